@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+
+#include "qzkep/export.h"
+
+namespace nQZCABA100 {
+
+enum class tConstantKind { Attr, Value, Status };
+
+// Keeps only the lines of the wanted kind when the list is expanded into one enumeration.
+#define QZCABA_ENUMERATOR_Attr_Attr(name, value) name = value,
+#define QZCABA_ENUMERATOR_Attr_Value(name, value)
+#define QZCABA_ENUMERATOR_Attr_Status(name, value)
+#define QZCABA_ENUMERATOR_Value_Attr(name, value)
+#define QZCABA_ENUMERATOR_Value_Value(name, value) name = value,
+#define QZCABA_ENUMERATOR_Value_Status(name, value)
+#define QZCABA_ENUMERATOR_Status_Attr(name, value)
+#define QZCABA_ENUMERATOR_Status_Value(name, value)
+#define QZCABA_ENUMERATOR_Status_Status(name, value) name = value,
+#define QZCABA_ENUMERATOR(wanted, kind, name, value) QZCABA_ENUMERATOR_##wanted##_##kind(name, value)
+
+enum tNamedAttributeID : int32_t {
+#define QZ_CONSTANT(kind, name, value) QZCABA_ENUMERATOR(Attr, kind, name, value)
+#include "qzcaba/namedConstants.def"
+#undef QZ_CONSTANT
+};
+
+enum tNamedValue : int32_t {
+#define QZ_CONSTANT(kind, name, value) QZCABA_ENUMERATOR(Value, kind, name, value)
+#include "qzcaba/namedConstants.def"
+#undef QZ_CONSTANT
+};
+
+enum tNamedStatus : int32_t {
+#define QZ_CONSTANT(kind, name, value) QZCABA_ENUMERATOR(Status, kind, name, value)
+#include "qzcaba/namedConstants.def"
+#undef QZ_CONSTANT
+};
+
+#undef QZCABA_ENUMERATOR
+#undef QZCABA_ENUMERATOR_Attr_Attr
+#undef QZCABA_ENUMERATOR_Attr_Value
+#undef QZCABA_ENUMERATOR_Attr_Status
+#undef QZCABA_ENUMERATOR_Value_Attr
+#undef QZCABA_ENUMERATOR_Value_Value
+#undef QZCABA_ENUMERATOR_Value_Status
+#undef QZCABA_ENUMERATOR_Status_Attr
+#undef QZCABA_ENUMERATOR_Status_Value
+#undef QZCABA_ENUMERATOR_Status_Status
+
+struct tNamedConstant {
+    tConstantKind kind;
+    const char* name;
+    int32_t value;
+};
+
+// The whole list, in the order of namedConstants.def.
+QZHOST_API const tNamedConstant* namedConstantsBegin();
+QZHOST_API const tNamedConstant* namedConstantsEnd();
+
+// Exact, case-sensitive match; null when the name is unknown (or null).
+QZHOST_API const tNamedConstant* findConstantByName(const char* name);
+
+// Null when no constant of that kind has the value; when several share it, the first in the list.
+QZHOST_API const char* nameOfConstant(tConstantKind kind, int32_t value);
+
+} // namespace nQZCABA100

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "qzkep/export.h"
+#include "qzkep/tZRVersion.h"
+
+namespace nQZHOST {
+
+constexpr int32_t kErrorModuleNotLoadable = -88320;  // file missing or not a loadable library
+constexpr int32_t kErrorModuleNotRecognized = -88321; // no version exports
+constexpr int32_t kErrorModuleRefusedLoad = -88322;   // its entry refused the process attach
+
+// The versions of the module this host was written for.
+constexpr uint32_t kHostDesiredNewestVersion = 0x0220C000;
+constexpr uint32_t kHostDesiredOldestVersion = 0x02000000;
+
+// Loads the module with dlopen, checks that it is the module and that its versions suit the
+// host, and unloads it with dlclose.
+class QZHOST_API tModuleLoader {
+public:
+    tModuleLoader() = default;
+    ~tModuleLoader();
+    tModuleLoader(const tModuleLoader&) = delete;
+    tModuleLoader& operator=(const tModuleLoader&) = delete;
+
+    // 0 on success; otherwise the error code, and getError() says what is wrong in one line.
+    int32_t load(const std::string& path, uint32_t desiredNewest = kHostDesiredNewestVersion,
+                 uint32_t desiredOldest = kHostDesiredOldestVersion);
+    void unload();
+
+    bool isLoaded() const { return _handle != nullptr; }
+    const std::string& getError() const { return _error; }
+    tZRVersion getCurrentVersion() const { return _current; }
+    tZRVersion getOldestCompatibleVersion() const { return _oldest; }
+
+private:
+    void* _handle = nullptr;
+    std::string _error;
+    tZRVersion _current;
+    tZRVersion _oldest;
+};
+
+// The module next to the host tool's build, unless QZTOVKU_MODULE names another.
+QZHOST_API std::string defaultModulePath();
+
+} // namespace nQZHOST

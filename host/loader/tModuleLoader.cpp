@@ -1,0 +1,92 @@
+#include "qzhost/tModuleLoader.h"
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "qzkep/eventLog.h"
+
+#ifndef QZ_DEFAULT_MODULE_PATH
+#define QZ_DEFAULT_MODULE_PATH "libqztovku.so"
+#endif
+
+namespace nQZHOST {
+
+namespace {
+
+// The module's exports, by their C++ names.
+using tVersionQuery = tZRVersion (*)(int32_t&);
+using tVersionCheck = void (*)(const tZRVersion&, const tZRVersion&, int32_t&, const char*);
+constexpr char kCurrentSymbol[] = "_ZN10nQZTOVK10017getCurrentVersionERi";
+constexpr char kOldestSymbol[] = "_ZN10nQZTOVK10026getOldestCompatibleVersionERi";
+constexpr char kCompareSymbol[] = "_ZN10nQZTOVK10014compareVersionERK10tZRVersionS2_RiPKc";
+
+std::string versionText(tZRVersion version) {
+    char text[32];
+    version.toString(text, sizeof text);
+    return text;
+}
+
+} // namespace
+
+tModuleLoader::~tModuleLoader() { unload(); }
+
+int32_t tModuleLoader::load(const std::string& path, uint32_t desiredNewest, uint32_t desiredOldest) {
+    unload();
+    _error.clear();
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+        _error = "module file not found: " + path;
+        return kErrorModuleNotLoadable;
+    }
+    const uint32_t eventsBefore = kepEventCount();
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        const char* why = dlerror();
+        _error = "cannot load " + path + ": " + (why ? why : "unknown reason");
+        return kErrorModuleNotLoadable;
+    }
+    for (uint32_t i = eventsBefore; i < kepEventCount(); ++i) {
+        const char* entry = kepEventAt(i);
+        if (entry && std::strstr(entry, "DllMain(DLL_PROCESS_ATTACH)")) {
+            dlclose(handle);
+            _error = std::string("the module refused to load: ") + entry;
+            return kErrorModuleRefusedLoad;
+        }
+    }
+    auto current = reinterpret_cast<tVersionQuery>(dlsym(handle, kCurrentSymbol));
+    auto oldest = reinterpret_cast<tVersionQuery>(dlsym(handle, kOldestSymbol));
+    auto compare = reinterpret_cast<tVersionCheck>(dlsym(handle, kCompareSymbol));
+    if (!current || !oldest || !compare) {
+        dlclose(handle);
+        _error = path + " is not the channel-expert module: it has no version exports";
+        return kErrorModuleNotRecognized;
+    }
+    int32_t status = 0;
+    _current = current(status);
+    _oldest = oldest(status);
+    compare(tZRVersion(desiredNewest), tZRVersion(desiredOldest), status, "qzhost");
+    if (status < 0) {
+        dlclose(handle);
+        _error = "module versions " + versionText(_oldest) + " - " + versionText(_current) +
+                 " do not suit the host's " + versionText(tZRVersion(desiredOldest)) + " - " +
+                 versionText(tZRVersion(desiredNewest)) + " (status " + std::to_string(status) + ")";
+        return status;
+    }
+    _handle = handle;
+    return 0;
+}
+
+void tModuleLoader::unload() {
+    if (_handle) dlclose(_handle);
+    _handle = nullptr;
+}
+
+std::string defaultModulePath() {
+    const char* chosen = std::getenv("QZTOVKU_MODULE");
+    return chosen && *chosen ? chosen : QZ_DEFAULT_MODULE_PATH;
+}
+
+} // namespace nQZHOST

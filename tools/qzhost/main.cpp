@@ -1,0 +1,65 @@
+// qzhost: loads the channel-expert module and drives it from the command line.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <string>
+
+#include "qzhost/tModuleLoader.h"
+#include "qzkob/tClass.h"
+
+namespace {
+
+std::string versionText(tZRVersion version) {
+    char text[32];
+    version.toString(text, sizeof text);
+    return text;
+}
+
+// Exit codes: 0 success, 1 a channel failed, 2 unusable input (module, file).
+constexpr int kExitUnusable = 2;
+
+int loadOrExplain(nQZHOST::tModuleLoader& loader, const std::string& path) {
+    if (loader.load(path) == 0) return 0;
+    std::fprintf(stderr, "qzhost: %s\n", loader.getError().c_str());
+    return kExitUnusable;
+}
+
+int runVersion(const std::string& path) {
+    nQZHOST::tModuleLoader loader;
+    if (int rc = loadOrExplain(loader, path)) return rc;
+    std::printf("current version:            0x%08X %s\n", loader.getCurrentVersion().getValue(),
+                versionText(loader.getCurrentVersion()).c_str());
+    std::printf("oldest compatible version:  0x%08X %s\n", loader.getOldestCompatibleVersion().getValue(),
+                versionText(loader.getOldestCompatibleVersion()).c_str());
+    return 0;
+}
+
+int runClasses(const std::string& path) {
+    nQZHOST::tModuleLoader loader;
+    if (int rc = loadOrExplain(loader, path)) return rc;
+    for (uint32_t i = 0; i < nQZKOB100::kobRegisteredClassCount(); ++i)
+        std::printf("%s\n", nQZKOB100::kobRegisteredClassName(i));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"qzhost: a stand-in host for the channel-expert module"};
+    app.require_subcommand(1);
+    std::string modulePath = nQZHOST::defaultModulePath();
+    app.add_option("--module", modulePath, "path of the module library")->capture_default_str();
+
+    CLI::App* version = app.add_subcommand("version", "print the module's current and oldest compatible versions");
+    CLI::App* classes = app.add_subcommand("classes", "print every class the module registers, in order");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        const int rc = app.exit(e);
+        return rc == 0 ? 0 : kExitUnusable;
+    }
+    if (version->parsed()) return runVersion(modulePath);
+    if (classes->parsed()) return runClasses(modulePath);
+    return kExitUnusable;
+}
