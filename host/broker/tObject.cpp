@@ -1,5 +1,6 @@
 #include "qzkob/tObject.h"
 
+#include "qzkep/memory.h"
 #include "qzkob/interfaces.h"
 #include "qzkob/tClass.h"
 
@@ -19,6 +20,9 @@ tClass tObject::getClass(int32_t&) const { return getTObjectClass(); }
 tObject* tObject::___KOBGetTObject() { return this; }
 
 tObject::~tObject() = default;
+
+void* tObject::operator new(size_t size) noexcept { return _memNewUsingCRT(size, 0); }
+void tObject::operator delete(void* memory) noexcept { _memDelete(memory); }
 
 tClass& tObject::getTObjectClass() {
     static tClass record;

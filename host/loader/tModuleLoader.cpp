@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "qzkep/eventLog.h"
+#include "qzkob/tClass.h"
 
 #ifndef QZ_DEFAULT_MODULE_PATH
 #define QZ_DEFAULT_MODULE_PATH "libqztovku.so"
@@ -42,6 +43,7 @@ int32_t tModuleLoader::load(const std::string& path, uint32_t desiredNewest, uin
         return kErrorModuleNotLoadable;
     }
     const uint32_t eventsBefore = kepEventCount();
+    const uint32_t classesBefore = nQZKOB100::kobRegisteredClassCount();
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char* why = dlerror();
@@ -76,6 +78,7 @@ int32_t tModuleLoader::load(const std::string& path, uint32_t desiredNewest, uin
         return status;
     }
     _handle = handle;
+    _firstClassIndex = classesBefore;
     return 0;
 }
 

@@ -67,8 +67,12 @@ TEST(ModuleLoad, RefusesWhatIsNotTheModule) {
     EXPECT_NE(loader.getError().find("not found"), std::string::npos) << loader.getError();
 
     // A library without the version exports.
-    EXPECT_EQ(loader.load("libm.so.6"), nQZHOST::kErrorModuleNotLoadable); // not a path to a file
+    EXPECT_EQ(loader.load(QZ_HOST_PATH), nQZHOST::kErrorModuleNotRecognized);
+    EXPECT_NE(loader.getError().find("no version exports"), std::string::npos) << loader.getError();
     EXPECT_FALSE(loader.isLoaded());
+
+    // A file that is no library at all.
+    EXPECT_EQ(loader.load("/etc/hostname"), nQZHOST::kErrorModuleNotLoadable);
 }
 
 TEST(ModuleLoad, RefusesAModuleWhoseVersionsDoNotSuit) {

@@ -37,7 +37,7 @@ int runVersion(const std::string& path) {
 int runClasses(const std::string& path) {
     nQZHOST::tModuleLoader loader;
     if (int rc = loadOrExplain(loader, path)) return rc;
-    for (uint32_t i = 0; i < nQZKOB100::kobRegisteredClassCount(); ++i)
+    for (uint32_t i = loader.getFirstClassIndex(); i < nQZKOB100::kobRegisteredClassCount(); ++i)
         std::printf("%s\n", nQZKOB100::kobRegisteredClassName(i));
     return 0;
 }

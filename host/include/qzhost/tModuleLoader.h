@@ -34,12 +34,15 @@ public:
     const std::string& getError() const { return _error; }
     tZRVersion getCurrentVersion() const { return _current; }
     tZRVersion getOldestCompatibleVersion() const { return _oldest; }
+    // The module's classes are the broker's registrations from this index on, while it is loaded.
+    uint32_t getFirstClassIndex() const { return _firstClassIndex; }
 
 private:
     void* _handle = nullptr;
     std::string _error;
     tZRVersion _current;
     tZRVersion _oldest;
+    uint32_t _firstClassIndex = 0;
 };
 
 // The module next to the host tool's build, unless QZTOVKU_MODULE names another.

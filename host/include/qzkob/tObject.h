@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "qzkep/export.h"
@@ -30,6 +31,12 @@ public:
     const void* ___CPPVOXDynamicCast(const tClassID* id) const {
         return const_cast<tObject*>(this)->___CPPVOXDynamicCast(id);
     }
+
+    // Broker objects come from the platform allocator on both sides of the module boundary; a
+    // failed allocation yields null and constructs nothing.
+    static void* operator new(size_t size) noexcept;
+    static void* operator new(size_t, void* memory) noexcept { return memory; }
+    static void operator delete(void* memory) noexcept;
 
     // The record of tObject itself.
     static tClass& getTObjectClass();
