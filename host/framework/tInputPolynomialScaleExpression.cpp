@@ -1,0 +1,34 @@
+#include "qzvrql/tInputPolynomialScaleExpression.h"
+
+#include "qzbriv/tScalerFactory.h"
+#include "qztrax/tStatus2.h"
+
+namespace nQZVRQL200 {
+
+namespace {
+constexpr char kComponent[] = "qzcabfu";
+constexpr char kSource[] = "host/framework/tInputPolynomialScaleExpression";
+constexpr int32_t kErrorOutOfMemory = -50352;
+} // namespace
+
+tInputPolynomialScaleExpression::~tInputPolynomialScaleExpression() = default;
+
+void tInputPolynomialScaleExpression::setCoefficients(const nQZCABS100::tVector<double>& coefficients,
+                                                      nQZTRAX100::tStatus2& status) {
+    if (status.isFatal())
+        return;
+    nQZCABS100::tVector<double> copy;
+    if (!copy.assign(coefficients.begin(), coefficients.end())) {
+        QZ_RAISE(status, kErrorOutOfMemory, nullptr);
+        return;
+    }
+    _coefficients.swap(copy);
+}
+
+nQZBRIV100::iScaler* tInputPolynomialScaleExpression::createScaler(const tScalerContext& context,
+                                                                   nQZTRAX100::tStatus2& status) {
+    nQZBRIV100::iScaler* input = _input ? _input->createScaler(context, status) : nullptr;
+    return nQZBRIV100::tScalerFactory::createInputPolynomialScaler(_coefficients, input, status);
+}
+
+} // namespace nQZVRQL200

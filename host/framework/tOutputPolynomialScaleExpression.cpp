@@ -1,0 +1,34 @@
+#include "qzvrql/tOutputPolynomialScaleExpression.h"
+
+#include "qzbriv/tScalerFactory.h"
+#include "qztrax/tStatus2.h"
+
+namespace nQZVRQL200 {
+
+namespace {
+constexpr char kComponent[] = "qzcabfu";
+constexpr char kSource[] = "host/framework/tOutputPolynomialScaleExpression";
+constexpr int32_t kErrorOutOfMemory = -50352;
+} // namespace
+
+tOutputPolynomialScaleExpression::~tOutputPolynomialScaleExpression() = default;
+
+void tOutputPolynomialScaleExpression::setScalingValues(const nQZCABS100::tVector<double>& coefficients,
+                                                        nQZTRAX100::tStatus2& status) {
+    if (status.isFatal())
+        return;
+    nQZCABS100::tVector<double> copy;
+    if (!copy.assign(coefficients.begin(), coefficients.end())) {
+        QZ_RAISE(status, kErrorOutOfMemory, nullptr);
+        return;
+    }
+    _coefficients.swap(copy);
+}
+
+nQZBRIV100::iScaler* tOutputPolynomialScaleExpression::createScaler(const tScalerContext& context,
+                                                                    nQZTRAX100::tStatus2& status) {
+    nQZBRIV100::iScaler* output = _output ? _output->createScaler(context, status) : nullptr;
+    return nQZBRIV100::tScalerFactory::createOutputPolynomialScaler(_coefficients, output, status);
+}
+
+} // namespace nQZVRQL200

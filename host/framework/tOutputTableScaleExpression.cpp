@@ -1,0 +1,38 @@
+#include "qzvrql/tOutputTableScaleExpression.h"
+
+#include "qzbriv/tScalerFactory.h"
+#include "qztrax/tStatus2.h"
+
+namespace nQZVRQL200 {
+
+namespace {
+constexpr char kComponent[] = "qzcabfu";
+constexpr char kSource[] = "host/framework/tOutputTableScaleExpression";
+constexpr int32_t kErrorOutOfMemory = -50352;
+} // namespace
+
+tOutputTableScaleExpression::~tOutputTableScaleExpression() = default;
+
+void tOutputTableScaleExpression::setScalingValues(const nQZCABS100::tVector<double>& xCoordinates,
+                                                   const nQZCABS100::tVector<double>& yCoordinates,
+                                                   nQZTRAX100::tStatus2& status) {
+    if (status.isFatal())
+        return;
+    nQZCABS100::tVector<double> x;
+    nQZCABS100::tVector<double> y;
+    if (!x.assign(xCoordinates.begin(), xCoordinates.end()) ||
+        !y.assign(yCoordinates.begin(), yCoordinates.end())) {
+        QZ_RAISE(status, kErrorOutOfMemory, nullptr);
+        return;
+    }
+    _xCoordinates.swap(x);
+    _yCoordinates.swap(y);
+}
+
+nQZBRIV100::iScaler* tOutputTableScaleExpression::createScaler(const tScalerContext& context,
+                                                               nQZTRAX100::tStatus2& status) {
+    nQZBRIV100::iScaler* output = _output ? _output->createScaler(context, status) : nullptr;
+    return nQZBRIV100::tScalerFactory::createOutputTableScaler(_xCoordinates, _yCoordinates, output, status);
+}
+
+} // namespace nQZVRQL200
