@@ -34,7 +34,7 @@ constexpr tValueName kNames[] = {
     {nQZCABA100::kUnitsFromTeds, "From TEDS"},
     {nQZCABA100::kUnitsPsi, "psi"},
     {nQZCABA100::kUnitsInchOunces, "Inch-Ounces"},
-    {15883, "Inch-Pounds"},
+    {nQZCABA100::kUnitsInchPounds, "Inch-Pounds"},
 };
 
 // "kUnitsMetersPerSecondSquared" reads "Meters Per Second Squared".

@@ -577,15 +577,13 @@ TEST(Reportables, CloneAndStreamKeepClassAndValues) {
     items.addReportItem(nQZHLX200::kReportKeyPropertyID, nQZTRAX100::tPropertyIDReportable(kAttrMax), s);
     ASSERT_EQ(s.getCode(), 0);
     EXPECT_EQ(textOf(&items), "0: \"ai0\", 36: [1.5, inf], 197: [0, 10], 43: kAttrMax (6109)");
+    const iVariantReportable* sources[] = {&name, &doubles, &range};
     for (uint32_t i = 0; i < 3; ++i) {
         int32_t bare = 0;
         const iVariantReportable& copy = *items.getItem(i).reportable;
-        const iVariantReportable& source = i == 0   ? static_cast<const iVariantReportable&>(name)
-                                           : i == 1 ? static_cast<const iVariantReportable&>(doubles)
-                                                    : static_cast<const iVariantReportable&>(range);
-        EXPECT_NE(&copy, &source);
-        EXPECT_EQ(copy.getClass(bare), source.getClass(bare));
-        EXPECT_TRUE(copy.equals(source, s)) << i;
+        EXPECT_NE(&copy, sources[i]);
+        EXPECT_EQ(copy.getClass(bare), sources[i]->getClass(bare));
+        EXPECT_TRUE(copy.equals(*sources[i], s)) << i;
     }
 
     // Report items are written under their class names and made by name when read back.
@@ -604,8 +602,7 @@ TEST(Reportables, AllocationFailuresReportAndLeakNothing) {
         tStatus2 status;
         tKEPAllocationFault fault(nth);
         tDiscreteError description(1, 4147, allowed, 3, status);
-        const bool marked = description.getEmbeddedStatus().getCode() == status.getCode();
-        EXPECT_TRUE(marked);
+        EXPECT_EQ(description.getEmbeddedStatus().getCode(), status.getCode()) << "the description knows";
         return status.getCode();
     });
     expectEachAllocationFailureReported("discrete description clone", [&](uint64_t nth) {
