@@ -1,6 +1,30 @@
 #include "classRegistration.h"
 
 #include "qztrax/tStatus2.h"
+#include "tAIcustomScaleAttributeRangeInitializer.h"
+#include "tAOcustomScaleAttributeRangeInitializer.h"
+#include "tAccelerometerAttributeRangeInitializer.h"
+#include "tBridgeAttributeRangeInitializer.h"
+#include "tCIcustomScaleAttributeRangeInitializer.h"
+#include "tCurrentAttributeRangeInitializer.h"
+#include "tCustomVoltageAttributeRangeInitializer.h"
+#include "tEddyProxProbeAttributeRangeInitializer.h"
+#include "tIEPEForceSensorAttributeRangeInitializer.h"
+#include "tLVDTAttributeRangeInitializer.h"
+#include "tMicrophoneAttributeRangeInitializer.h"
+#include "tRTDAttributeRangeInitializer.h"
+#include "tRVDTAttributeRangeInitializer.h"
+#include "tResistanceAttributeRangeInitializer.h"
+#include "tRosetteStrainGageAttributeRangeInitializer.h"
+#include "tStrainGageAttributeRangeInitializer.h"
+#include "tSystemCalAttributeRangeInitializer.h"
+#include "tThermistorAttributeRangeInitializer.h"
+#include "tThermocoupleAttributeRangeInitializer.h"
+#include "tThermocoupleBuiltInCJCAttributeRangeInitializer.h"
+#include "tVelocityIEPESensorAttributeRangeInitializer.h"
+#include "tVoltageAttributeRangeInitializer.h"
+#include "tInputDummyScaler.h"
+#include "tNullScaler.h"
 
 namespace nQZTOVK100 {
 
@@ -19,28 +43,28 @@ const tClassID kCalculatedMeasurementExpertID{"nQZTOVK100::tCalculatedMeasuremen
 // Registered at load in this order, unregistered at unload in the reverse order; before the
 // module entry runs and after it has run at unload.
 __attribute__((init_priority(1000))) tClassImplementation gRegistrations[] = {
-    // 1 nQZTOVK100::tThermocoupleAttributeRangeInitializer
-    // 2 nQZTOVK100::tThermocoupleBuiltInCJCAttributeRangeInitializer
-    // 3 nQZTOVK100::tThermistorAttributeRangeInitializer
-    // 4 nQZTOVK100::tRTDAttributeRangeInitializer
-    // 5 nQZTOVK100::tCurrentAttributeRangeInitializer
-    // 6 nQZTOVK100::tResistanceAttributeRangeInitializer
-    // 7 nQZTOVK100::tCustomVoltageAttributeRangeInitializer
-    // 8 nQZTOVK100::tBridgeAttributeRangeInitializer
-    // 9 nQZTOVK100::tVoltageAttributeRangeInitializer
-    // 10 nQZTOVK100::tStrainGageAttributeRangeInitializer
-    // 11 nQZTOVK100::tMicrophoneAttributeRangeInitializer
-    // 12 nQZTOVK100::tAccelerometerAttributeRangeInitializer
-    // 13 nQZTOVK100::tVelocityIEPESensorAttributeRangeInitializer
-    // 14 nQZTOVK100::tIEPEForceSensorAttributeRangeInitializer
-    // 15 nQZTOVK100::tRosetteStrainGageAttributeRangeInitializer
-    // 16 nQZTOVK100::tLVDTAttributeRangeInitializer
-    // 17 nQZTOVK100::tRVDTAttributeRangeInitializer
-    // 18 nQZTOVK100::tEddyProxProbeAttributeRangeInitializer
-    // 19 nQZTOVK100::tAIcustomScaleAttributeRangeInitializer
-    // 20 nQZTOVK100::tAOcustomScaleAttributeRangeInitializer
-    // 21 nQZTOVK100::tCIcustomScaleAttributeRangeInitializer
-    // 22 nQZTOVK100::tSystemCalAttributeRangeInitializer
+    {"nQZTOVK100::tThermocoupleAttributeRangeInitializer", &createInstance<tThermocoupleAttributeRangeInitializer>, &deleteInstance, &tThermocoupleAttributeRangeInitializer::classID},
+    {"nQZTOVK100::tThermocoupleBuiltInCJCAttributeRangeInitializer", &createInstance<tThermocoupleBuiltInCJCAttributeRangeInitializer>, &deleteInstance, &tThermocoupleBuiltInCJCAttributeRangeInitializer::classID},
+    {"nQZTOVK100::tThermistorAttributeRangeInitializer", &createInstance<tThermistorAttributeRangeInitializer>, &deleteInstance, &tThermistorAttributeRangeInitializer::classID},
+    {"nQZTOVK100::tRTDAttributeRangeInitializer", &createInstance<tRTDAttributeRangeInitializer>, &deleteInstance, &tRTDAttributeRangeInitializer::classID},
+    {"nQZTOVK100::tCurrentAttributeRangeInitializer", &createInstance<tCurrentAttributeRangeInitializer>, &deleteInstance, &tCurrentAttributeRangeInitializer::classID},
+    {"nQZTOVK100::tResistanceAttributeRangeInitializer", &createInstance<tResistanceAttributeRangeInitializer>, &deleteInstance, &tResistanceAttributeRangeInitializer::classID},
+    {"nQZTOVK100::tCustomVoltageAttributeRangeInitializer", &createInstance<tCustomVoltageAttributeRangeInitializer>, &deleteInstance, &tCustomVoltageAttributeRangeInitializer::classID},
+    {"nQZTOVK100::tBridgeAttributeRangeInitializer", &createInstance<tBridgeAttributeRangeInitializer>, &deleteInstance, &tBridgeAttributeRangeInitializer::classID},
+    {"nQZTOVK100::tVoltageAttributeRangeInitializer", &createInstance<tVoltageAttributeRangeInitializer>, &deleteInstance, &tVoltageAttributeRangeInitializer::classID},
+    {"nQZTOVK100::tStrainGageAttributeRangeInitializer", &createInstance<tStrainGageAttributeRangeInitializer>, &deleteInstance, &tStrainGageAttributeRangeInitializer::classID},
+    {"nQZTOVK100::tMicrophoneAttributeRangeInitializer", &createInstance<tMicrophoneAttributeRangeInitializer>, &deleteInstance, &tMicrophoneAttributeRangeInitializer::classID},
+    {"nQZTOVK100::tAccelerometerAttributeRangeInitializer", &createInstance<tAccelerometerAttributeRangeInitializer>, &deleteInstance, &tAccelerometerAttributeRangeInitializer::classID},
+    {"nQZTOVK100::tVelocityIEPESensorAttributeRangeInitializer", &createInstance<tVelocityIEPESensorAttributeRangeInitializer>, &deleteInstance, &tVelocityIEPESensorAttributeRangeInitializer::classID},
+    {"nQZTOVK100::tIEPEForceSensorAttributeRangeInitializer", &createInstance<tIEPEForceSensorAttributeRangeInitializer>, &deleteInstance, &tIEPEForceSensorAttributeRangeInitializer::classID},
+    {"nQZTOVK100::tRosetteStrainGageAttributeRangeInitializer", &createInstance<tRosetteStrainGageAttributeRangeInitializer>, &deleteInstance, &tRosetteStrainGageAttributeRangeInitializer::classID},
+    {"nQZTOVK100::tLVDTAttributeRangeInitializer", &createInstance<tLVDTAttributeRangeInitializer>, &deleteInstance, &tLVDTAttributeRangeInitializer::classID},
+    {"nQZTOVK100::tRVDTAttributeRangeInitializer", &createInstance<tRVDTAttributeRangeInitializer>, &deleteInstance, &tRVDTAttributeRangeInitializer::classID},
+    {"nQZTOVK100::tEddyProxProbeAttributeRangeInitializer", &createInstance<tEddyProxProbeAttributeRangeInitializer>, &deleteInstance, &tEddyProxProbeAttributeRangeInitializer::classID},
+    {"nQZTOVK100::tAIcustomScaleAttributeRangeInitializer", &createInstance<tAIcustomScaleAttributeRangeInitializer>, &deleteInstance, &tAIcustomScaleAttributeRangeInitializer::classID},
+    {"nQZTOVK100::tAOcustomScaleAttributeRangeInitializer", &createInstance<tAOcustomScaleAttributeRangeInitializer>, &deleteInstance, &tAOcustomScaleAttributeRangeInitializer::classID},
+    {"nQZTOVK100::tCIcustomScaleAttributeRangeInitializer", &createInstance<tCIcustomScaleAttributeRangeInitializer>, &deleteInstance, &tCIcustomScaleAttributeRangeInitializer::classID},
+    {"nQZTOVK100::tSystemCalAttributeRangeInitializer", &createInstance<tSystemCalAttributeRangeInitializer>, &deleteInstance, &tSystemCalAttributeRangeInitializer::classID},
     // 23 nQZTOVK100::tAccelerometerExpert
     // 24 nQZTOVK100::tVelocityIEPESensorExpert
     // 25 nQZTOVK100::tAIcustomScaleExpert
@@ -53,10 +77,10 @@ __attribute__((init_priority(1000))) tClassImplementation gRegistrations[] = {
     {"nQZTOVK100::tCustomScaleExpert", &createAbstractInstance, &deleteAbstractInstance, &kCustomScaleExpertID},
     // 33 nQZTOVK100::tDummyVoltageDataExpert
     // 34 nQZTOVK100::tICExpert
-    // 35 nQZTOVK100::tInputDummyScaler
+    {"nQZTOVK100::tInputDummyScaler", &createInstance<tInputDummyScaler>, &deleteInstance, &tInputDummyScaler::classID},
     // 36 nQZTOVK100::tLVDTExpert
     // 37 nQZTOVK100::tMicrophoneExpert
-    // 38 nQZTOVK100::tNullScaler
+    {"nQZTOVK100::tNullScaler", &createInstance<tNullScaler>, &deleteInstance, &tNullScaler::classID},
     // 39 nQZTOVK100::tRTDExpert
     // 40 nQZTOVK100::tResistanceExpert
     // 41 nQZTOVK100::tRVDTExpert

@@ -1,0 +1,66 @@
+// The sensor-model creators of the scaler factory, until their scalers exist: each takes over the
+// references it is given, as every creator does, and makes no scaler.
+#include <cstdint>
+#include <initializer_list>
+
+#include "qzbriv/tScalerFactory.h"
+#include "qztrax/tStatus2.h"
+
+namespace nQZBRIV100 {
+
+namespace {
+
+using nQZCABS100::tVector;
+using nQZTRAX100::tStatus2;
+
+constexpr char kComponent[] = "qzcabfu";
+constexpr char kSource[] = "host/framework/tScalerFactory";
+
+constexpr int32_t kErrorOperationNotSupported = -50256;
+
+// Gives up the handed references and refuses; an error already in the status stays.
+iScaler* refuseSensorScaler(tStatus2& status, iScaler* a, iScaler* b = nullptr, iScaler* c = nullptr) {
+    for (iScaler* scaler : {a, b, c})
+        if (scaler)
+            scaler->removeReference();
+    if (status.isNotFatal())
+        QZ_RAISE(status, kErrorOperationNotSupported, nullptr);
+    return nullptr;
+}
+
+} // namespace
+
+iScaler* tScalerFactory::createInputRTDScaler(double, double, double, double, double, double, int32_t,
+                                              iScaler* input, tStatus2& status) {
+    return refuseSensorScaler(status, input);
+}
+
+iScaler* tScalerFactory::createInputStrainScaler(uint32_t, double, double, double, double, double, double,
+                                                 double, iScaler* input, tStatus2& status) {
+    return refuseSensorScaler(status, input);
+}
+
+iScaler* tScalerFactory::createInputRosetteStrainScaler(uint32_t, uint32_t, double, iScaler* first,
+                                                        iScaler* second, iScaler* third, tStatus2& status) {
+    return refuseSensorScaler(status, first, second, third);
+}
+
+iScaler* tScalerFactory::createInputThermistorScaler(int32_t, uint32_t, double, double, double, double,
+                                                     double, double, double, iScaler* input,
+                                                     tStatus2& status) {
+    return refuseSensorScaler(status, input);
+}
+
+iScaler* tScalerFactory::createInputTEDSPieceWisePolynomialScaler(const tVector<tVector<tScalerPair>>&,
+                                                                  const tVector<double>&, iScaler* input,
+                                                                  tStatus2& status) {
+    return refuseSensorScaler(status, input);
+}
+
+iScaler* tScalerFactory::createInputThermocoupleMultiRangePolynomialScaler(uint32_t,
+                                                                           nQZVRQL200::tScalingDirection,
+                                                                           iScaler* input, tStatus2& status) {
+    return refuseSensorScaler(status, input);
+}
+
+} // namespace nQZBRIV100

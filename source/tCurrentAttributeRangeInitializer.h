@@ -1,0 +1,5 @@
+#pragma once
+
+#include "attributeRangeTable.h"
+
+QZ_DECLARE_ATTRIBUTE_RANGE_INITIALIZER(tCurrentAttributeRangeInitializer)
