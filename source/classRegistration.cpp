@@ -1,6 +1,8 @@
 #include "classRegistration.h"
 
 #include "qztrax/tStatus2.h"
+#include "tTovkan.h"
+#include "tTransducerExpert.h"
 #include "tAIcustomScaleAttributeRangeInitializer.h"
 #include "tAOcustomScaleAttributeRangeInitializer.h"
 #include "tAccelerometerAttributeRangeInitializer.h"
@@ -36,8 +38,6 @@ using nQZKOB100::tClassID;
 using nQZKOB100::tClassImplementation;
 
 const tClassID kCustomScaleExpertID{"nQZTOVK100::tCustomScaleExpert"};
-const tClassID kTovkanID{"nQZTOVK100::tTovkan"};
-const tClassID kTransducerExpertID{"nQZTOVK100::tTransducerExpert"};
 const tClassID kCalculatedMeasurementExpertID{"nQZTOVK100::tCalculatedMeasurementExpert"};
 
 // Registered at load in this order, unregistered at unload in the reverse order; before the
@@ -84,14 +84,15 @@ __attribute__((init_priority(1000))) tClassImplementation gRegistrations[] = {
     // 39 nQZTOVK100::tRTDExpert
     // 40 nQZTOVK100::tResistanceExpert
     // 41 nQZTOVK100::tRVDTExpert
-    {"nQZTOVK100::tTovkan", &createAbstractInstance, &deleteAbstractInstance, &kTovkanID},
+    {"nQZTOVK100::tTovkan", &createAbstractInstance, &deleteAbstractInstance, &tTovkan::classID},
     // 43 nQZTOVK100::tStrainGaugeExpert
     // 44 nQZTOVK100::tRosetteStrainGageExpert
     // 45 nQZTOVK100::tSystemCalExpert
     // 46 nQZTOVK100::tTEDSExpert
     // 47 nQZTOVK100::tThermistorExpert
     // 48 nQZTOVK100::tThermocoupleExpert
-    {"nQZTOVK100::tTransducerExpert", &createAbstractInstance, &deleteAbstractInstance, &kTransducerExpertID},
+    {"nQZTOVK100::tTransducerExpert", &createAbstractInstance, &deleteAbstractInstance,
+     &tTransducerExpert::classID},
     // 50 nQZTOVK100::tVoltageExpert
     // 51 nQZTOVK100::tEddyCurrentProxExpert
     // 52 nQZTOVK100::tIEPEForceSensorExpert

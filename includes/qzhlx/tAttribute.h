@@ -666,9 +666,10 @@ public:
     static const tClassID classID;
 };
 
-// An attribute whose observer hears of default changes. Those writes take a snapshot (a copy of
-// the whole attribute, observer included) first, hand it to the observer as the previous
-// contents, and put every field back from it when the status fails afterwards.
+// An attribute whose observer hears of default changes and of committed writes (the way users
+// write). Those writes take a snapshot (a copy of the whole attribute, observer included) first,
+// hand it to the observer as the previous contents, and put every field back from it when the
+// status fails afterwards. The plain setAttributeValue and setWideStringAttribute tell nobody.
 template <class T, class S = tAttributeSerializationStrategy>
 class tAttributeObservable : public tAttribute<T, S> {
     using tBase = tAttribute<T, S>;
@@ -709,6 +710,33 @@ public:
         T value;
         if (this->_textOrFail(text, value, status))
             setDefaultValueAndCommit(value, status);
+    }
+
+    // The write, the observer told when it changed anything, then the committal strategy (which
+    // runs even when nothing changed); every field comes back from the snapshot when the observer
+    // or the strategy fails. The strategy's result; without one 1 when the write wrote, else 0.
+    int32_t setAttributeValueAndCommit(int32_t state, const T& value, tStatus2& status) {
+        if (status.isFatal())
+            return 0;
+        tAttributeObservable snapshot(*this);
+        if (!_snapshotTaken(snapshot, status))
+            return 0;
+        const bool written = this->setAttributeValue(state, value, status);
+        if (status.isFatal())
+            return 0;
+        if (written)
+            _tellObserver(snapshot, status);
+        // The observer may have changed the strategy: the one in place now decides.
+        const int32_t result = this->hasCommittalStrategy() ? this->_invokeCommittalStrategy(status) : written;
+        if (status.isNotFatal())
+            return result;
+        _restoreFrom(snapshot);
+        return 0;
+    }
+    int32_t setAttributeValueAndCommit(int32_t state, const char16_t* text,
+                                       tStatus2& status) requires detail::kIsWideString<T> {
+        T value;
+        return this->_textOrFail(text, value, status) ? setAttributeValueAndCommit(state, value, status) : 0;
     }
 
     // The reset to default, the observer told, then the committal strategy; every field comes

@@ -476,6 +476,77 @@ TEST(AttributeObservable, ListResetTellsObserverCommitsAndRestoresWhenTheCommitF
     EXPECT_EQ(clean.getCode(), 0);
 }
 
+TEST(AttributeObservable, CommittedWriteTellsObserverAfterAChangeAndRestoresWhenEitherFails) {
+    tTestOwner owner;
+    tObservableChannelNameAttribute channel(kAttrCjcChannel);
+    tStatus2 status;
+    channel.setOwner(&owner);
+    channel.setDefaultValue(u"", status);
+    tTestObserver observer;
+    channel.setObserver(&observer);
+    tTestCommit commit;
+    channel.setCommittalStrategy(&commit);
+    std::vector<std::string> order;
+    std::u16string seenBefore;
+    std::u16string seenDuring;
+    observer.onChange = [&](const tAttributeBase& before, tAttributeBase& attribute, tStatus2&) {
+        order.push_back("observer");
+        seenBefore = fieldsOf(*attributeCast<tObservableChannelNameAttribute>(&before));
+        seenDuring = fieldsOf(*attributeCast<tObservableChannelNameAttribute>(&attribute));
+    };
+    commit.onCommit = [&](tAttributeBase&, tStatus2&) { order.push_back("commit"); };
+
+    // A change: the observer sees the snapshot and the written attribute, then the strategy runs.
+    EXPECT_EQ(channel.setAttributeValueAndCommit(kAttributeStateUser, u"cjc0", status), 1);
+    EXPECT_EQ(status.getCode(), 0);
+    EXPECT_EQ(order, (std::vector<std::string>{"observer", "commit"}));
+    EXPECT_EQ(seenBefore, u"state 0 valid 0 default \"\" desired \"\" current \"\"");
+    EXPECT_EQ(seenDuring, u"state 1 valid 0 default \"\" desired \"cjc0\" current \"cjc0\"");
+
+    // No change: nobody is told, the strategy still runs.
+    order.clear();
+    channel.setValidMark(1);
+    EXPECT_EQ(channel.setAttributeValueAndCommit(kAttributeStateUser, tText(u"CJC0"), status), 1);
+    EXPECT_EQ(order, (std::vector<std::string>{"commit"}));
+
+    // A failing observer or strategy puts every field back, strategies and observer included.
+    const std::u16string before = fieldsOf(channel);
+    for (const bool observerFails : {true, false}) {
+        SCOPED_TRACE(observerFails ? "observer fails" : "strategy fails");
+        tStatus2 failing;
+        order.clear();
+        observer.failWith = observerFails ? kErrorRequiredObjectMissing : 0;
+        commit.failWith = observerFails ? 0 : kDeviceRejects;
+        observer.onChange = [&](const tAttributeBase&, tAttributeBase& attribute, tStatus2&) {
+            order.push_back("observer");
+            attribute.setOwner(nullptr);
+            attributeCast<tObservableChannelNameAttribute>(&attribute)->setObserver(nullptr);
+        };
+        EXPECT_EQ(channel.setAttributeValueAndCommit(kAttributeStateUser, u"cjc1", failing), 0);
+        EXPECT_EQ(failing.getCode(), observerFails ? kErrorRequiredObjectMissing : kDeviceRejects);
+        const std::vector<std::string> expected =
+            observerFails ? std::vector<std::string>{"observer"} : std::vector<std::string>{"observer", "commit"};
+        EXPECT_EQ(order, expected);
+        EXPECT_EQ(fieldsOf(channel), before);
+        EXPECT_EQ(channel.getOwner(), &owner);
+        EXPECT_EQ(channel.getObserver(), &observer);
+        EXPECT_EQ(channel.getCommittalStrategy(), &commit);
+    }
+
+    // Without a strategy: whether it wrote.
+    tAttributeObservable<int32_t> source(kAttrCjcSource);
+    source.setDefaultValue(kCjcSourceConstant, status);
+    tTestObserver quiet;
+    source.setObserver(&quiet);
+    EXPECT_EQ(source.setAttributeValueAndCommit(kAttributeStateUser, kValueInternal, status), 1);
+    EXPECT_EQ(source.setAttributeValueAndCommit(kAttributeStateUser, kValueInternal, status), 0);
+    EXPECT_EQ(quiet.calls, 1);
+    // The plain write tells nobody.
+    source.setAttributeValue(kAttributeStateUser, kCjcSourceChannel, status);
+    EXPECT_EQ(quiet.calls, 1);
+    EXPECT_EQ(status.getCode(), 0);
+}
+
 TEST(AttributeCast, ClassIDsAnswerForEachClassAndItsBases) {
     tAttribute<double> real(kAttrMax);
     tAttributeEnum<tNamedValue> thermocoupleType(kAttrThermocoupleType);

@@ -6,6 +6,7 @@
 
 #include "qzhost/tModuleLoader.h"
 #include "qzkob/tClass.h"
+#include "runTask.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ std::string versionText(tZRVersion version) {
 }
 
 // Exit codes: 0 success, 1 a channel failed, 2 unusable input (module, file).
-constexpr int kExitUnusable = 2;
+constexpr int kExitUnusable = nQZHOST::kExitUnusable;
 
 int loadOrExplain(nQZHOST::tModuleLoader& loader, const std::string& path) {
     if (loader.load(path) == 0) return 0;
@@ -42,6 +43,16 @@ int runClasses(const std::string& path) {
     return 0;
 }
 
+int runTask(const std::string& path, const std::string& taskPath, const std::string& format) {
+    nQZHOST::tModuleLoader loader;
+    if (int rc = loadOrExplain(loader, path)) return rc;
+    const nQZHOST::tOutputFormat chosen = format == "json"  ? nQZHOST::tOutputFormat::kJson
+                                          : format == "csv" ? nQZHOST::tOutputFormat::kCsv
+                                                            : nQZHOST::tOutputFormat::kTable;
+    // The task and its experts are gone before the module is unloaded.
+    return nQZHOST::runTaskFile(taskPath, chosen);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -52,6 +63,13 @@ int main(int argc, char** argv) {
 
     CLI::App* version = app.add_subcommand("version", "print the module's current and oldest compatible versions");
     CLI::App* classes = app.add_subcommand("classes", "print every class the module registers, in order");
+    CLI::App* run = app.add_subcommand("run", "run a task file: build, verify and convert its channels");
+    std::string taskPath;
+    std::string format = "table";
+    run->add_option("task", taskPath, "the task file (JSON)")->required();
+    run->add_option("--format", format, "output format")
+        ->check(CLI::IsMember({"table", "csv", "json"}))
+        ->capture_default_str();
 
     try {
         app.parse(argc, argv);
@@ -61,5 +79,6 @@ int main(int argc, char** argv) {
     }
     if (version->parsed()) return runVersion(modulePath);
     if (classes->parsed()) return runClasses(modulePath);
+    if (run->parsed()) return runTask(modulePath, taskPath, format);
     return kExitUnusable;
 }

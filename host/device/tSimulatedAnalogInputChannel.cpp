@@ -1,0 +1,28 @@
+#include "qzhost/tSimulatedAnalogInputChannel.h"
+
+#include "qzcaba/namedConstants.h"
+
+namespace nQZHOST {
+
+tSimulatedAnalogInputChannel::tSimulatedAnalogInputChannel(const tKindTraits& traits,
+                                                           nQZHLX200::iDeviceExpertAccessor* owner,
+                                                           const tText& deviceName, const tText& channelName,
+                                                           const tText& physicalChannelName,
+                                                           uint32_t rawIndex)
+    : tSimulatedChannelExpert(traits, owner, deviceName, channelName, physicalChannelName, rawIndex),
+      _builtInCjcVariant(nQZCABA100::kAttrBuiltInCjcVariant),
+      _builtInCjcPhysicalChannel(nQZCABA100::kAttrBuiltInCjcPhysicalChannel),
+      _builtInCjcEnable(nQZCABA100::kAttrBuiltInCjcEnable),
+      _builtInCjcTemperature(nQZCABA100::kAttrBuiltInCjcTemperature),
+      _tcDeviceFlag(nQZCABA100::kAttrTcDeviceFlag), _coupling(nQZCABA100::kAttrCoupling) {
+    addAttribute(_builtInCjcVariant, int32_t{nQZCABA100::kValueNone});
+    addAttribute(_builtInCjcPhysicalChannel, tText(u"cjtemp"));
+    addAttribute(_builtInCjcEnable, uint32_t{0});
+    addAttribute(_builtInCjcTemperature, 25.0);
+    addAttribute(_tcDeviceFlag, uint32_t{1});
+    addAttribute(_coupling, int32_t{nQZCABA100::kCouplingDc});
+}
+
+tSimulatedAnalogInputChannel::~tSimulatedAnalogInputChannel() = default;
+
+} // namespace nQZHOST

@@ -1,0 +1,282 @@
+#include "qzhost/tSimulatedDevice.h"
+
+#include <utility>
+
+#include "qzcaba/namedConstants.h"
+#include "qzhlx/tPhysicalChannelConfiguration.h"
+#include "qzhost/tSimulatedCounterChannel.h"
+#include "qzhost/tSimulatedCurrentChannel.h"
+#include "qzhost/tSimulatedOutputChannel.h"
+#include "qzhost/tSimulatedVoltageChannel.h"
+#include "qzplov/tGenericStatusDescription.h"
+#include "qztrax/tStatus2.h"
+
+namespace nQZHOST {
+
+namespace {
+
+constexpr char kComponent[] = "qzhost";
+constexpr char kSource[] = "host/device/tSimulatedDevice";
+constexpr int32_t kUsageAttributeID = 43;
+constexpr int32_t kUsagePhysicalChannel = 1002;
+
+using nQZTRAX100::tStatus2;
+
+bool startsWith(const tText& text, const char16_t* prefix) {
+    const size_t n = tText::lengthOf(prefix);
+    return text.size() >= n && tText(text.c_str(), n) == prefix;
+}
+
+bool impliedKind(const tText& physical, tSimulatedChannelKind& kind) {
+    if (physical == u"cjtemp" || startsWith(physical, u"ai"))
+        kind = tSimulatedChannelKind::kVoltage;
+    else if (startsWith(physical, u"ao"))
+        kind = tSimulatedChannelKind::kAnalogOutput;
+    else if (startsWith(physical, u"ctr"))
+        kind = tSimulatedChannelKind::kCounterInput;
+    else
+        return false;
+    return true;
+}
+
+void raiseAbout(int32_t code, const tText& device, const tText& physical, int32_t attributeID,
+                tStatus2& status, int32_t line) {
+    if (status.isFatal())
+        return;
+    nQZPLOV100::tGenericStatusDescription description;
+    tStatus2 scratch;
+    tText where(device);
+    where.push_back(u'/');
+    where.append(physical);
+    description.set(kUsagePhysicalChannel, where, scratch);
+    if (attributeID != 0)
+        description.setWithAttributeID(kUsageAttributeID, attributeID, scratch);
+    nQZTRAX100::raiseStatus(status, code, kComponent, kSource, line, &description);
+}
+
+#define QZ_RAISE_ABOUT(code, device, physical, attributeID, status)                                          \
+    raiseAbout((code), (device), (physical), (attributeID), (status), __LINE__)
+
+} // namespace
+
+const nQZKOB100::tClassID tSimulatedDevice::classID{"nQZHOST::tSimulatedDevice"};
+
+tSimulatedDevice::tSimulatedDevice(const tText& name, const nQZKOB100::tGUID& componentGUID)
+    : _name(name), _componentGUID(componentGUID) {}
+
+tSimulatedDevice::~tSimulatedDevice() {
+    for (tSimulatedChannelExpert* channel : _channels)
+        delete channel;
+}
+
+void tSimulatedDevice::addPhysicalChannel(const tText& physical, tSimulatedChannelKind kind) {
+    if (tPhysicalChannel* known = _findPhysical(physical)) {
+        known->kind = kind;
+        known->settings.clear();
+        return;
+    }
+    auto entry = std::make_unique<tPhysicalChannel>();
+    entry->name = physical;
+    entry->kind = kind;
+    _physicalChannels.push_back(std::move(entry));
+}
+
+tSimulatedDevice::tPhysicalChannel* tSimulatedDevice::_findPhysical(const tText& physical) const {
+    for (const auto& entry : _physicalChannels)
+        if (entry->name == physical)
+            return entry.get();
+    return nullptr;
+}
+
+tSimulatedDevice::tPhysicalChannel* tSimulatedDevice::_physicalOrImplied(const tText& physical,
+                                                                         tStatus2& status) {
+    if (status.isFatal())
+        return nullptr;
+    if (tPhysicalChannel* known = _findPhysical(physical))
+        return known;
+    tSimulatedChannelKind kind;
+    if (!impliedKind(physical, kind)) {
+        QZ_RAISE_ABOUT(nQZCABA100::kErrorTaskChannelUnknown, _name, physical, 0, status);
+        return nullptr;
+    }
+    addPhysicalChannel(physical, kind);
+    return _findPhysical(physical);
+}
+
+bool tSimulatedDevice::findPhysicalChannelKind(const tText& physical, tSimulatedChannelKind& kind) const {
+    if (const tPhysicalChannel* known = _findPhysical(physical)) {
+        kind = known->kind;
+        return true;
+    }
+    return impliedKind(physical, kind);
+}
+
+tSimulatedChannelExpert* tSimulatedDevice::_newChannelExpert(tSimulatedChannelKind kind,
+                                                             const tText& channelName, const tText& physical,
+                                                             uint32_t rawIndex) const {
+    switch (kind) {
+    case tSimulatedChannelKind::kVoltage:
+        return new tSimulatedVoltageChannel(_accessor, _name, channelName, physical, rawIndex);
+    case tSimulatedChannelKind::kCurrent:
+        return new tSimulatedCurrentChannel(_accessor, _name, channelName, physical, rawIndex);
+    case tSimulatedChannelKind::kAnalogOutput:
+        return new tSimulatedOutputChannel(_accessor, _name, channelName, physical, rawIndex);
+    case tSimulatedChannelKind::kCounterInput:
+        return new tSimulatedCounterChannel(_accessor, _name, channelName, physical, rawIndex);
+    }
+    return nullptr;
+}
+
+void tSimulatedDevice::_applySettings(const tPhysicalChannel& physical, tSimulatedChannelExpert& expert,
+                                      tStatus2& status) const {
+    for (const tSetting& setting : physical.settings) {
+        nQZHLX200::tAttributeBase* attribute = expert.getAttribute(setting.attributeID, status);
+        if (!attribute) {
+            QZ_RAISE_ABOUT(nQZCABA100::kErrorTaskAttributeUnknown, _name, physical.name, setting.attributeID,
+                           status);
+            return;
+        }
+        setAttributeDefault(*attribute, setting.value, status);
+    }
+    expert.getRangeStrategy().coerce(status);
+}
+
+void tSimulatedDevice::setPhysicalChannelDefault(const tText& physical, int32_t attributeID,
+                                                 const tAttributeValue& value, tStatus2& status) {
+    tPhysicalChannel* entry = _physicalOrImplied(physical, status);
+    if (!entry)
+        return;
+    // Tried on a channel expert of the kind first, so that a setting that cannot apply is refused now.
+    tPhysicalChannel trial;
+    trial.name = entry->name;
+    trial.kind = entry->kind;
+    trial.settings = entry->settings;
+    trial.settings.push_back({attributeID, value});
+    std::unique_ptr<tSimulatedChannelExpert> scratch(_newChannelExpert(entry->kind, tText(), entry->name, 0));
+    if (!scratch) {
+        QZ_RAISE(status, nQZCABA100::kErrorOutOfMemory, nullptr);
+        return;
+    }
+    _applySettings(trial, *scratch, status);
+    if (status.isFatal())
+        return;
+    for (auto it = entry->settings.begin(); it != entry->settings.end(); ++it) {
+        if (it->attributeID == attributeID) {
+            entry->settings.erase(it);
+            break;
+        }
+    }
+    entry->settings.push_back({attributeID, value});
+}
+
+void tSimulatedDevice::setPhysicalChannelSamples(const tText& physical, const std::vector<double>& samples) {
+    tStatus2 scratch;
+    if (tPhysicalChannel* entry = _physicalOrImplied(physical, scratch)) {
+        entry->samples = samples;
+        entry->hasSamples = true;
+    }
+}
+
+const std::vector<double>* tSimulatedDevice::findPhysicalChannelSamples(const tText& physical) const {
+    const tPhysicalChannel* entry = _findPhysical(physical);
+    return entry && entry->hasSamples ? &entry->samples : nullptr;
+}
+
+tSimulatedChannelExpert* tSimulatedDevice::findChannelExpert(const tText& channelName) const {
+    for (tSimulatedChannelExpert* channel : _channels)
+        if (channel->getChannelName() == channelName)
+            return channel;
+    return nullptr;
+}
+
+void* tSimulatedDevice::___CPPVOXDynamicCast(const nQZKOB100::tClassID* id) {
+    QZ_CAST_AS(tSimulatedDevice, id);
+    QZ_CAST_AS(nQZHLX200::iDeviceExpert, id);
+    QZ_CAST_AS(nQZHLX200::iDeviceExpertAccessor, id);
+    return nQZKOB100::tObject::___CPPVOXDynamicCast(id);
+}
+
+nQZKOB100::tObject* tSimulatedDevice::___KOBGetTObject() {
+    return this;
+}
+
+int32_t tSimulatedDevice::refusesAttributeChanges(tStatus2& status) {
+    return _accessor ? _accessor->refusesAttributeChanges(status) : 0;
+}
+
+nQZKOB100::tObject* tSimulatedDevice::getTaskObject(tStatus2& status) {
+    return _accessor ? _accessor->getTaskObject(status) : nullptr;
+}
+
+nQZKOB100::tObject* tSimulatedDevice::getDeviceObject(tStatus2& status) {
+    return status.isFatal() ? nullptr : this;
+}
+
+void tSimulatedDevice::attachToDevice(nQZHLX200::iDeviceExpertAccessor* accessor,
+                                      nQZHLX200::tSessionReference session, tStatus2& status) {
+    if (status.isFatal())
+        return;
+    _accessor = accessor;
+    _session = session;
+}
+
+void tSimulatedDevice::setDeviceExpert(nQZHLX200::iDeviceExpert*, tStatus2&) {}
+void tSimulatedDevice::prepareChannelCreation(tStatus2&) {}
+void tSimulatedDevice::prepareVerification(tStatus2&) {}
+void tSimulatedDevice::verifyConfiguration(tStatus2&) {}
+void tSimulatedDevice::prepareScalingChain(tStatus2&) {}
+void tSimulatedDevice::buildScalingChain(tStatus2&) {}
+
+nQZHLX200::iChannelExpert*
+tSimulatedDevice::createChannel(const tText& channelName,
+                                nQZHLX200::tPhysicalChannelConfigurationItr& position, tStatus2& status) {
+    if (status.isFatal())
+        return nullptr;
+    const nQZHLX200::tPhysicalChannelConfiguration& endpoint = position.getPhysicalChannelConfigurationRef();
+    if (!endpoint.isEndpoint() || endpoint.getPhysicalChannelNameVtrRef().empty()) {
+        QZ_RAISE(status, nQZCABA100::kErrorRequiredObjectMissing, nullptr);
+        return nullptr;
+    }
+    const tText& physical = endpoint.getPhysicalChannelNameVtrRef()[0];
+    if (!endpoint.getEndpointDeviceIdentifierRef().empty() &&
+        endpoint.getEndpointDeviceIdentifierRef() != _name) {
+        QZ_RAISE_ABOUT(nQZCABA100::kErrorTaskChannelUnknown, endpoint.getEndpointDeviceIdentifierRef(),
+                       physical, 0, status);
+        return nullptr;
+    }
+    if (findChannelExpert(channelName)) {
+        nQZPLOV100::tGenericStatusDescription description;
+        tStatus2 scratch;
+        description.set(nQZPLOV100::kUsageChannelName, channelName, scratch);
+        QZ_RAISE(status, nQZCABA100::kErrorOperationNotSupported, &description);
+        return nullptr;
+    }
+    const tPhysicalChannel* entry = _physicalOrImplied(physical, status);
+    if (!entry)
+        return nullptr;
+    std::unique_ptr<tSimulatedChannelExpert> channel(
+        _newChannelExpert(entry->kind, channelName, entry->name, *_rawIndexCounter));
+    if (!channel) {
+        QZ_RAISE(status, nQZCABA100::kErrorOutOfMemory, nullptr);
+        return nullptr;
+    }
+    _applySettings(*entry, *channel, status);
+    if (status.isFatal())
+        return nullptr;
+    ++*_rawIndexCounter;
+    _channels.push_back(channel.release());
+    return _channels.back();
+}
+
+void tSimulatedDevice::deleteChannel(tText channelName, tStatus2&) {
+    // Whatever the status: a channel going away must not leave its expert behind.
+    for (auto it = _channels.begin(); it != _channels.end(); ++it) {
+        if ((*it)->getChannelName() == channelName) {
+            delete *it;
+            _channels.erase(it);
+            return;
+        }
+    }
+}
+
+} // namespace nQZHOST

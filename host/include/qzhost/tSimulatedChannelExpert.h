@@ -1,0 +1,145 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "qzcabs/tCaseInsensitiveBasicString.h"
+#include "qzhlx/expertInterfaces.h"
+#include "qzhlx/tAttribute.h"
+#include "qzhost/tSimulatedInputExpression.h"
+#include "qzhost/tSimulatedOutputExpression.h"
+#include "qzhost/tSimulatedRangeStrategy.h"
+
+namespace nQZHOST {
+
+using tText = nQZCABS100::tCaseInsensitiveBasicString;
+
+// What a physical channel of a simulated device measures or generates.
+enum class tSimulatedChannelKind : int32_t {
+    kVoltage,      // analog input, volts
+    kCurrent,      // analog input, amperes
+    kAnalogOutput, // analog output, volts
+    kCounterInput, // counter input, hertz
+};
+
+// Task-file names of the kinds: "voltage", "current", "analogOutput", "counterInput".
+QZHOST_API const char* simulatedChannelKindName(tSimulatedChannelKind kind);
+QZHOST_API bool simulatedChannelKindFromName(const char* name, tSimulatedChannelKind& kind);
+
+// The device's channel expert at the bottom of a channel's stack. Its attributes are the
+// device's settings for the channel, owned by the accessor the device was attached with:
+//   6109 kAttrMax, 6110 kAttrMin  double, the range; a committal strategy coerces the pair to the
+//                                 smallest range of the kind that covers it (tSimulatedRangeStrategy)
+//   1685 kAttrUsageType           int32, what the channel measures (each kind its own)
+//   6436 kAttrExtraRangeInitializerClass  string, "" (no second range initializer)
+//   8650 kAttrDeviceName          string, the device's name ("Dev1")
+//   8654 kAttrPositiveInputTerminal, 8655 kAttrNegativeInputTerminal  strings: for "aiN" the
+//                                 differential pair "aiN" and "ai(N+8)", for any other name
+//                                 "name+" and "name-"
+// Derived classes add the attributes of their kind. The expert answers findInterfaceBelow for
+// iChannelExpertScaler and its provider interface with itself, converts single values unchanged,
+// and finds only its own attributes.
+class QZHOST_API tSimulatedChannelExpert : public virtual nQZKOB100::tObject,
+                                           public virtual nQZHLX200::iChannelExpert,
+                                           public virtual nQZHLX200::iChannelExpertScaler,
+                                           public virtual nQZHLX200::iInputProviderExpert,
+                                           public virtual nQZHLX200::iOutputProviderExpert,
+                                           public virtual nQZHLX200::iAttributeProvider {
+public:
+    tSimulatedChannelExpert(const tSimulatedChannelExpert&) = delete;
+    tSimulatedChannelExpert& operator=(const tSimulatedChannelExpert&) = delete;
+    ~tSimulatedChannelExpert() override;
+
+    tSimulatedChannelKind getKind() const { return _kind; }
+    bool isOutput() const { return _kind == tSimulatedChannelKind::kAnalogOutput; }
+    const tText& getChannelName() const { return _channelName; }
+    const tText& getPhysicalChannelName() const { return _physicalChannelName; }
+    // The raw column this channel's samples occupy in the task's scans.
+    uint32_t getRawIndex() const { return _rawIndex; }
+    nQZHLX200::iChannelExpert* getUpperExpert() const { return _upperExpert; }
+    nQZHLX200::tAttribute<double>& getMaximumAttribute() { return _maximum; }
+    nQZHLX200::tAttribute<double>& getMinimumAttribute() { return _minimum; }
+    tSimulatedRangeStrategy& getRangeStrategy() { return _rangeStrategy; }
+    // Every attribute of the channel, in the order getAttribute searches them.
+    const std::vector<nQZHLX200::tAttributeBase*>& getAttributes() const { return _attributes; }
+
+    // tObject
+    using nQZKOB100::tObject::___CPPVOXDynamicCast;
+    void* ___CPPVOXDynamicCast(const nQZKOB100::tClassID* id) override;
+    nQZKOB100::tObject* ___KOBGetTObject() override;
+
+    // iChannelExpert
+    void setUpperExpert(nQZHLX200::iChannelExpert* upperExpert, nQZTRAX100::tStatus2& status) override;
+    nQZHLX200::tAttributeBase* findDeviceAttribute(int32_t attributeID, uint64_t selector,
+                                                   nQZTRAX100::tStatus2& status) override;
+    nQZHLX200::tAttributeBase* findAttribute(int32_t attributeID, nQZTRAX100::tStatus2& status) override;
+    nQZKOB100::tObject* findInterfaceBelow(const nQZKOB100::tClass& interfaceClass,
+                                           nQZTRAX100::tStatus2& status) override;
+    nQZKOB100::tObject* findInterfaceAbove(const nQZKOB100::tClass& interfaceClass,
+                                           nQZTRAX100::tStatus2& status) override;
+    void exportUserDesiredValues(nQZKOB100::iObjectWriter& writer, nQZTRAX100::tStatus2& status) override;
+
+    // iChannelExpertScaler
+    double scale(double value, int32_t limitRole, int32_t direction, int32_t coerce, int32_t& inverted,
+                 nQZTRAX100::tStatus2& status) override;
+
+    // iInputProviderExpert (input kinds) and iOutputProviderExpert (output kind); the other one
+    // reports kErrorOperationNotSupported.
+    nQZVRQL200::iInputExpression* getInputExpression(int32_t& changed, nQZTRAX100::tStatus2& status) override;
+    nQZVRQL200::iOutputExpression* getOutputExpression(int32_t& changed,
+                                                       nQZTRAX100::tStatus2& status) override;
+
+    // iAttributeProvider
+    nQZKOB100::tObject* getProviderExtension(nQZTRAX100::tStatus2& status) override;
+    nQZHLX200::tAttributeBase* getAttribute(int32_t attributeID, nQZTRAX100::tStatus2& status) override;
+
+    static const nQZKOB100::tClassID classID;
+
+protected:
+    // What distinguishes the kinds at construction.
+    struct tKindTraits {
+        tSimulatedChannelKind kind;
+        int32_t usageType;
+        const tSimulatedRange* ranges; // smallest first
+        size_t rangeCount;
+        double defaultMinimum;
+        double defaultMaximum;
+    };
+    // Attributes get the owner, state 0 and their defaults; the range pair gets its strategy.
+    tSimulatedChannelExpert(const tKindTraits& traits, nQZHLX200::iDeviceExpertAccessor* owner,
+                            const tText& deviceName, const tText& channelName,
+                            const tText& physicalChannelName, uint32_t rawIndex);
+
+    // A derived class's attribute: owned by the accessor and found by getAttribute.
+    void addAttribute(nQZHLX200::tAttributeBase& attribute);
+    template <class T> void addAttribute(nQZHLX200::tAttribute<T>& attribute, const T& defaultValue) {
+        nQZTRAX100::tStatus2 scratch;
+        attribute.setDefaultValue(defaultValue, scratch);
+        addAttribute(attribute);
+    }
+    nQZHLX200::iDeviceExpertAccessor* getOwner() const { return _owner; }
+
+private:
+    bool _answers(const nQZKOB100::tClass& interfaceClass) const;
+
+    tSimulatedChannelKind _kind;
+    nQZHLX200::iDeviceExpertAccessor* _owner;
+    tText _channelName;
+    tText _physicalChannelName;
+    uint32_t _rawIndex;
+    nQZHLX200::iChannelExpert* _upperExpert = nullptr;
+    std::vector<nQZHLX200::tAttributeBase*> _attributes;
+
+    nQZHLX200::tAttribute<double> _maximum;
+    nQZHLX200::tAttribute<double> _minimum;
+    nQZHLX200::tAttribute<int32_t> _usageType;
+    nQZHLX200::tAttribute<tText> _extraRangeInitializerClass;
+    nQZHLX200::tAttribute<tText> _deviceName;
+    nQZHLX200::tAttribute<tText> _positiveTerminal;
+    nQZHLX200::tAttribute<tText> _negativeTerminal;
+    tSimulatedRangeStrategy _rangeStrategy;
+    tSimulatedInputExpression _inputExpression;
+    tSimulatedOutputExpression _outputExpression;
+};
+
+} // namespace nQZHOST

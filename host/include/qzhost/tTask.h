@@ -1,0 +1,199 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "qzbriv/iScaler.h"
+#include "qzhlx/expertInterfaces.h"
+#include "qzhlx/tPhysicalChannelConfiguration.h"
+#include "qzhost/tAttributeValue.h"
+#include "qzhost/tDeviceSession.h"
+#include "qzhost/tSimulatedDevice.h"
+#include "qztrax/tStatus2.h"
+#include "qzyot/storage.h"
+
+namespace nQZHOST {
+
+// Report usages of the host's own task errors (channel names use usage 0).
+constexpr int32_t kTaskUsageAttributeID = 43;
+constexpr int32_t kTaskUsageClassName = 1001;
+constexpr int32_t kTaskUsagePhysicalChannel = 1002;
+constexpr int32_t kTaskUsageBrokerStatus = 1003;
+
+// The host's task: its simulated devices, its storage session and its channels, each channel a
+// stack of module experts over a device channel expert. The task is the accessor of every expert
+// it attaches (the owner of their attributes) and answers the casts to iChannelTaskFacade and
+// iStorageSessionAccessor.
+//
+// A channel's life, as a module's integration test drives it:
+//     nQZHOST::tTask task;
+//     task.addDevice(u"Dev1", status);
+//     task.addChannel(u"temp0", u"Dev1/ai0", {"nQZTOVK100::tThermocoupleExpert"}, status);
+//     task.setAttribute(u"temp0", kAttrThermocoupleType, int64_t{kThermocoupleTypeK}, status);
+//     task.verify(status);     // every expert top-down, every chain bottom-up, then the scaler
+//     std::vector<double> t = task.convertSamples(u"temp0", {0.0, 0.004096}, status);
+//     task.removeChannel(u"temp0", status);   // or let the task go
+// Errors of the task itself: kErrorTaskChannelUnknown (no such channel or physical channel),
+// kErrorTaskAttributeUnknown (the stack has no attribute of that ID), kErrorTaskExpertClassUnusable
+// (an expert class not registered, not creatable or not an expert), kErrorStreamTypeMismatch (a
+// value the attribute cannot hold), each with a description naming what it is about.
+class QZHOST_API tTask : public virtual nQZKOB100::tObject,
+                         public virtual nQZHLX200::iDeviceExpertAccessor,
+                         public virtual nQZHLX200::iChannelTaskFacade,
+                         public virtual nQZHLX200::iStorageSessionAccessor {
+public:
+    tTask();
+    tTask(const tTask&) = delete;
+    tTask& operator=(const tTask&) = delete;
+    // Removes every channel, the last made first, then the devices.
+    ~tTask() override;
+
+    // ---- devices and storage ----
+    // A new device, known to the storage session by its component GUID; an existing name gives
+    // the device that has it.
+    tSimulatedDevice* addDevice(const tText& name, nQZTRAX100::tStatus2& status);
+    tSimulatedDevice* findDevice(const tText& name) const;
+    nQZYOT100::tMemoryStorageSession& getMemoryStorageSession() { return _storage; }
+    void addScale(const nQZYOT100::tScaleSpecification& scale) { _storage.addScale(scale); }
+    // The TEDS bit stream of a physical channel ("Dev1/ai0"), stored under the IPv4 part of the
+    // session's host address and that key, as a TEDS expert looks for it.
+    void addTedsBitstream(const tText& physicalChannel, const std::vector<uint8_t>& bytes, int32_t legacy,
+                          nQZTRAX100::tStatus2& status);
+
+    // ---- channels ----
+    // Builds a channel: the module experts named (class names, top first) are created through the
+    // broker, attached with the task as accessor and a session reference, stacked on each other
+    // and on the device channel of physicalChannel ("Dev1/ai0"), and createChannel runs on the top
+    // one. No class names: the device channel alone.
+    void addChannel(const tText& name, const tText& physicalChannel,
+                    const std::vector<std::string>& expertClasses, nQZTRAX100::tStatus2& status);
+    // deleteChannel down the stack, then every module expert deleted through its class.
+    void removeChannel(const tText& name, nQZTRAX100::tStatus2& status);
+    // The task's channels in creation order; hidden ones only when asked for.
+    std::vector<std::u16string> getChannelNames(bool withHidden = false) const;
+    bool isHiddenChannel(const tText& name) const;
+
+    // The attribute of that ID the top expert finds (findAttribute), or null with
+    // kErrorTaskAttributeUnknown naming the ID and the channel.
+    nQZHLX200::tAttributeBase* findAttribute(const tText& channel, int32_t attributeID,
+                                             nQZTRAX100::tStatus2& status);
+    tAttributeKind getAttributeKind(const tText& channel, int32_t attributeID, nQZTRAX100::tStatus2& status);
+    // A user's write: state 1, committed, the observer told (writeAttributeValue).
+    void setAttribute(const tText& channel, int32_t attributeID, const tAttributeValue& value,
+                      nQZTRAX100::tStatus2& status);
+    // The current value after the retrieval strategy.
+    tAttributeValue getAttribute(const tText& channel, int32_t attributeID, nQZTRAX100::tStatus2& status);
+
+    // Verifies the task. Hidden and task-made channels no channel uses any longer go away, the
+    // required channels not yet there are made (a name "Device/physical" gives a channel of that
+    // device channel alone), and every channel is verified after the channels it uses: its
+    // experts top-down (verifyConfiguration, each before the one below), its chains bottom-up
+    // (buildScalingChain), then the top expert's input (output) expression gives the channel's
+    // new scaler. A failing channel does not stop the others; each keeps its outcome
+    // (getChannelStatus) and the status gets the first error.
+    void verify(nQZTRAX100::tStatus2& status);
+    // The same for one channel and what it uses.
+    void verifyChannel(const tText& name, nQZTRAX100::tStatus2& status);
+    // The outcome of the channel's last verification, or null for no such channel.
+    const nQZTRAX100::tStatus2* getChannelStatus(const tText& name) const;
+
+    // ---- data ----
+    // The raw samples a channel's device channel gives, in the device's units.
+    void setSamples(const tText& channel, const std::vector<double>& samples, nQZTRAX100::tStatus2& status);
+    // One block through the channel's scaler (the channel is verified first when it has none).
+    // Input channels: a block of scans, one column per device channel of the task, each from the
+    // samples of the channel that owns it, or else of its physical channel, held at the last value
+    // when shorter and 0 when there are none; as many scans as this channel has samples (its
+    // own, or else its physical channel's). Output
+    // channels: the samples are the values written, converted in place into device values.
+    std::vector<double> readSamples(const tText& channel, nQZTRAX100::tStatus2& status);
+    // setSamples, then readSamples.
+    std::vector<double> convertSamples(const tText& channel, const std::vector<double>& samples,
+                                       nQZTRAX100::tStatus2& status);
+
+    // ---- what tests look at ----
+    nQZHLX200::iChannelExpert* getTopExpert(const tText& channel) const;
+    // The module experts of the channel, top first.
+    std::vector<nQZKOB100::tObject*> getModuleExperts(const tText& channel) const;
+    tSimulatedChannelExpert* getDeviceChannelExpert(const tText& channel) const;
+    nQZBRIV100::iScaler* getScaler(const tText& channel) const;
+    // The channels that use this one.
+    std::vector<std::u16string> getChannelUsers(const tText& channel) const;
+    // Required channels that the next verification makes.
+    std::vector<std::u16string> getPendingRequiredChannels() const;
+    // Whether setChannelFlag named the channel, and with what.
+    bool getChannelFlag(const tText& channel, int32_t& flag) const;
+    tDeviceSession& getSession() { return _session; }
+
+    // tObject
+    using nQZKOB100::tObject::___CPPVOXDynamicCast;
+    void* ___CPPVOXDynamicCast(const nQZKOB100::tClassID* id) override;
+    nQZKOB100::tObject* ___KOBGetTObject() override;
+
+    // iDeviceExpertAccessor: changes are refused only while the task converts data.
+    int32_t refusesAttributeChanges(nQZTRAX100::tStatus2& status) override;
+    nQZKOB100::tObject* getTaskObject(nQZTRAX100::tStatus2& status) override;
+    nQZKOB100::tObject* getDeviceObject(nQZTRAX100::tStatus2& status) override;
+
+    // iChannelTaskFacade
+    nQZHLX200::iChannelExpert* getChannelExpert(const tText& channelName,
+                                                nQZTRAX100::tStatus2& status) override;
+    int32_t hasChannel(const tText& channelName, nQZTRAX100::tStatus2& status) override;
+    void addRequiredChannel(const tText& channelName, const tText& userName,
+                            nQZTRAX100::tStatus2& status) override;
+    // A channel not there yet becomes a required one.
+    void addChannelUser(const tText& channelName, const tText& userName,
+                        nQZTRAX100::tStatus2& status) override;
+    // Unknown channels and users are no error.
+    void removeChannelUser(const tText& channelName, const tText& userName,
+                           nQZTRAX100::tStatus2& status) override;
+    // The hidden channel's stack comes from its scale names, bottom first: "_BuiltInTemperature"
+    // is "nQZTOVK100::tCJCExpert" (kErrorTaskExpertClassUnusable naming it while it is not
+    // registered), "_AICustomScale" is "nQZTOVK100::tAIcustomScaleExpert" when that class is
+    // registered and left out otherwise. The stack is built at once, so its errors (such as the
+    // cold-junction expert's) reach the caller as they are. An existing name just gains the user.
+    void createLocalChannel(const nQZHLX200::tLocalChannelSpecification& specification, const tText& userName,
+                            nQZTRAX100::tStatus2& status) override;
+    void setChannelFlag(const tText& channelName, int32_t flag, nQZTRAX100::tStatus2& status) override;
+
+    // iStorageSessionAccessor
+    nQZYOT100::iStorageSession* getStorageSession(nQZTRAX100::tStatus2& status) override;
+
+    static const nQZKOB100::tClassID classID;
+
+private:
+    struct tChannel;
+    struct tRequired {
+        tText name;
+        std::vector<tText> users;
+        nQZTRAX100::tStatus2 failure; // why the last verification could not make it
+    };
+
+    tChannel* _find(const tText& name) const;
+    tChannel* _findOrRaise(const tText& name, nQZTRAX100::tStatus2& status) const;
+    tRequired* _findRequired(const tText& name);
+    void _addChannel(const tText& name, const tText& physicalChannel,
+                     const std::vector<std::string>& expertClasses, bool hidden, bool madeByTask,
+                     nQZTRAX100::tStatus2& status);
+    void _destroy(tChannel& channel, nQZTRAX100::tStatus2& status);
+    void _removeChannelAt(size_t index, nQZTRAX100::tStatus2& status);
+    void _addUser(tChannel& channel, const tText& user);
+    bool _uses(const tChannel& user, const tChannel& used) const;
+    void _dropUnusedChannels();
+    void _makeRequiredChannels();
+    void _verifyInOrder(tChannel& channel, uint32_t pass, nQZTRAX100::tStatus2& status);
+    void _verifyOne(tChannel& channel);
+
+    nQZYOT100::tMemoryStorageSession _storage;
+    tDeviceSession _session;
+    std::vector<std::unique_ptr<tSimulatedDevice>> _devices;
+    std::vector<std::unique_ptr<tChannel>> _channels;
+    std::vector<std::unique_ptr<tRequired>> _required;
+    uint32_t _rawIndexCounter = 0;
+    uint32_t _pass = 0;
+    int32_t _converting = 0;
+};
+
+} // namespace nQZHOST

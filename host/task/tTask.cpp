@@ -1,0 +1,772 @@
+#include "qzhost/tTask.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "qzcaba/namedConstants.h"
+#include "qzhlx/tAttributeBase.h"
+#include "qzhost/textConversion.h"
+#include "qzkob/tClass.h"
+#include "qzplov/tGenericStatusDescription.h"
+#include "qzvrql/iInputExpression.h"
+#include "qzvrql/iOutputExpression.h"
+#include "qzvrql/tScalerContext.h"
+
+namespace nQZHOST {
+
+namespace {
+
+constexpr char kComponent[] = "qzhost";
+constexpr char kSource[] = "host/task/tTask";
+
+using nQZHLX200::iChannelExpert;
+using nQZHLX200::iDeviceExpert;
+using nQZHLX200::tPhysicalChannelConfiguration;
+using nQZHLX200::tPhysicalChannelConfigurationItr;
+using nQZKOB100::tObject;
+using nQZTRAX100::tStatus2;
+
+constexpr const char* kCjcExpertClass = "nQZTOVK100::tCJCExpert";
+constexpr const char* kAiCustomScaleExpertClass = "nQZTOVK100::tAIcustomScaleExpert";
+
+// What a task error is about; empty parts are left out of the description.
+struct tAbout {
+    const tText* channel = nullptr;
+    int32_t attributeID = 0;
+    const char* className = nullptr;
+    const tText* physical = nullptr;
+    int32_t brokerStatus = 0;
+};
+
+void raiseAbout(int32_t code, const tAbout& about, tStatus2& status, int32_t line) {
+    if (status.isFatal())
+        return;
+    nQZPLOV100::tGenericStatusDescription description;
+    tStatus2 scratch;
+    if (about.className)
+        description.set(kTaskUsageClassName, toUtf16(about.className).c_str(), scratch);
+    if (about.physical)
+        description.set(kTaskUsagePhysicalChannel, *about.physical, scratch);
+    if (about.attributeID != 0)
+        description.setWithAttributeID(kTaskUsageAttributeID, about.attributeID, scratch);
+    if (about.brokerStatus != 0)
+        description.set(kTaskUsageBrokerStatus, about.brokerStatus, scratch);
+    if (about.channel)
+        description.set(nQZPLOV100::kUsageChannelName, *about.channel, scratch);
+    nQZTRAX100::raiseStatus(status, code, kComponent, kSource, line, &description);
+}
+
+// Raised where it is called from.
+#define QZ_RAISE_ABOUT(code, about, status) raiseAbout((code), (about), (status), __LINE__)
+
+// The first error wins; a warning lands only on a clean status.
+void merge(tStatus2& into, const tStatus2& outcome) {
+    if (nQZTRAX100::statusTakes(into.getCode(), outcome.getCode()))
+        into = outcome;
+}
+
+bool classIsRegistered(const char* name) {
+    int32_t bare = 0;
+    nQZKOB100::tClass::forName(name, bare);
+    return bare == 0;
+}
+
+} // namespace
+
+struct tTask::tChannel {
+    struct tExpert {
+        nQZKOB100::tClass record;
+        tObject* object = nullptr;
+        iDeviceExpert* expert = nullptr;
+    };
+
+    tText name;
+    bool hidden = false;
+    bool madeByTask = false;
+    tSimulatedDevice* device = nullptr;
+    bool output = false;
+    // Device node, endpoint, then one node per module expert, the bottom one first.
+    std::vector<std::unique_ptr<tPhysicalChannelConfiguration>> nodes;
+    std::vector<tExpert> experts; // top first
+    iChannelExpert* top = nullptr;
+    nQZBRIV100::iScaler* scaler = nullptr;
+    std::vector<tText> users;
+    bool flagSet = false;
+    int32_t flag = 0;
+    std::vector<double> samples;
+    bool hasSamples = false;
+    tStatus2 status;
+    uint32_t pass = 0;
+};
+
+const nQZKOB100::tClassID tTask::classID{"nQZHOST::tTask"};
+
+tTask::tTask() = default;
+
+tTask::~tTask() {
+    // Experts never reach into other channels as they go, so the order is free; the last made first.
+    while (!_channels.empty()) {
+        tStatus2 scratch;
+        _removeChannelAt(_channels.size() - 1, scratch);
+    }
+    _devices.clear();
+}
+
+// ---- devices and storage ----
+
+tSimulatedDevice* tTask::addDevice(const tText& name, tStatus2& status) {
+    if (status.isFatal())
+        return nullptr;
+    if (tSimulatedDevice* known = findDevice(name))
+        return known;
+    nQZKOB100::tGUID component;
+    const char prefix[] = "QZSIMDEV";
+    for (size_t i = 0; i < 8; ++i)
+        component.bytes[i] = static_cast<uint8_t>(prefix[i]);
+    const uint32_t index = static_cast<uint32_t>(_devices.size()) + 1;
+    for (size_t i = 0; i < 4; ++i)
+        component.bytes[15 - i] = static_cast<uint8_t>(index >> (8 * i));
+    std::unique_ptr<tSimulatedDevice> device(new tSimulatedDevice(name, component));
+    if (!device) {
+        QZ_RAISE(status, nQZCABA100::kErrorOutOfMemory, nullptr);
+        return nullptr;
+    }
+    device->setRawIndexCounter(&_rawIndexCounter);
+    device->attachToDevice(this, nQZHLX200::tSessionReference(&_session), status);
+    if (status.isFatal())
+        return nullptr;
+    _storage.addDevice(component, name);
+    _devices.push_back(std::move(device));
+    return _devices.back().get();
+}
+
+tSimulatedDevice* tTask::findDevice(const tText& name) const {
+    for (const auto& device : _devices)
+        if (device->getName() == name)
+            return device.get();
+    return nullptr;
+}
+
+void tTask::addTedsBitstream(const tText& physicalChannel, const std::vector<uint8_t>& bytes, int32_t legacy,
+                             tStatus2& status) {
+    if (status.isFatal())
+        return;
+    nQZYOT100::tURL url;
+    _storage.getHostURL(url, status);
+    if (status.isFatal())
+        return;
+    nQZYOT100::tPhysicalChannelTedsInfoManager::getInstanceRef().setTedsBitstream(
+        url.getIPv4NetworkAddressPortion(), physicalChannel, bytes.data(),
+        static_cast<uint32_t>(bytes.size()), legacy);
+}
+
+// ---- channels ----
+
+tTask::tChannel* tTask::_find(const tText& name) const {
+    for (const auto& channel : _channels)
+        if (channel->name == name)
+            return channel.get();
+    return nullptr;
+}
+
+tTask::tChannel* tTask::_findOrRaise(const tText& name, tStatus2& status) const {
+    if (status.isFatal())
+        return nullptr;
+    tChannel* channel = _find(name);
+    if (!channel) {
+        tAbout about;
+        about.channel = &name;
+        QZ_RAISE_ABOUT(nQZCABA100::kErrorTaskChannelUnknown, about, status);
+    }
+    return channel;
+}
+
+tTask::tRequired* tTask::_findRequired(const tText& name) {
+    for (const auto& required : _required)
+        if (required->name == name)
+            return required.get();
+    return nullptr;
+}
+
+void tTask::addChannel(const tText& name, const tText& physicalChannel,
+                       const std::vector<std::string>& expertClasses, tStatus2& status) {
+    _addChannel(name, physicalChannel, expertClasses, false, false, status);
+}
+
+void tTask::_addChannel(const tText& name, const tText& physicalChannel,
+                        const std::vector<std::string>& expertClasses, bool hidden, bool madeByTask,
+                        tStatus2& status) {
+    if (status.isFatal())
+        return;
+    tAbout aboutChannel;
+    aboutChannel.channel = &name;
+    if (name.empty() || _find(name)) {
+        QZ_RAISE_ABOUT(name.empty() ? nQZCABA100::kErrorTaskChannelUnknown
+                                    : nQZCABA100::kErrorOperationNotSupported,
+                       aboutChannel, status);
+        return;
+    }
+    // "Device/physical channel"
+    const size_t slash = physicalChannel.find(u'/');
+    tSimulatedDevice* device = slash == tText::npos ? nullptr : findDevice(physicalChannel.substr(0, slash));
+    const tText physical = slash == tText::npos ? tText() : physicalChannel.substr(slash + 1);
+    tSimulatedChannelKind kind = tSimulatedChannelKind::kVoltage;
+    if (!device || physical.empty() || !device->findPhysicalChannelKind(physical, kind)) {
+        tAbout about = aboutChannel;
+        about.physical = &physicalChannel;
+        QZ_RAISE_ABOUT(nQZCABA100::kErrorTaskChannelUnknown, about, status);
+        return;
+    }
+
+    auto channel = std::make_unique<tChannel>();
+    channel->name = name;
+    channel->hidden = hidden;
+    channel->madeByTask = madeByTask;
+    channel->device = device;
+    channel->output = kind == tSimulatedChannelKind::kAnalogOutput;
+
+    // The configuration tree: the top expert gets the deepest node, the device the endpoint.
+    auto deviceNode = std::make_unique<tPhysicalChannelConfiguration>();
+    deviceNode->deviceIdentifier() = device->getName();
+    deviceNode->componentGUID() = device->getComponentGUID();
+    auto endpoint = std::make_unique<tPhysicalChannelConfiguration>();
+    endpoint->setParent(deviceNode.get());
+    endpoint->setEndpoint(true);
+    endpoint->deviceIdentifier() = device->getName();
+    endpoint->componentGUID() = device->getComponentGUID();
+    endpoint->physicalChannelNames().push_back(physical);
+    channel->nodes.push_back(std::move(deviceNode));
+    channel->nodes.push_back(std::move(endpoint));
+    for (size_t i = 0; i < expertClasses.size(); ++i) {
+        auto node = std::make_unique<tPhysicalChannelConfiguration>();
+        node->setParent(channel->nodes.back().get());
+        channel->nodes.push_back(std::move(node));
+    }
+
+    for (const std::string& className : expertClasses) {
+        tChannel::tExpert made;
+        int32_t bare = 0;
+        made.record = nQZKOB100::tClass::forName(className.c_str(), bare);
+        if (bare == 0)
+            made.object = made.record.newInstance(bare);
+        if (made.object)
+            made.expert = nQZKOB100::kobCast<iDeviceExpert>(made.object);
+        if (!made.expert) {
+            tAbout about = aboutChannel;
+            about.className = className.c_str();
+            about.brokerStatus = bare;
+            QZ_RAISE_ABOUT(nQZCABA100::kErrorTaskExpertClassUnusable, about, status);
+            if (made.object) {
+                int32_t fresh = 0;
+                made.record.deleteInstance(made.object, fresh);
+            }
+            _destroy(*channel, status);
+            return;
+        }
+        channel->experts.push_back(made);
+    }
+
+    iDeviceExpert* deviceExpert = device;
+    for (size_t i = 0; i < channel->experts.size(); ++i) {
+        iDeviceExpert* expert = channel->experts[i].expert;
+        expert->attachToDevice(this, nQZHLX200::tSessionReference(&_session), status);
+        expert->setDeviceExpert(
+            i + 1 < channel->experts.size() ? channel->experts[i + 1].expert : deviceExpert, status);
+    }
+    tPhysicalChannelConfigurationItr position(channel->nodes.back().get());
+    if (channel->experts.empty())
+        channel->top = device->createChannel(name, position, status);
+    else
+        channel->top = channel->experts.front().expert->createChannel(name, position, status);
+    if (!channel->top && status.isNotFatal())
+        QZ_RAISE_ABOUT(nQZCABA100::kErrorRequiredObjectMissing, aboutChannel, status);
+    if (status.isFatal()) {
+        channel->top = nullptr;
+        _destroy(*channel, status);
+        return;
+    }
+    _channels.push_back(std::move(channel));
+}
+
+void tTask::_destroy(tChannel& channel, tStatus2& status) {
+    if (channel.scaler) {
+        channel.scaler->removeReference();
+        channel.scaler = nullptr;
+    }
+    if (channel.top) {
+        if (channel.experts.empty())
+            channel.device->deleteChannel(channel.name, status);
+        else
+            channel.experts.front().expert->deleteChannel(channel.name, status);
+    }
+    for (tChannel::tExpert& expert : channel.experts) {
+        int32_t fresh = 0;
+        expert.record.deleteInstance(expert.object, fresh);
+    }
+    channel.experts.clear();
+    channel.top = nullptr;
+    // Whatever the experts did, the device channel must not stay behind.
+    tStatus2 fresh;
+    channel.device->deleteChannel(channel.name, fresh);
+}
+
+void tTask::_removeChannelAt(size_t index, tStatus2& status) {
+    std::unique_ptr<tChannel> channel = std::move(_channels[index]);
+    _channels.erase(_channels.begin() + static_cast<std::ptrdiff_t>(index));
+    tStatus2 scratch;
+    for (const auto& other : _channels)
+        removeChannelUser(other->name, channel->name, scratch);
+    for (size_t i = _required.size(); i-- > 0;)
+        removeChannelUser(_required[i]->name, channel->name, scratch);
+    _destroy(*channel, status);
+}
+
+void tTask::removeChannel(const tText& name, tStatus2& status) {
+    if (!_findOrRaise(name, status))
+        return;
+    for (size_t i = 0; i < _channels.size(); ++i) {
+        if (_channels[i]->name == name) {
+            _removeChannelAt(i, status);
+            return;
+        }
+    }
+}
+
+std::vector<std::u16string> tTask::getChannelNames(bool withHidden) const {
+    std::vector<std::u16string> names;
+    for (const auto& channel : _channels)
+        if (withHidden || !channel->hidden)
+            names.push_back(toU16(channel->name));
+    return names;
+}
+
+bool tTask::isHiddenChannel(const tText& name) const {
+    const tChannel* channel = _find(name);
+    return channel && channel->hidden;
+}
+
+nQZHLX200::tAttributeBase* tTask::findAttribute(const tText& channelName, int32_t attributeID,
+                                                tStatus2& status) {
+    tChannel* channel = _findOrRaise(channelName, status);
+    if (!channel)
+        return nullptr;
+    nQZHLX200::tAttributeBase* attribute = channel->top->findAttribute(attributeID, status);
+    if (!attribute && status.isNotFatal()) {
+        tAbout about;
+        about.channel = &channel->name;
+        about.attributeID = attributeID;
+        QZ_RAISE_ABOUT(nQZCABA100::kErrorTaskAttributeUnknown, about, status);
+    }
+    return status.isFatal() ? nullptr : attribute;
+}
+
+tAttributeKind tTask::getAttributeKind(const tText& channel, int32_t attributeID, tStatus2& status) {
+    return attributeKindOf(findAttribute(channel, attributeID, status));
+}
+
+void tTask::setAttribute(const tText& channel, int32_t attributeID, const tAttributeValue& value,
+                         tStatus2& status) {
+    if (nQZHLX200::tAttributeBase* attribute = findAttribute(channel, attributeID, status))
+        writeAttributeValue(*attribute, value, nQZHLX200::kAttributeStateUser, status);
+}
+
+tAttributeValue tTask::getAttribute(const tText& channel, int32_t attributeID, tStatus2& status) {
+    if (nQZHLX200::tAttributeBase* attribute = findAttribute(channel, attributeID, status))
+        return readAttributeValue(*attribute, status);
+    return tAttributeValue();
+}
+
+// ---- verification ----
+
+void tTask::_addUser(tChannel& channel, const tText& user) {
+    for (const tText& known : channel.users)
+        if (known == user)
+            return;
+    channel.users.push_back(user);
+}
+
+bool tTask::_uses(const tChannel& user, const tChannel& used) const {
+    for (const tText& name : used.users)
+        if (name == user.name)
+            return true;
+    return false;
+}
+
+void tTask::_dropUnusedChannels() {
+    // Dropping one channel may leave another without users.
+    for (bool dropped = true; dropped;) {
+        dropped = false;
+        for (size_t i = 0; i < _channels.size(); ++i) {
+            const tChannel& channel = *_channels[i];
+            if ((channel.hidden || channel.madeByTask) && channel.users.empty()) {
+                tStatus2 scratch;
+                _removeChannelAt(i, scratch);
+                dropped = true;
+                break;
+            }
+        }
+    }
+}
+
+void tTask::_makeRequiredChannels() {
+    for (size_t i = 0; i < _required.size();) {
+        tRequired& required = *_required[i];
+        tStatus2 outcome;
+        if (!_find(required.name))
+            _addChannel(required.name, required.name, {}, false, true, outcome);
+        if (tChannel* made = _find(required.name)) {
+            for (const tText& user : required.users)
+                _addUser(*made, user);
+            _required.erase(_required.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        required.failure = outcome;
+        ++i;
+    }
+}
+
+void tTask::verify(tStatus2& status) {
+    if (status.isFatal())
+        return;
+    ++_pass;
+    _dropUnusedChannels();
+    _makeRequiredChannels();
+    // By index: a verification may add channels.
+    for (size_t i = 0; i < _channels.size(); ++i)
+        _verifyInOrder(*_channels[i], _pass, status);
+}
+
+void tTask::verifyChannel(const tText& name, tStatus2& status) {
+    if (status.isFatal())
+        return;
+    ++_pass;
+    _makeRequiredChannels();
+    if (tChannel* channel = _findOrRaise(name, status))
+        _verifyInOrder(*channel, _pass, status);
+}
+
+void tTask::_verifyInOrder(tChannel& channel, uint32_t pass, tStatus2& status) {
+    if (channel.pass == pass)
+        return;
+    // Marked first, so that channels using each other end the walk.
+    channel.pass = pass;
+    for (size_t i = 0; i < _channels.size(); ++i)
+        if (_channels[i].get() != &channel && _uses(channel, *_channels[i]))
+            _verifyInOrder(*_channels[i], pass, status);
+    _verifyOne(channel);
+    merge(status, channel.status);
+}
+
+void tTask::_verifyOne(tChannel& channel) {
+    tStatus2 outcome;
+    tAbout about;
+    about.channel = &channel.name;
+    for (const auto& required : _required)
+        for (const tText& user : required->users)
+            if (user == channel.name)
+                merge(outcome, required->failure);
+    for (tChannel::tExpert& expert : channel.experts)
+        expert.expert->verifyConfiguration(outcome);
+    for (size_t i = channel.experts.size(); i-- > 0;)
+        channel.experts[i].expert->buildScalingChain(outcome);
+
+    nQZBRIV100::iScaler* scaler = nullptr;
+    nQZVRQL200::tScalerContext context;
+    context.channelName = &channel.name;
+    int32_t bare = 0;
+    int32_t changed = 0;
+    if (channel.output) {
+        tObject* found =
+            channel.top->findInterfaceBelow(nQZHLX200::iOutputProviderExpert::staticGetClass(bare), outcome);
+        auto* provider = nQZKOB100::kobCast<nQZHLX200::iOutputProviderExpert>(found);
+        nQZVRQL200::iOutputExpression* expression =
+            provider ? provider->getOutputExpression(changed, outcome) : nullptr;
+        if (expression)
+            scaler = expression->createScaler(context, outcome);
+    } else {
+        tObject* found =
+            channel.top->findInterfaceBelow(nQZHLX200::iInputProviderExpert::staticGetClass(bare), outcome);
+        auto* provider = nQZKOB100::kobCast<nQZHLX200::iInputProviderExpert>(found);
+        nQZVRQL200::iInputExpression* expression =
+            provider ? provider->getInputExpression(changed, outcome) : nullptr;
+        if (expression)
+            scaler = expression->createScaler(context, outcome);
+    }
+    if (!scaler && outcome.isNotFatal())
+        QZ_RAISE_ABOUT(nQZCABA100::kErrorRequiredObjectMissing, about, outcome);
+    if (outcome.isFatal() && scaler) {
+        scaler->removeReference();
+        scaler = nullptr;
+    }
+    if (channel.scaler)
+        channel.scaler->removeReference();
+    channel.scaler = scaler;
+    channel.status = outcome;
+}
+
+const tStatus2* tTask::getChannelStatus(const tText& name) const {
+    const tChannel* channel = _find(name);
+    return channel ? &channel->status : nullptr;
+}
+
+// ---- data ----
+
+void tTask::setSamples(const tText& channelName, const std::vector<double>& samples, tStatus2& status) {
+    if (tChannel* channel = _findOrRaise(channelName, status)) {
+        channel->samples = samples;
+        channel->hasSamples = true;
+    }
+}
+
+std::vector<double> tTask::readSamples(const tText& channelName, tStatus2& status) {
+    tChannel* channel = _findOrRaise(channelName, status);
+    if (!channel)
+        return {};
+    if (!channel->scaler)
+        verifyChannel(channel->name, status);
+    if (status.isFatal())
+        return {};
+    if (!channel->scaler) {
+        // The verification succeeded before but the channel has no scaler since: report what it said.
+        merge(status, channel->status);
+        return {};
+    }
+    tSimulatedChannelExpert* own = channel->device->findChannelExpert(channel->name);
+    const std::vector<double>* given = channel->hasSamples ? &channel->samples : nullptr;
+    if (!given && own)
+        given = channel->device->findPhysicalChannelSamples(own->getPhysicalChannelName());
+    const size_t count = given ? given->size() : 0;
+    if (count == 0)
+        return {};
+    std::vector<double> values;
+    ++_converting;
+    if (channel->output) {
+        values = *given;
+        channel->scaler->scaleSamples(values.data(), sizeof(double), nullptr, 0,
+                                      nQZBRIV100::kScalerDataTypeNone, count,
+                                      nQZBRIV100::kScalerDataTypeFloat64, status);
+    } else {
+        const size_t columns = std::max<uint32_t>(_rawIndexCounter, 1);
+        std::vector<double> scans(count * columns, 0.0);
+        for (const auto& device : _devices) {
+            for (const tSimulatedChannelExpert* expert : device->getChannelExperts()) {
+                const tChannel* owner = _find(expert->getChannelName());
+                const std::vector<double>* source = owner && owner->hasSamples ? &owner->samples : nullptr;
+                if (!source)
+                    source = device->findPhysicalChannelSamples(expert->getPhysicalChannelName());
+                if (!source || source->empty())
+                    continue;
+                for (size_t i = 0; i < count; ++i)
+                    scans[i * columns + expert->getRawIndex()] = (*source)[std::min(i, source->size() - 1)];
+            }
+        }
+        values.assign(count, 0.0);
+        channel->scaler->scaleSamples(
+            values.data(), sizeof(double), scans.data(), static_cast<uint32_t>(columns * sizeof(double)),
+            nQZBRIV100::kScalerDataTypeFloat64, count, nQZBRIV100::kScalerDataTypeFloat64, status);
+    }
+    --_converting;
+    if (status.isFatal())
+        return {};
+    return values;
+}
+
+std::vector<double> tTask::convertSamples(const tText& channel, const std::vector<double>& samples,
+                                          tStatus2& status) {
+    setSamples(channel, samples, status);
+    return status.isFatal() ? std::vector<double>() : readSamples(channel, status);
+}
+
+// ---- what tests look at ----
+
+iChannelExpert* tTask::getTopExpert(const tText& name) const {
+    const tChannel* channel = _find(name);
+    return channel ? channel->top : nullptr;
+}
+
+std::vector<tObject*> tTask::getModuleExperts(const tText& name) const {
+    std::vector<tObject*> experts;
+    if (const tChannel* channel = _find(name))
+        for (const tChannel::tExpert& expert : channel->experts)
+            experts.push_back(expert.object);
+    return experts;
+}
+
+tSimulatedChannelExpert* tTask::getDeviceChannelExpert(const tText& name) const {
+    const tChannel* channel = _find(name);
+    return channel ? channel->device->findChannelExpert(channel->name) : nullptr;
+}
+
+nQZBRIV100::iScaler* tTask::getScaler(const tText& name) const {
+    const tChannel* channel = _find(name);
+    return channel ? channel->scaler : nullptr;
+}
+
+std::vector<std::u16string> tTask::getChannelUsers(const tText& name) const {
+    std::vector<std::u16string> users;
+    if (const tChannel* channel = _find(name))
+        for (const tText& user : channel->users)
+            users.push_back(toU16(user));
+    return users;
+}
+
+std::vector<std::u16string> tTask::getPendingRequiredChannels() const {
+    std::vector<std::u16string> names;
+    for (const auto& required : _required)
+        names.push_back(toU16(required->name));
+    return names;
+}
+
+bool tTask::getChannelFlag(const tText& name, int32_t& flag) const {
+    const tChannel* channel = _find(name);
+    if (!channel || !channel->flagSet)
+        return false;
+    flag = channel->flag;
+    return true;
+}
+
+// ---- tObject and the accessor ----
+
+void* tTask::___CPPVOXDynamicCast(const nQZKOB100::tClassID* id) {
+    QZ_CAST_AS(tTask, id);
+    QZ_CAST_AS(nQZHLX200::iDeviceExpertAccessor, id);
+    QZ_CAST_AS(nQZHLX200::iChannelTaskFacade, id);
+    QZ_CAST_AS(nQZHLX200::iStorageSessionAccessor, id);
+    return tObject::___CPPVOXDynamicCast(id);
+}
+
+tObject* tTask::___KOBGetTObject() {
+    return this;
+}
+
+int32_t tTask::refusesAttributeChanges(tStatus2& status) {
+    return status.isNotFatal() && _converting > 0 ? 1 : 0;
+}
+
+tObject* tTask::getTaskObject(tStatus2& status) {
+    return status.isFatal() ? nullptr : this;
+}
+
+tObject* tTask::getDeviceObject(tStatus2&) {
+    // The task spans its devices; the device of a channel is the expert at its bottom.
+    return nullptr;
+}
+
+// ---- iChannelTaskFacade ----
+
+iChannelExpert* tTask::getChannelExpert(const tText& channelName, tStatus2& status) {
+    if (status.isFatal())
+        return nullptr;
+    const tChannel* channel = _find(channelName);
+    return channel ? channel->top : nullptr;
+}
+
+int32_t tTask::hasChannel(const tText& channelName, tStatus2& status) {
+    if (status.isFatal())
+        return 0;
+    return _find(channelName) ? 1 : 0;
+}
+
+void tTask::addRequiredChannel(const tText& channelName, const tText& userName, tStatus2& status) {
+    if (status.isFatal())
+        return;
+    if (tChannel* channel = _find(channelName)) {
+        _addUser(*channel, userName);
+        return;
+    }
+    tRequired* required = _findRequired(channelName);
+    if (!required) {
+        _required.push_back(std::make_unique<tRequired>());
+        required = _required.back().get();
+        required->name = channelName;
+    }
+    for (const tText& user : required->users)
+        if (user == userName)
+            return;
+    required->users.push_back(userName);
+}
+
+void tTask::addChannelUser(const tText& channelName, const tText& userName, tStatus2& status) {
+    addRequiredChannel(channelName, userName, status);
+}
+
+void tTask::removeChannelUser(const tText& channelName, const tText& userName, tStatus2& status) {
+    if (status.isFatal())
+        return;
+    auto drop = [&](std::vector<tText>& users) {
+        users.erase(
+            std::remove_if(users.begin(), users.end(), [&](const tText& user) { return user == userName; }),
+            users.end());
+    };
+    if (tChannel* channel = _find(channelName)) {
+        drop(channel->users);
+        return;
+    }
+    for (size_t i = 0; i < _required.size(); ++i) {
+        if (_required[i]->name == channelName) {
+            drop(_required[i]->users);
+            if (_required[i]->users.empty())
+                _required.erase(_required.begin() + static_cast<std::ptrdiff_t>(i));
+            return;
+        }
+    }
+}
+
+void tTask::createLocalChannel(const nQZHLX200::tLocalChannelSpecification& specification,
+                               const tText& userName, tStatus2& status) {
+    if (status.isFatal())
+        return;
+    if (specification.allocationFailed()) {
+        QZ_RAISE(status, nQZCABA100::kErrorOutOfMemory, nullptr);
+        return;
+    }
+    const tText& name = specification.getName();
+    if (tChannel* known = _find(name)) {
+        _addUser(*known, userName);
+        return;
+    }
+    tAbout about;
+    about.channel = &name;
+    if (specification.getPhysicalChannelNames().empty()) {
+        QZ_RAISE_ABOUT(nQZCABA100::kErrorRequiredObjectMissing, about, status);
+        return;
+    }
+    // Scale names come bottom first; the stack is named top first.
+    std::vector<std::string> classes;
+    for (const tText& scale : specification.getScaleNames()) {
+        if (scale == u"_BuiltInTemperature") {
+            classes.insert(classes.begin(), kCjcExpertClass);
+        } else if (scale == u"_AICustomScale") {
+            if (classIsRegistered(kAiCustomScaleExpertClass))
+                classes.insert(classes.begin(), kAiCustomScaleExpertClass);
+        } else {
+            const std::string scaleName = toUtf8(scale);
+            about.className = scaleName.c_str();
+            QZ_RAISE_ABOUT(nQZCABA100::kErrorTaskExpertClassUnusable, about, status);
+            return;
+        }
+    }
+    tText physical(specification.getEndpointDeviceIdentifier());
+    physical.push_back(u'/');
+    physical.append(specification.getPhysicalChannelNames()[0]);
+    if (physical.allocationFailed()) {
+        QZ_RAISE(status, nQZCABA100::kErrorOutOfMemory, nullptr);
+        return;
+    }
+    _addChannel(name, physical, classes, true, true, status);
+    if (tChannel* made = status.isFatal() ? nullptr : _find(name))
+        _addUser(*made, userName);
+}
+
+void tTask::setChannelFlag(const tText& channelName, int32_t flag, tStatus2& status) {
+    if (tChannel* channel = _findOrRaise(channelName, status)) {
+        channel->flagSet = true;
+        channel->flag = flag;
+    }
+}
+
+nQZYOT100::iStorageSession* tTask::getStorageSession(tStatus2& status) {
+    return status.isFatal() ? nullptr : &_storage;
+}
+
+} // namespace nQZHOST

@@ -1,0 +1,283 @@
+#include "misc.h"
+
+#include "qzcaba/namedConstants.h"
+#include "qzhlx/requireChannelTaskFacade.h"
+#include "qzhlx/tContinuousRangeErrorDescription.h"
+#include "qzhlx/tIntrinsicTypeReportable.h"
+#include "qzplov/tGenericStatusDescription.h"
+#include "qzplov/tGenericStatusDescriptionWithF64.h"
+#include "qztrax/tStatus2Description.h"
+
+namespace nQZTOVK100 {
+
+namespace {
+
+using nQZCABS100::tCaseInsensitiveBasicString;
+using nQZHLX200::iChannelExpert;
+using nQZHLX200::iChannelExpertScaler;
+using nQZHLX200::tAttribute;
+using nQZKOB100::kobCast;
+using nQZKOB100::tObject;
+using nQZTRAX100::tStatus2;
+using namespace nQZCABA100;
+
+constexpr char kComponent[] = "qztovku";
+constexpr char kSource[] = "source/misc";
+
+// Bridge-calibration attributes whose unprocessed state means the range must be pushed again.
+constexpr int32_t kUnverifiedCandidates[] = {6165, 6166, 6168, 6145};
+
+// Values the device reports are accepted this far outside the range.
+constexpr double kDeviceRangeTolerance = 1e-07;
+
+constexpr int32_t kLimitRoleMinimum = 0;
+constexpr int32_t kLimitRoleMaximum = 2;
+constexpr int32_t kDirectionUp = 0;
+
+// The range attribute that takes the other end of the range once a scale reverses it.
+int32_t partnerLimitID(int32_t attributeID) {
+    switch (attributeID) {
+    case kAttrMax:
+        return kAttrMin;
+    case kAttrMin:
+        return kAttrMax;
+    case kAttrAoMax:
+        return kAttrAoMin;
+    case kAttrAoMin:
+        return kAttrAoMax;
+    case kAttrCiMax:
+        return kAttrCiMin;
+    case kAttrCiMin:
+        return kAttrCiMax;
+    default:
+        return attributeID;
+    }
+}
+
+// The scaler of the stack from the expert up; -89000 as a bare code when there is none.
+iChannelExpertScaler* findScalerAbove(iChannelExpert& expert, tStatus2& status) {
+    if (status.isFatal())
+        return nullptr;
+    int32_t bare = 0;
+    const nQZKOB100::tClass scalerClass = iChannelExpertScaler::staticGetClass(bare);
+    iChannelExpertScaler* scaler =
+        kobCast<iChannelExpertScaler>(expert.findInterfaceAbove(scalerClass, status));
+    if (!scaler && status.isNotFatal())
+        status.setCode(kErrorRequiredObjectMissing);
+    return scaler;
+}
+
+void raiseRangeError(tStatus2& status, int32_t code, const char* component, const char* source, int32_t line,
+                     const nQZTRAX100::iStatus2Description& description) {
+    if (status.isNotFatal())
+        nQZTRAX100::raiseStatus(status, code, component, source, line, &description);
+}
+
+} // namespace
+
+nQZHLX200::iAttributeRangeInitializer* newAttributeRangeInitializer(const nQZKOB100::tClass& record,
+                                                                    int32_t& status) {
+    if (status < 0)
+        return nullptr;
+    tObject* instance = record.newInstance(status);
+    auto* initializer = kobCast<nQZHLX200::iAttributeRangeInitializer>(instance);
+    if (!initializer) {
+        nQZTRAX100::raiseBare(status, kErrorRequiredObjectMissing);
+        if (instance) {
+            int32_t fresh = 0;
+            record.deleteInstance(instance, fresh);
+        }
+    }
+    return initializer;
+}
+
+void releaseInstance(tObject* object, int32_t& status) {
+    if (!object || status < 0)
+        return;
+    tObject* base = object->___KOBGetTObject();
+    const nQZKOB100::tClass record = base->getClass(status);
+    record.deleteInstance(base, status);
+}
+
+void clearStatus(tStatus2& status) {
+    status.clear();
+}
+
+void appendChannelNameToStatus(const tCaseInsensitiveBasicString& channelName, tStatus2& status) {
+    if (status.isNotFatal())
+        return;
+    // The status's own copy of its description takes the name in place.
+    auto* description = const_cast<nQZTRAX100::iStatus2Description*>(status.getDescription());
+    if (!description)
+        return;
+    tStatus2 scratch;
+    if (auto* generic = kobCast<nQZPLOV100::tGenericStatusDescription>(description)) {
+        for (const nQZPLOV100::tUsageAndDataType& entry : generic->getUsageAndDataTypeVector())
+            if (entry.usage == nQZPLOV100::kUsageChannelName)
+                return;
+        generic->set(nQZPLOV100::kUsageChannelName, channelName, scratch);
+    } else if (auto* items = kobCast<nQZTRAX100::tStatus2Description>(description)) {
+        if (items->findMatchingUsageType(0))
+            return;
+        nQZTRAX100::tIntrinsicTypeReportable<nQZCABS100::tWideString> name(channelName, scratch);
+        items->addReportItem(0, name, scratch);
+    }
+}
+
+void reportRequiredObjectMissing(tStatus2& status) {
+    QZ_RAISE(status, kErrorRequiredObjectMissing, nullptr);
+}
+
+nQZHLX200::iInputProviderExpert* requireInputProviderExpert(tObject* object, tStatus2& status) {
+    if (status.isFatal())
+        return nullptr;
+    auto* provider = kobCast<nQZHLX200::iInputProviderExpert>(object);
+    if (!provider)
+        status.setCode(kErrorRequiredObjectMissing);
+    return provider;
+}
+
+nQZHLX200::iInputProviderExpert* requireInputProviderExpert(tObject* object, int32_t& status) {
+    if (status < 0)
+        return nullptr;
+    auto* provider = kobCast<nQZHLX200::iInputProviderExpert>(object);
+    if (!provider)
+        status = kErrorRequiredObjectMissing;
+    return provider;
+}
+
+void reportConflictingAttributeValues(const tAttribute<double>& first, const tAttribute<double>& second,
+                                      const tCaseInsensitiveBasicString& channelName, const char* component,
+                                      const char* source, int32_t line, tStatus2& status) {
+    if (status.isFatal())
+        return;
+    nQZPLOV100::tGenericStatusDescriptionWithF64 description;
+    description.setAttributeAndCorrespondingValue(first.getID(), first.getDesiredValue(), status);
+    description.setAttributeAndCorrespondingValue(second.getID(), second.getDesiredValue(), status);
+    description.set(nQZPLOV100::kUsageChannelName, channelName, status);
+    raiseRangeError(status, kErrorConflictingAttributes, component, source, line, description);
+}
+
+bool isAnyAttributeUnverified(iChannelExpert* expert, tStatus2& status) {
+    if (status.isFatal() || !expert)
+        return false;
+    for (int32_t attributeID : kUnverifiedCandidates) {
+        nQZHLX200::tAttributeBase* attribute = expert->findAttribute(attributeID, status);
+        if (status.isFatal())
+            return false;
+        if (attribute && attribute->getValidMark() == 0)
+            return true;
+    }
+    return false;
+}
+
+void checkLimitsWithinTableRange(const tAttribute<double>& first, const tAttribute<double>& second,
+                                 const nQZCABS100::tVector<double>& points,
+                                 const tCaseInsensitiveBasicString& channelName, const char* component,
+                                 const char* source, int32_t line, tStatus2& status) {
+    if (status.isFatal())
+        return;
+    if (points.empty()) {
+        nQZPLOV100::tGenericStatusDescriptionWithF64 description;
+        description.setAttributeAndCorrespondingValue(first.getID(), first.getDesiredValue(), status);
+        description.set(nQZPLOV100::kUsageChannelName, channelName, status);
+        raiseRangeError(status, kErrorValueOutOfRange, component, source, line, description);
+        return;
+    }
+    // The ends of the sorted points; no copy needed for them.
+    double smallest = points[0];
+    double largest = points[0];
+    for (double point : points) {
+        if (point < smallest)
+            smallest = point;
+        if (point > largest)
+            largest = point;
+    }
+    const tAttribute<double>* offending = nullptr;
+    for (const tAttribute<double>* attribute : {&first, &second}) {
+        const double value = attribute->getDesiredValue();
+        if (value < smallest || value > largest) {
+            offending = attribute;
+            break;
+        }
+    }
+    if (!offending)
+        return;
+    nQZHLX200::tContinuousRangeErrorDescription<double> description(
+        offending->getDesiredValue(), offending->getID(), smallest, largest, status);
+    description.set(nQZPLOV100::kUsageChannelName, channelName, status);
+    raiseRangeError(status, kErrorValueOutOfRange, component, source, line, description);
+}
+
+void checkDeviceRange(double minimum, double maximum, tAttribute<double>& deviceAttribute,
+                      const tCaseInsensitiveBasicString& channelName, iChannelExpert* expert,
+                      tObject* taskObject, tStatus2& status) {
+    if (status.isFatal())
+        return;
+    const double value = deviceAttribute.getAttributeValueRef(status);
+    if (status.isFatal())
+        return;
+    if (value >= minimum - kDeviceRangeTolerance && value <= maximum + kDeviceRangeTolerance)
+        return;
+
+    double topMinimum = minimum;
+    double topMaximum = maximum;
+    int32_t minimumInverted = 0;
+    if (expert) {
+        iChannelExpertScaler* scaler = findScalerAbove(*expert, status);
+        if (!scaler)
+            return;
+        int32_t maximumInverted = 0;
+        topMinimum = scaler->scale(minimum, kLimitRoleMinimum, kDirectionUp, 1, minimumInverted, status);
+        topMaximum = scaler->scale(maximum, kLimitRoleMaximum, kDirectionUp, 1, maximumInverted, status);
+        if (status.isFatal())
+            return;
+    }
+    int32_t attributeID = deviceAttribute.getID();
+    if (minimumInverted) {
+        std::swap(topMinimum, topMaximum);
+        attributeID = partnerLimitID(attributeID);
+    }
+
+    if (!(topMinimum < topMaximum)) {
+        nQZPLOV100::tGenericStatusDescription description;
+        description.set(nQZPLOV100::kUsageChannelName, channelName, status);
+        if (status.isNotFatal())
+            QZ_RAISE(status, kErrorEmptyScaledRange, &description);
+        return;
+    }
+
+    // The value the user sees is the top expert's.
+    nQZHLX200::iChannelTaskFacade* facade = nQZHLX200::requireChannelTaskFacade(taskObject, status);
+    if (!facade)
+        return;
+    iChannelExpert* top = requireNonNull(facade->getChannelExpert(channelName, status), status);
+    if (!top)
+        return;
+    auto* topAttribute = requireNonNull(
+        nQZHLX200::attributeCast<tAttribute<double>>(top->findAttribute(attributeID, status)), status);
+    if (!topAttribute)
+        return;
+    const double topValue = topAttribute->getAttributeValueRef(status);
+    if (status.isFatal())
+        return;
+    nQZHLX200::tContinuousRangeErrorDescription<double> description(topValue, attributeID, topMinimum,
+                                                                    topMaximum, status);
+    description.set(nQZPLOV100::kUsageChannelName, channelName, status);
+    if (status.isNotFatal())
+        QZ_RAISE(status, kErrorValueOutOfRange, &description);
+}
+
+double scaleThroughExpert(double value, iChannelExpert* expert, tStatus2& status) {
+    if (status.isFatal())
+        return 0.0;
+    if (!expert)
+        return value;
+    iChannelExpertScaler* scaler = findScalerAbove(*expert, status);
+    if (!scaler)
+        return value;
+    int32_t inverted = 0;
+    return scaler->scale(value, kLimitRoleMinimum, kDirectionUp, 1, inverted, status);
+}
+
+} // namespace nQZTOVK100

@@ -1,0 +1,126 @@
+#pragma once
+
+#include <cstdint>
+#include <utility>
+
+#include "qzcabs/tCaseInsensitiveBasicString.h"
+#include "qzcabs/tVector.h"
+#include "qzhlx/expertInterfaces.h"
+#include "qzhlx/tAttribute.h"
+#include "qzkob/tClass.h"
+#include "qzkob/tObject.h"
+#include "qztrax/tStatus2.h"
+
+// Helpers the experts and the range initializers share. Unless said otherwise each does nothing
+// (and returns null, false or 0.0) when the status already holds an error.
+namespace nQZTOVK100 {
+
+// --- Objects created by name ---
+
+// A new instance of the class as a range initializer. No instance or one that is not a range
+// initializer: -89000 (unless the status already failed); an instance that exists is deleted
+// through its class with a fresh status.
+nQZHLX200::iAttributeRangeInitializer* newAttributeRangeInitializer(const nQZKOB100::tClass& record,
+                                                                    int32_t& status);
+
+// Deletes the object through its own class record; null does nothing. Callers that must delete
+// whatever happened before pass a fresh status.
+void releaseInstance(nQZKOB100::tObject* object, int32_t& status);
+
+// --- Statuses and look-ups ---
+
+// Code 0, description released.
+void clearStatus(nQZTRAX100::tStatus2& status);
+
+// Adds the channel name (usage or report key 0) to the description of a failed status, unless it
+// already names one there. Warnings, success and statuses without a generic or report-item
+// description are left alone; the code never changes, and failures here are swallowed.
+void appendChannelNameToStatus(const nQZCABS100::tCaseInsensitiveBasicString& channelName,
+                               nQZTRAX100::tStatus2& status);
+
+// -89000 (kErrorRequiredObjectMissing), raised with this file's origin and no description.
+void reportRequiredObjectMissing(nQZTRAX100::tStatus2& status);
+
+// Null on an error status; otherwise the pointer, or null with -89000 when it is null.
+template <class T> T* requireNonNull(T* pointer, nQZTRAX100::tStatus2& status) {
+    if (status.isFatal())
+        return nullptr;
+    if (!pointer)
+        reportRequiredObjectMissing(status);
+    return pointer;
+}
+
+// The pointer when it is not null, whatever the status; null with -89000 on a clean status.
+template <class T> T* checkNonNull(T* pointer, nQZTRAX100::tStatus2& status) {
+    if (!pointer && status.isNotFatal())
+        reportRequiredObjectMissing(status);
+    return pointer;
+}
+
+// The object as an input provider; a null object or another kind gives -89000 as a bare code
+// (callers that take a missing provider as absence compare for it and clear it).
+nQZHLX200::iInputProviderExpert* requireInputProviderExpert(nQZKOB100::tObject* object,
+                                                            nQZTRAX100::tStatus2& status);
+nQZHLX200::iInputProviderExpert* requireInputProviderExpert(nQZKOB100::tObject* object, int32_t& status);
+
+// -200082 for two attributes that cannot go together: both IDs with their desired values and the
+// channel name, raised with the caller's origin.
+void reportConflictingAttributeValues(const nQZHLX200::tAttribute<double>& first,
+                                      const nQZHLX200::tAttribute<double>& second,
+                                      const nQZCABS100::tCaseInsensitiveBasicString& channelName,
+                                      const char* component, const char* source, int32_t line,
+                                      nQZTRAX100::tStatus2& status);
+
+// --- Ranges ---
+
+// Whether the expert has one of the bridge-calibration attributes 6165, 6166, 6168, 6145 (asked
+// in that order) not yet processed. A null expert has none.
+bool isAnyAttributeUnverified(nQZHLX200::iChannelExpert* expert, nQZTRAX100::tStatus2& status);
+
+// -200077 with a range description for the first of the two attributes whose desired value lies
+// outside [smallest, largest] of the points, raised with the caller's origin. An empty list of
+// points gives -200077 as well, naming the first attribute (with its desired value) and the
+// channel: no value can lie within an empty table.
+void checkLimitsWithinTableRange(const nQZHLX200::tAttribute<double>& first,
+                                 const nQZHLX200::tAttribute<double>& second,
+                                 const nQZCABS100::tVector<double>& points,
+                                 const nQZCABS100::tCaseInsensitiveBasicString& channelName,
+                                 const char* component, const char* source, int32_t line,
+                                 nQZTRAX100::tStatus2& status);
+
+// Ascending bubble sort of the keys (equal keys keep their order); every swap is applied to the
+// companion list at the same positions, as far as it reaches.
+template <class tKey, class tCompanion>
+void sortPairedVectors(nQZCABS100::tVector<tKey>& keys, nQZCABS100::tVector<tCompanion>& companion) {
+    const size_t count = keys.size();
+    if (count < 2)
+        return;
+    for (size_t pass = 0; pass + 1 < count; ++pass) {
+        for (size_t i = 0; i + 1 < count; ++i) {
+            if (keys[i + 1] < keys[i]) {
+                std::swap(keys[i], keys[i + 1]);
+                if (i + 1 < companion.size())
+                    std::swap(companion[i], companion[i + 1]);
+            }
+        }
+    }
+}
+
+// Checks that the device attribute's current value (retrieval first) lies within
+// [minimum - 1e-07, maximum + 1e-07], minimum and maximum being in the expert's electrical units.
+// Outside, the range is converted into the units of the top of the stack through the expert's
+// scaler and reported: -200357 when it is empty there, else -200077 with the top expert's value
+// of the attribute (its partner's when the scale decreases). A null expert stands for the top of
+// the stack: the range is used as it is. A missing scaler, task facade, channel or attribute
+// leaves -89000 and stops.
+void checkDeviceRange(double minimum, double maximum, nQZHLX200::tAttribute<double>& deviceAttribute,
+                      const nQZCABS100::tCaseInsensitiveBasicString& channelName,
+                      nQZHLX200::iChannelExpert* expert, nQZKOB100::tObject* taskObject,
+                      nQZTRAX100::tStatus2& status);
+
+// The value converted from the expert's electrical units into the units of the top of the stack
+// (coerced); 0.0 on an error status. A null expert stands for the top: the value as it is. A
+// missing scaler leaves -89000 (bare) and gives the value unconverted.
+double scaleThroughExpert(double value, nQZHLX200::iChannelExpert* expert, nQZTRAX100::tStatus2& status);
+
+} // namespace nQZTOVK100

@@ -1,0 +1,331 @@
+// The simulated device: its channel experts' attributes and defaults, the range coercion, device
+// settings per physical channel, and the device stage of the scaling chain.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "qzcaba/namedConstants.h"
+#include "qzhlx/tContinuousRangeErrorDescription.h"
+#include "qzhlx/tPhysicalChannelConfiguration.h"
+#include "qzhost/tSimulatedDevice.h"
+#include "qzhost/tSimulatedDeviceScaler.h"
+#include "qzhost/tTask.h"
+#include "qzhost/textConversion.h"
+#include "qztrax/renderStatus.h"
+#include "qztrax/tStatus2.h"
+
+using namespace nQZCABA100;
+using nQZHOST::tAttributeValue;
+using nQZHOST::tSimulatedChannelExpert;
+using nQZHOST::tSimulatedChannelKind;
+using nQZHOST::tTask;
+using nQZTRAX100::tStatus2;
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// A task with Dev1 and one device-only channel "c" on the physical channel, of the kind given.
+struct tOneChannel {
+    tOneChannel(tSimulatedChannelKind kind, const char16_t* physical) {
+        tStatus2 status;
+        device = task.addDevice(u"Dev1", status);
+        device->addPhysicalChannel(physical, kind);
+        task.addChannel(u"c", (u"Dev1/" + std::u16string(physical)).c_str(), {}, status);
+        EXPECT_EQ(status.getCode(), 0) << nQZTRAX100::renderStatus(status);
+        expert = task.getDeviceChannelExpert(u"c");
+    }
+    tTask task;
+    nQZHOST::tSimulatedDevice* device = nullptr;
+    tSimulatedChannelExpert* expert = nullptr;
+};
+
+} // namespace
+
+TEST(SimulatedDevice, EachKindHasItsAttributesWithTheirDefaults) {
+    using tValue = tAttributeValue;
+    const struct {
+        tSimulatedChannelKind kind;
+        const char16_t* physical;
+        std::vector<std::pair<int32_t, tValue>> present;
+        std::vector<int32_t> absent;
+    } cases[] = {
+        {tSimulatedChannelKind::kVoltage,
+         u"ai3",
+         {{kAttrMax, 10.0},
+          {kAttrMin, -10.0},
+          {kAttrUsageType, int64_t{kValueVoltage}},
+          {kAttrExtraRangeInitializerClass, std::u16string()},
+          {kAttrDeviceName, std::u16string(u"Dev1")},
+          {kAttrPositiveInputTerminal, std::u16string(u"ai3")},
+          {kAttrNegativeInputTerminal, std::u16string(u"ai11")},
+          {kAttrBuiltInCjcVariant, int64_t{kValueNone}},
+          {kAttrBuiltInCjcPhysicalChannel, std::u16string(u"cjtemp")},
+          {kAttrBuiltInCjcEnable, int64_t{0}},
+          {kAttrBuiltInCjcTemperature, 25.0},
+          {kAttrTcDeviceFlag, int64_t{1}},
+          {kAttrCoupling, int64_t{kCouplingDc}}},
+         {kAttrShuntResistorLocation, kAttrShuntResistorValue, kAttrConnectionName}},
+        {tSimulatedChannelKind::kCurrent,
+         u"ai0",
+         {{kAttrMax, 0.02},
+          {kAttrMin, -0.02},
+          {kAttrUsageType, int64_t{kValueCurrent}},
+          {kAttrNegativeInputTerminal, std::u16string(u"ai8")},
+          {kAttrShuntResistorLocation, int64_t{kValueInternal}},
+          {kAttrShuntResistorValue, 249.0},
+          {kAttrCoupling, int64_t{kCouplingDc}}},
+         {}},
+        {tSimulatedChannelKind::kAnalogOutput,
+         u"ao0",
+         {{kAttrMax, 10.0},
+          {kAttrMin, -10.0},
+          {kAttrUsageType, int64_t{kValueVoltage}},
+          {kAttrPositiveInputTerminal, std::u16string(u"ao0+")},
+          {kAttrNegativeInputTerminal, std::u16string(u"ao0-")}},
+         {kAttrBuiltInCjcVariant, kAttrCoupling, kAttrShuntResistorValue}},
+        {tSimulatedChannelKind::kCounterInput,
+         u"ctr0",
+         {{kAttrMax, 1000000.0}, {kAttrMin, 0.0}, {kAttrUsageType, int64_t{kCiUsageFrequency}}},
+         {kAttrBuiltInCjcTemperature, kAttrTcDeviceFlag}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(nQZHOST::simulatedChannelKindName(c.kind));
+        tOneChannel one(c.kind, c.physical);
+        ASSERT_NE(one.expert, nullptr);
+        for (const auto& [id, value] : c.present) {
+            tStatus2 status;
+            nQZHLX200::tAttributeBase* attribute = one.expert->findAttribute(id, status);
+            ASSERT_NE(attribute, nullptr) << nameOfConstant(tConstantKind::Attr, id);
+            EXPECT_EQ(attribute->getState(), 0) << id;
+            EXPECT_EQ(attribute->getOwner(), static_cast<nQZHLX200::iDeviceExpertAccessor*>(&one.task)) << id;
+            EXPECT_EQ(nQZHOST::readAttributeValue(*attribute, status), value) << id;
+            EXPECT_EQ(one.expert->findDeviceAttribute(id, 0, status), attribute) << id;
+        }
+        for (int32_t id : c.absent) {
+            tStatus2 status;
+            EXPECT_EQ(one.expert->findAttribute(id, status), nullptr) << id;
+        }
+    }
+}
+
+TEST(SimulatedDevice, RangeIsCoercedToTheSmallestCoveringOneAndRejectedBeyondTheLargest) {
+    const struct {
+        const char* name;
+        tSimulatedChannelKind kind;
+        double maximum; // pushed first, as an expert pushes its range
+        double minimum;
+        int32_t rejected; // the attribute refused with -200077, or 0
+        double currentMaximum;
+        double currentMinimum;
+    } cases[] = {
+        {"thermocouple range", tSimulatedChannelKind::kVoltage, 0.004096, -0.002023, 0, 0.1, -0.1},
+        {"limits on a range's bounds", tSimulatedChannelKind::kVoltage, 0.2, -0.2, 0, 0.2, -0.2},
+        {"just beyond a bound", tSimulatedChannelKind::kVoltage, 0.5000001, 0.0, 0, 1.0, -1.0},
+        {"one-sided", tSimulatedChannelKind::kVoltage, 3.0, 0.0, 0, 5.0, -5.0},
+        {"the wider side decides", tSimulatedChannelKind::kVoltage, 0.5, -7.0, 0, 10.0, -10.0},
+        {"whole range", tSimulatedChannelKind::kVoltage, 10.0, -10.0, 0, 10.0, -10.0},
+        {"maximum beyond", tSimulatedChannelKind::kVoltage, 10.5, 0.0, kAttrMax, 10.0, -10.0},
+        // The maximum went in while the minimum still asked for -10 V.
+        {"minimum beyond", tSimulatedChannelKind::kVoltage, 1.0, -11.0, kAttrMin, 10.0, -10.0},
+        {"not a number", tSimulatedChannelKind::kVoltage, kNaN, 0.0, kAttrMax, 10.0, -10.0},
+        {"current", tSimulatedChannelKind::kCurrent, 0.001, -0.001, 0, 0.002, -0.002},
+        {"current beyond", tSimulatedChannelKind::kCurrent, 0.03, 0.0, kAttrMax, 0.02, -0.02},
+        {"output", tSimulatedChannelKind::kAnalogOutput, 4.0, -1.0, 0, 5.0, -5.0},
+        {"counter keeps its range", tSimulatedChannelKind::kCounterInput, 5e6, 10.0, 0, 5e6, 10.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tOneChannel one(c.kind, c.kind == tSimulatedChannelKind::kAnalogOutput   ? u"ao0"
+                                : c.kind == tSimulatedChannelKind::kCounterInput ? u"ctr0"
+                                                                                 : u"ai0");
+        auto& maximum = one.expert->getMaximumAttribute();
+        auto& minimum = one.expert->getMinimumAttribute();
+        const double maximumBefore = maximum.getDesiredValue();
+        const double minimumBefore = minimum.getDesiredValue();
+        tStatus2 status;
+        maximum.setAttributeValueAndCommit(nQZHLX200::kAttributeStateExpert, c.maximum, status);
+        minimum.setAttributeValueAndCommit(nQZHLX200::kAttributeStateExpert, c.minimum, status);
+        EXPECT_EQ(status.getCode(), c.rejected ? kErrorValueOutOfRange : 0)
+            << nQZTRAX100::renderStatus(status);
+        EXPECT_EQ(maximum.getCurrentValue(), c.currentMaximum);
+        EXPECT_EQ(minimum.getCurrentValue(), c.currentMinimum);
+        if (c.rejected == 0) {
+            EXPECT_EQ(maximum.getState(), nQZHLX200::kAttributeStateExpert);
+            EXPECT_EQ(maximum.getDesiredValue(), c.maximum);
+            EXPECT_EQ(minimum.getDesiredValue(), c.minimum);
+            continue;
+        }
+        // The rejected attribute is as it was; the description names it and the largest range.
+        auto& rejected = c.rejected == kAttrMax ? maximum : minimum;
+        EXPECT_EQ(rejected.getDesiredValue(), c.rejected == kAttrMax ? maximumBefore : minimumBefore);
+        EXPECT_EQ(rejected.getState(), 0);
+        const auto* description = nQZKOB100::kobCast<nQZHLX200::tContinuousRangeErrorDescription<double>>(
+            static_cast<const nQZKOB100::tObject*>(status.getDescription()));
+        ASSERT_NE(description, nullptr);
+        EXPECT_EQ(description->getAttributeID(), rejected.getID());
+        EXPECT_EQ(description->getMaximum(), c.kind == tSimulatedChannelKind::kCurrent ? 0.02 : 10.0);
+    }
+}
+
+TEST(SimulatedDevice, PhysicalChannelSettingsBecomeDefaultsOfItsChannels) {
+    tTask task;
+    tStatus2 status;
+    nQZHOST::tSimulatedDevice* device = task.addDevice(u"Dev1", status);
+    device->setPhysicalChannelDefault(u"ai0", kAttrBuiltInCjcVariant, int64_t{11457}, status);
+    device->setPhysicalChannelDefault(u"ai0", kAttrMax, 3.0, status);
+    device->setPhysicalChannelDefault(u"ai0", kAttrMin, 0.0, status);
+    device->setPhysicalChannelDefault(u"ai0", kAttrCoupling, std::u16string(u"kCouplingAc"), status);
+    device->setPhysicalChannelDefault(u"ai0", kAttrMax, 2.0, status); // the later setting wins
+    ASSERT_EQ(status.getCode(), 0) << nQZTRAX100::renderStatus(status);
+    task.addChannel(u"c", u"Dev1/ai0", {}, status);
+    ASSERT_EQ(status.getCode(), 0) << nQZTRAX100::renderStatus(status);
+    tSimulatedChannelExpert& expert = *task.getDeviceChannelExpert(u"c");
+    EXPECT_EQ(task.getAttribute(u"c", kAttrBuiltInCjcVariant, status), tAttributeValue(int64_t{11457}));
+    EXPECT_EQ(task.getAttribute(u"c", kAttrCoupling, status), tAttributeValue(int64_t{kCouplingAc}));
+    EXPECT_EQ(task.findAttribute(u"c", kAttrCoupling, status)->getState(), 0);
+    // Defaults, coerced as the device coerces: 0 to 2 V is measured in the 2 V range.
+    EXPECT_EQ(expert.getMaximumAttribute().getDesiredValue(), 2.0);
+    EXPECT_EQ(expert.getMaximumAttribute().getCurrentValue(), 2.0);
+    EXPECT_EQ(expert.getMinimumAttribute().getCurrentValue(), -2.0);
+    EXPECT_EQ(status.getCode(), 0);
+
+    const struct {
+        const char16_t* physical;
+        int32_t attributeID;
+        tAttributeValue value;
+        int32_t code;
+        const char* mentions;
+    } refused[] = {
+        {u"ai1", kAttrShuntResistorValue, 100.0, kErrorTaskAttributeUnknown,
+         "kAttrShuntResistorValue (6131)"},
+        {u"ai1", kAttrDeviceName, 5.0, kErrorStreamTypeMismatch, "string"},
+        {u"ai1", kAttrCoupling, std::u16string(u"kNoSuchValue"), kErrorStreamTypeMismatch, "kNoSuchValue"},
+        {u"ai1", kAttrBuiltInCjcEnable, int64_t{-1}, kErrorStreamTypeMismatch, "does not fit"},
+        {u"ai1", kAttrMax, 50.0, kErrorValueOutOfRange, "kAttrMax"},
+        {u"xyz0", kAttrMax, 1.0, kErrorTaskChannelUnknown, "Dev1/xyz0"},
+    };
+    for (const auto& r : refused) {
+        tStatus2 refusal;
+        device->setPhysicalChannelDefault(r.physical, r.attributeID, r.value, refusal);
+        EXPECT_EQ(refusal.getCode(), r.code) << r.mentions;
+        EXPECT_NE(nQZTRAX100::renderStatus(refusal).find(r.mentions), std::string::npos)
+            << nQZTRAX100::renderStatus(refusal);
+    }
+    // Nothing refused was kept.
+    task.addChannel(u"d", u"Dev1/ai1", {}, status);
+    EXPECT_EQ(task.getAttribute(u"d", kAttrMax, status), tAttributeValue(10.0));
+    EXPECT_EQ(status.getCode(), 0);
+}
+
+TEST(SimulatedDevice, CreatesChannelsOnlyAtItsOwnEndpoints) {
+    nQZKOB100::tGUID component;
+    nQZHOST::tSimulatedDevice device(u"Dev1", component);
+    nQZHLX200::tPhysicalChannelConfiguration endpoint;
+    endpoint.setEndpoint(true);
+    endpoint.deviceIdentifier() = u"Dev1";
+    endpoint.physicalChannelNames().push_back(u"ai5");
+    nQZHLX200::tPhysicalChannelConfiguration above;
+    above.setParent(&endpoint);
+    nQZHLX200::tPhysicalChannelConfiguration elsewhere;
+    elsewhere.setEndpoint(true);
+    elsewhere.deviceIdentifier() = u"Dev2";
+    elsewhere.physicalChannelNames().push_back(u"ai5");
+
+    nQZHLX200::tPhysicalChannelConfigurationItr atEndpoint(&endpoint), atAbove(&above),
+        atElsewhere(&elsewhere);
+    tStatus2 status;
+    nQZHLX200::iChannelExpert* made = device.createChannel(u"a", atEndpoint, status);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(device.findChannelExpert(u"A")->getPhysicalChannelName(), u"ai5");
+    EXPECT_EQ(device.findChannelExpert(u"a")->getRawIndex(), 0u);
+
+    const struct {
+        const char16_t* name;
+        nQZHLX200::tPhysicalChannelConfigurationItr* position;
+        int32_t code;
+    } refused[] = {
+        {u"b", &atAbove, kErrorRequiredObjectMissing},
+        {u"b", &atElsewhere, kErrorTaskChannelUnknown},
+        {u"a", &atEndpoint, kErrorOperationNotSupported},
+    };
+    for (const auto& r : refused) {
+        tStatus2 refusal;
+        EXPECT_EQ(device.createChannel(r.name, *r.position, refusal), nullptr);
+        EXPECT_EQ(refusal.getCode(), r.code);
+    }
+    nQZHLX200::iChannelExpert* second = device.createChannel(u"b", atEndpoint, status);
+    EXPECT_EQ(second, static_cast<nQZHLX200::iChannelExpert*>(device.findChannelExpert(u"b")));
+    EXPECT_EQ(device.findChannelExpert(u"b")->getRawIndex(), 1u);
+    device.deleteChannel(u"a", status);
+    EXPECT_EQ(device.findChannelExpert(u"a"), nullptr);
+    EXPECT_EQ(device.getChannelExperts().size(), 1u);
+    EXPECT_EQ(status.getCode(), 0);
+}
+
+TEST(SimulatedDevice, ChannelExpertAnswersForItselfAtTheBottom) {
+    tOneChannel input(tSimulatedChannelKind::kVoltage, u"ai0");
+    tOneChannel output(tSimulatedChannelKind::kAnalogOutput, u"ao1");
+    int32_t bare = 0;
+    const nQZKOB100::tClass scaler = nQZHLX200::iChannelExpertScaler::staticGetClass(bare);
+    const nQZKOB100::tClass inputProvider = nQZHLX200::iInputProviderExpert::staticGetClass(bare);
+    const nQZKOB100::tClass outputProvider = nQZHLX200::iOutputProviderExpert::staticGetClass(bare);
+    const nQZKOB100::tClass channel = nQZHLX200::iChannelExpert::staticGetClass(bare);
+    tStatus2 status;
+    nQZKOB100::tObject* self = input.expert;
+    EXPECT_EQ(input.expert->findInterfaceBelow(scaler, status), self);
+    EXPECT_EQ(input.expert->findInterfaceBelow(inputProvider, status), self);
+    EXPECT_EQ(input.expert->findInterfaceBelow(outputProvider, status), nullptr);
+    EXPECT_EQ(input.expert->findInterfaceAbove(channel, status), nullptr);
+    EXPECT_EQ(output.expert->findInterfaceBelow(outputProvider, status), output.expert);
+    EXPECT_EQ(output.expert->findInterfaceBelow(inputProvider, status), nullptr);
+    EXPECT_NE(nQZKOB100::kobCast<nQZHLX200::iInputProviderExpert>(self), nullptr);
+    EXPECT_EQ(nQZKOB100::kobCast<nQZHLX200::iOutputProviderExpert>(self), nullptr);
+
+    int32_t inverted = 0;
+    for (int32_t direction = 0; direction < 4; ++direction)
+        EXPECT_EQ(input.expert->scale(1.25, 2, direction, 0, inverted, status), 1.25);
+    EXPECT_EQ(inverted, 0);
+
+    int32_t changed = 0;
+    EXPECT_NE(input.expert->getInputExpression(changed, status), nullptr);
+    EXPECT_EQ(status.getCode(), 0);
+    EXPECT_EQ(input.expert->getOutputExpression(changed, status), nullptr);
+    EXPECT_EQ(status.getCode(), kErrorOperationNotSupported);
+}
+
+TEST(SimulatedDeviceScaler, CopiesItsRawColumnAtTheStridesGiven) {
+    // Three raw channels per scan; the stage reads column 1.
+    const double scans[] = {0.0, 1.5, 9.0, 0.0, -2.5, 9.0, 0.0, 3.25, 9.0};
+    nQZHOST::tSimulatedDeviceScaler stage(nQZHOST::tSimulatedDeviceScaler::tDirection::kInput, 1);
+    tStatus2 status;
+    EXPECT_EQ(stage.getStreamDataMask(0, status), 2u);
+    EXPECT_EQ(stage.getStreamDataMask(1, status), 0u);
+    EXPECT_TRUE(stage.supportsDataType(nQZBRIV100::kScalerDataTypeFloat64));
+    EXPECT_FALSE(stage.supportsDataType(nQZBRIV100::kScalerDataTypeInt16));
+
+    double packed[3] = {};
+    stage.scaleSamples(packed, 8, scans, 24, nQZBRIV100::kScalerDataTypeFloat64, 3,
+                       nQZBRIV100::kScalerDataTypeFloat64, status);
+    EXPECT_EQ(std::vector<double>(packed, packed + 3), (std::vector<double>{1.5, -2.5, 3.25}));
+    double spread[6] = {7, 7, 7, 7, 7, 7};
+    stage.scaleSamples(spread, 16, scans, 24, nQZBRIV100::kScalerDataTypeFloat64, 3,
+                       nQZBRIV100::kScalerDataTypeScaledFloat64, status);
+    EXPECT_EQ(std::vector<double>(spread, spread + 6), (std::vector<double>{1.5, 7, -2.5, 7, 3.25, 7}));
+    // A single value converted in place passes unchanged.
+    double value = 4.0;
+    stage.scaleSamples(&value, 8, nullptr, 0, nQZBRIV100::kScalerDataTypeNone, 1,
+                       nQZBRIV100::kScalerDataTypeFloat64, status);
+    EXPECT_EQ(value, 4.0);
+    EXPECT_EQ(status.getCode(), 0);
+
+    const int16_t raw[] = {1, 2};
+    stage.scaleSamples(packed, 8, raw, 2, nQZBRIV100::kScalerDataTypeInt16, 2,
+                       nQZBRIV100::kScalerDataTypeFloat64, status);
+    EXPECT_EQ(status.getCode(), nQZBRIV100::kErrorScalerBufferNotSupported);
+}

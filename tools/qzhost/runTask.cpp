@@ -1,0 +1,382 @@
+#include "runTask.h"
+
+#include <cmath>
+#include <cstdio>
+#include <variant>
+
+#include "qzcaba/namedConstants.h"
+#include "qzhost/tTask.h"
+#include "qzhost/textConversion.h"
+#include "qztrax/renderStatus.h"
+#include "taskFile.h"
+
+namespace nQZHOST {
+
+namespace {
+
+using nQZTRAX100::tStatus2;
+
+struct tChannelResult {
+    const tTaskChannel* entry = nullptr;
+    tStatus2 status;
+    std::vector<std::pair<std::string, tJson>> reads;
+    std::vector<double> inputs;
+    std::vector<double> outputs;
+};
+
+// The first error wins; a warning lands only on a clean status.
+void merge(tStatus2& into, const tStatus2& outcome) {
+    if (nQZTRAX100::statusTakes(into.getCode(), outcome.getCode()))
+        into = outcome;
+}
+
+// A task-file value before the attribute's type is known: numbers, texts and lists of either.
+tAttributeValue looseValue(const tTaskSetting& setting) {
+    const tJson& value = setting.value;
+    if (value.is_number_integer())
+        return value.get<int64_t>();
+    if (value.is_number())
+        return value.get<double>();
+    if (value.is_string())
+        return toUtf16(value.get<std::string>());
+    if (value.is_array()) {
+        if (value.empty())
+            return std::vector<double>();
+        if (value[0].is_string()) {
+            std::vector<std::u16string> texts;
+            for (const tJson& element : value) {
+                if (!element.is_string())
+                    throw tTaskFileError(setting.line,
+                                         "\"" + setting.key + "\" mixes texts with other values");
+                texts.push_back(toUtf16(element.get<std::string>()));
+            }
+            return texts;
+        }
+        std::vector<double> numbers;
+        for (const tJson& element : value) {
+            if (!element.is_number())
+                throw tTaskFileError(setting.line, "\"" + setting.key + "\" mixes numbers with other values");
+            numbers.push_back(element.get<double>());
+        }
+        return numbers;
+    }
+    throw tTaskFileError(setting.line,
+                         "\"" + setting.key + "\" cannot take " +
+                             (value.is_boolean() ? std::string("a boolean") : value.type_name()));
+}
+
+// "an integer", "a double".
+std::string withArticle(tAttributeKind kind) {
+    const std::string name = attributeKindName(kind);
+    return (std::string("aeiou").find(name[0]) != std::string::npos ? "an " : "a ") + name;
+}
+
+[[noreturn]] void wrongType(const tTaskSetting& setting, tAttributeKind kind, const std::string& found) {
+    throw tTaskFileError(setting.line, "wrong type for " + setting.key + ": it holds " + withArticle(kind) +
+                                           ", the file gives " + found);
+}
+
+// Texts from the module and the file are UTF-8 already; anything else must not stop the output.
+std::string dumped(const tJson& value, int indent = -1) {
+    return value.dump(indent, ' ', false, tJson::error_handler_t::replace);
+}
+
+std::string described(const tJson& value) {
+    if (value.is_number_integer())
+        return "an integer";
+    if (value.is_number())
+        return "a number";
+    if (value.is_string())
+        return "a string";
+    if (value.is_boolean())
+        return "a boolean";
+    if (value.is_array())
+        return "a list";
+    return value.is_object() ? "an object" : "null";
+}
+
+// The value in the attribute's type; a file that gives another is unusable.
+tAttributeValue typedValue(const tTaskSetting& setting, tAttributeKind kind) {
+    const tJson& value = setting.value;
+    const std::string found = described(value);
+    switch (kind) {
+    case tAttributeKind::kInt32:
+    case tAttributeKind::kUInt32: {
+        int64_t number = 0;
+        if (value.is_number_integer()) {
+            number = value.get<int64_t>();
+        } else if (value.is_number_float() && std::floor(value.get<double>()) == value.get<double>() &&
+                   std::fabs(value.get<double>()) < 4.3e9) {
+            number = static_cast<int64_t>(value.get<double>());
+        } else if (value.is_string()) {
+            const std::string name = value.get<std::string>();
+            const nQZCABA100::tNamedConstant* constant = nQZCABA100::findConstantByName(name.c_str());
+            if (!constant || constant->kind != nQZCABA100::tConstantKind::Value)
+                throw tTaskFileError(setting.line, "unknown value name \"" + name + "\" for " + setting.key);
+            number = constant->value;
+        } else {
+            wrongType(setting, kind, found);
+        }
+        const int64_t low = kind == tAttributeKind::kInt32 ? INT32_MIN : 0;
+        const int64_t high = kind == tAttributeKind::kInt32 ? INT32_MAX : UINT32_MAX;
+        if (number < low || number > high)
+            throw tTaskFileError(setting.line, "the value " + std::to_string(number) + " does not fit " +
+                                                   setting.key + ", which holds " + withArticle(kind));
+        return number;
+    }
+    case tAttributeKind::kDouble:
+        if (!value.is_number())
+            wrongType(setting, kind, found);
+        return value.get<double>();
+    case tAttributeKind::kText:
+        if (!value.is_string())
+            wrongType(setting, kind, found);
+        return toUtf16(value.get<std::string>());
+    case tAttributeKind::kTextList: {
+        std::vector<std::u16string> texts;
+        if (!value.is_array())
+            wrongType(setting, kind, found);
+        for (const tJson& element : value) {
+            if (!element.is_string())
+                wrongType(setting, kind, "a list holding " + described(element));
+            texts.push_back(toUtf16(element.get<std::string>()));
+        }
+        return texts;
+    }
+    case tAttributeKind::kDoubleList: {
+        std::vector<double> numbers;
+        if (!value.is_array())
+            wrongType(setting, kind, found);
+        for (const tJson& element : value) {
+            if (!element.is_number())
+                wrongType(setting, kind, "a list holding " + described(element));
+            numbers.push_back(element.get<double>());
+        }
+        return numbers;
+    }
+    case tAttributeKind::kTime:
+        // Seconds since 1904-01-01 00:00:00 UTC.
+        if (!value.is_number())
+            wrongType(setting, kind, found);
+        if (value.is_number_integer())
+            return value.get<int64_t>();
+        return value.get<double>();
+    case tAttributeKind::kUnknown:
+        break;
+    }
+    throw tTaskFileError(setting.line, setting.key + " is of a kind the host cannot write");
+}
+
+tJson jsonOf(const tAttributeValue& value) {
+    if (const auto* integer = std::get_if<int64_t>(&value))
+        return *integer;
+    if (const auto* real = std::get_if<double>(&value))
+        return *real;
+    if (const auto* text = std::get_if<std::u16string>(&value))
+        return toUtf8(*text);
+    if (const auto* texts = std::get_if<std::vector<std::u16string>>(&value)) {
+        tJson list = tJson::array();
+        for (const std::u16string& element : *texts)
+            list.push_back(toUtf8(element));
+        return list;
+    }
+    if (const auto* numbers = std::get_if<std::vector<double>>(&value))
+        return tJson(*numbers);
+    const auto& time = std::get<tZRTimeAbsolute>(value);
+    return tJson{{"seconds", time.getSeconds()}, {"fraction", time.getFraction()}};
+}
+
+tJson statusJson(const tStatus2& status) {
+    const char* name = nQZCABA100::nameOfConstant(nQZCABA100::tConstantKind::Status, status.getCode());
+    tJson out;
+    out["code"] = status.getCode();
+    out["name"] = name ? tJson(name) : tJson(nullptr);
+    out["text"] = nQZTRAX100::renderStatus(status);
+    return out;
+}
+
+std::string csvField(const std::string& text) {
+    if (text.find_first_of(",\"\n") == std::string::npos)
+        return text;
+    std::string out = "\"";
+    for (char c : text)
+        out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + "\"";
+}
+
+void print(const std::vector<tChannelResult>& results, tOutputFormat format) {
+    if (format == tOutputFormat::kJson) {
+        tJson channels = tJson::array();
+        for (const tChannelResult& result : results) {
+            tJson channel;
+            channel["name"] = result.entry->name;
+            channel["status"] = statusJson(result.status);
+            tJson reads = tJson::object();
+            for (const auto& [key, value] : result.reads)
+                reads[key] = value;
+            channel["read"] = reads;
+            channel["samples"] = tJson(result.outputs);
+            channels.push_back(channel);
+        }
+        tJson out;
+        out["channels"] = channels;
+        std::printf("%s\n", dumped(out, 2).c_str());
+        return;
+    }
+    if (format == tOutputFormat::kCsv) {
+        std::printf("channel,index,input,output\n");
+        for (const tChannelResult& result : results) {
+            if (result.status.isFatal())
+                std::fprintf(stderr, "qzhost: channel %s: %s\n", result.entry->name.c_str(),
+                             nQZTRAX100::renderStatus(result.status).c_str());
+            for (size_t i = 0; i < result.outputs.size(); ++i)
+                std::printf("%s,%zu,%s,%s\n", csvField(result.entry->name).c_str(), i,
+                            dumped(result.inputs[i]).c_str(), dumped(result.outputs[i]).c_str());
+        }
+        return;
+    }
+    for (const tChannelResult& result : results) {
+        std::printf("channel %s\n", result.entry->name.c_str());
+        std::printf("  status   %s\n", nQZTRAX100::renderStatus(result.status).c_str());
+        const char* label = "  read     ";
+        for (const auto& [key, value] : result.reads) {
+            std::printf("%s%s = %s\n", label, key.c_str(), dumped(value).c_str());
+            label = "           ";
+        }
+        label = "  samples  ";
+        for (size_t i = 0; i < result.outputs.size(); ++i) {
+            std::printf("%s%s -> %s\n", label, dumped(result.inputs[i]).c_str(),
+                        dumped(result.outputs[i]).c_str());
+            label = "           ";
+        }
+    }
+}
+
+void setUp(tTask& task, const tTaskFile& file) {
+    tStatus2 status;
+    if (file.hostURL)
+        task.getMemoryStorageSession().setHostURL(toUtf16(*file.hostURL).c_str());
+    for (const tTaskDevice& device : file.devices) {
+        tSimulatedDevice* made = task.addDevice(toUtf16(device.name).c_str(), status);
+        for (const tTaskDeviceChannel& channel : device.channels) {
+            const tText physical(toUtf16(channel.physical).c_str());
+            tSimulatedChannelKind kind;
+            if (channel.kind && simulatedChannelKindFromName(channel.kind->c_str(), kind))
+                made->addPhysicalChannel(physical, kind);
+            for (const tTaskSetting& setting : channel.settings) {
+                tStatus2 refusal;
+                made->setPhysicalChannelDefault(physical, setting.attributeID, looseValue(setting), refusal);
+                if (refusal.isFatal())
+                    throw tTaskFileError(setting.line, "device setting " + setting.key +
+                                                           " refused: " + nQZTRAX100::renderStatus(refusal));
+            }
+            if (channel.samples)
+                made->setPhysicalChannelSamples(physical, *channel.samples);
+        }
+    }
+    for (const tTaskScale& scale : file.scales) {
+        nQZYOT100::tScaleSpecification stored;
+        stored.name = toUtf16(scale.name).c_str();
+        stored.type = scale.type;
+        stored.engineeringUnits = toUtf16(scale.units).c_str();
+        stored.rawUnits = scale.rawUnits;
+        stored.slope = scale.slope;
+        stored.intercept = scale.intercept;
+        stored.rawMin = scale.rawMin;
+        stored.rawMax = scale.rawMax;
+        stored.scaledMin = scale.scaledMin;
+        stored.scaledMax = scale.scaledMax;
+        for (double c : scale.forwardCoefficients)
+            stored.forwardCoefficients.push_back(c);
+        for (double c : scale.reverseCoefficients)
+            stored.reverseCoefficients.push_back(c);
+        for (double v : scale.rawValues)
+            stored.rawValues.push_back(v);
+        for (double v : scale.scaledValues)
+            stored.scaledValues.push_back(v);
+        task.addScale(stored);
+    }
+    // Devices that only channels name are made as they are named.
+    for (const tTaskChannel& channel : file.channels)
+        task.addDevice(toUtf16(channel.physical.substr(0, channel.physical.find('/'))).c_str(), status);
+    for (const tTaskTeds& teds : file.teds) {
+        task.addDevice(toUtf16(teds.physical.substr(0, teds.physical.find('/'))).c_str(), status);
+        task.addTedsBitstream(toUtf16(teds.physical).c_str(), teds.bytes, teds.legacy ? 1 : 0, status);
+    }
+}
+
+// Builds the channel and writes its settings; its first error stops it.
+void makeChannel(tTask& task, tChannelResult& result) {
+    const tTaskChannel& entry = *result.entry;
+    const tText name(toUtf16(entry.name).c_str());
+    task.addChannel(name, toUtf16(entry.physical).c_str(), entry.experts, result.status);
+    for (const tTaskSetting& setting : entry.settings) {
+        const tAttributeKind kind = task.getAttributeKind(name, setting.attributeID, result.status);
+        if (result.status.isFatal())
+            return;
+        task.setAttribute(name, setting.attributeID, typedValue(setting, kind), result.status);
+    }
+    if (entry.samples)
+        task.setSamples(name, *entry.samples, result.status);
+}
+
+void readChannel(tTask& task, tChannelResult& result) {
+    const tTaskChannel& entry = *result.entry;
+    const tText name(toUtf16(entry.name).c_str());
+    if (!task.getChannelStatus(name))
+        return; // never made
+    merge(result.status, *task.getChannelStatus(name));
+    for (const tTaskRead& read : entry.reads) {
+        tStatus2 outcome;
+        const tAttributeValue value = task.getAttribute(name, read.attributeID, outcome);
+        result.reads.emplace_back(read.key, outcome.isFatal() ? tJson(nullptr) : jsonOf(value));
+        merge(result.status, outcome);
+    }
+    if (result.status.isFatal() || !entry.samples)
+        return;
+    result.inputs = *entry.samples;
+    result.outputs = task.readSamples(name, result.status);
+    if (result.status.isFatal()) {
+        result.inputs.clear();
+        result.outputs.clear();
+    }
+}
+
+} // namespace
+
+int runTaskFile(const std::string& path, tOutputFormat format) {
+    try {
+        const tTaskFile file = readTaskFile(path);
+        std::vector<tChannelResult> results(file.channels.size());
+        {
+            tTask task;
+            setUp(task, file);
+            for (size_t i = 0; i < results.size(); ++i) {
+                results[i].entry = &file.channels[i];
+                makeChannel(task, results[i]);
+            }
+            tStatus2 verification;
+            task.verify(verification);
+            for (tChannelResult& result : results)
+                if (result.status.isNotFatal())
+                    readChannel(task, result);
+        }
+        print(results, format);
+        for (const tChannelResult& result : results)
+            if (result.status.isFatal())
+                return kExitChannelFailed;
+        return 0;
+    } catch (const tTaskFileError& e) {
+        if (e.line() > 0)
+            std::fprintf(stderr, "qzhost: %s:%d: %s\n", path.c_str(), e.line(), e.what());
+        else
+            std::fprintf(stderr, "qzhost: %s: %s\n", path.c_str(), e.what());
+        return kExitUnusable;
+    } catch (const std::exception& e) {
+        // Whatever else goes wrong is reported, never a crash.
+        std::fprintf(stderr, "qzhost: %s: %s\n", path.c_str(), e.what());
+        return kExitUnusable;
+    }
+}
+
+} // namespace nQZHOST

@@ -1,0 +1,18 @@
+// `qzhost run`: a task file end to end through the host's task and the loaded module.
+#pragma once
+
+#include <string>
+
+namespace nQZHOST {
+
+// Exit codes: 0 every channel succeeded, 1 a channel reported an error, 2 the file cannot be used.
+constexpr int kExitChannelFailed = 1;
+constexpr int kExitUnusable = 2;
+
+enum class tOutputFormat { kTable, kCsv, kJson };
+
+// Runs the task file with the module's classes registered; prints the results on standard
+// output and what makes the file unusable on standard error.
+int runTaskFile(const std::string& path, tOutputFormat format);
+
+} // namespace nQZHOST
