@@ -3,6 +3,8 @@
 #include "qztrax/tStatus2.h"
 #include "tTovkan.h"
 #include "tTransducerExpert.h"
+#include "tCurrentExpert.h"
+#include "tVoltageExpert.h"
 #include "tAIcustomScaleAttributeRangeInitializer.h"
 #include "tAOcustomScaleAttributeRangeInitializer.h"
 #include "tAccelerometerAttributeRangeInitializer.h"
@@ -72,7 +74,7 @@ __attribute__((init_priority(1000))) tClassImplementation gRegistrations[] = {
     // 27 nQZTOVK100::tCIcustomScaleExpert
     // 28 nQZTOVK100::tBridgeExpert
     // 29 nQZTOVK100::tCJCExpert
-    // 30 nQZTOVK100::tCurrentExpert
+    {"nQZTOVK100::tCurrentExpert", &createInstance<tCurrentExpert>, &deleteInstance, &tCurrentExpert::classID},
     // 31 nQZTOVK100::tCustomVoltageExpert
     {"nQZTOVK100::tCustomScaleExpert", &createAbstractInstance, &deleteAbstractInstance, &kCustomScaleExpertID},
     // 33 nQZTOVK100::tDummyVoltageDataExpert
@@ -93,7 +95,7 @@ __attribute__((init_priority(1000))) tClassImplementation gRegistrations[] = {
     // 48 nQZTOVK100::tThermocoupleExpert
     {"nQZTOVK100::tTransducerExpert", &createAbstractInstance, &deleteAbstractInstance,
      &tTransducerExpert::classID},
-    // 50 nQZTOVK100::tVoltageExpert
+    {"nQZTOVK100::tVoltageExpert", &createInstance<tVoltageExpert>, &deleteInstance, &tVoltageExpert::classID},
     // 51 nQZTOVK100::tEddyCurrentProxExpert
     // 52 nQZTOVK100::tIEPEForceSensorExpert
     {"nQZTOVK100::tCalculatedMeasurementExpert", &createAbstractInstance, &deleteAbstractInstance,

@@ -139,12 +139,17 @@ struct tPolynomialKernel {
 
 static_assert(kLanes == 8, "the polynomial and table kernels spell out a group of eight");
 
-// Piecewise linear over n >= 2 strictly ascending breakpoints. A descending table is stored with
-// its breakpoints negated (sign -1), so one search serves both. Data: x (n), y (n), slope (n - 1).
+// Piecewise linear over n >= 2 breakpoints in any order, as the module's single-value look-up
+// does it: the end points give the direction, values at or beyond an end give that end's y, and a
+// value inside takes the first segment k >= 1 whose end X[k] it does not pass. A descending table
+// is stored with its breakpoints negated (sign -1), so one search serves both. The search runs
+// over the running maximum of the breakpoints, which is sorted and first reaches a value at the
+// same k, so a table that is not monotonic (type B's microvolts) is searched the same way.
+// Data: the running maximum (n), x (n), y (n).
 struct tTableKernel {
+    const double* reach;
     const double* x;
     const double* y;
-    const double* slope;
     size_t n;
     double sign;
     double xFirst;
@@ -152,9 +157,9 @@ struct tTableKernel {
     double yFirst;
     double yLast;
     void bind(const double* data) {
-        x = data;
-        y = data + n;
-        slope = data + 2 * n;
+        reach = data;
+        x = data + n;
+        y = data + 2 * n;
     }
     template <size_t N> void apply(double* v) const {
         double u[N];
@@ -164,40 +169,43 @@ struct tTableKernel {
             u[j] = v[j] * sign;
             at[j] = 0;
         }
-        // The last segment start at or below u, without a branch per sample. A value on a
-        // breakpoint takes the segment that starts there, so it gives that breakpoint's y exactly.
+        // The last i in [0, n - 2] whose reach lies below u, without a branch per sample; inside
+        // the table reach[0] = x[0] < u, and k = i + 1.
         if constexpr (N == 8) {
             // Eight searches spelled out, so each keeps its position in a register and the eight
             // dependent load chains overlap.
-            const double *b0 = x, *b1 = x, *b2 = x, *b3 = x, *b4 = x, *b5 = x, *b6 = x, *b7 = x;
+            const double *b0 = reach, *b1 = reach, *b2 = reach, *b3 = reach, *b4 = reach, *b5 = reach,
+                         *b6 = reach, *b7 = reach;
             for (size_t len = n - 1; len > 1;) {
                 const size_t half = len / 2;
-                b0 = b0[half] <= u[0] ? b0 + half : b0;
-                b1 = b1[half] <= u[1] ? b1 + half : b1;
-                b2 = b2[half] <= u[2] ? b2 + half : b2;
-                b3 = b3[half] <= u[3] ? b3 + half : b3;
-                b4 = b4[half] <= u[4] ? b4 + half : b4;
-                b5 = b5[half] <= u[5] ? b5 + half : b5;
-                b6 = b6[half] <= u[6] ? b6 + half : b6;
-                b7 = b7[half] <= u[7] ? b7 + half : b7;
+                b0 = b0[half] < u[0] ? b0 + half : b0;
+                b1 = b1[half] < u[1] ? b1 + half : b1;
+                b2 = b2[half] < u[2] ? b2 + half : b2;
+                b3 = b3[half] < u[3] ? b3 + half : b3;
+                b4 = b4[half] < u[4] ? b4 + half : b4;
+                b5 = b5[half] < u[5] ? b5 + half : b5;
+                b6 = b6[half] < u[6] ? b6 + half : b6;
+                b7 = b7[half] < u[7] ? b7 + half : b7;
                 len -= half;
             }
-            at[0] = b0 - x, at[1] = b1 - x, at[2] = b2 - x, at[3] = b3 - x;
-            at[4] = b4 - x, at[5] = b5 - x, at[6] = b6 - x, at[7] = b7 - x;
+            at[0] = b0 - reach, at[1] = b1 - reach, at[2] = b2 - reach, at[3] = b3 - reach;
+            at[4] = b4 - reach, at[5] = b5 - reach, at[6] = b6 - reach, at[7] = b7 - reach;
         } else {
             for (size_t len = n - 1; len > 1;) {
                 const size_t half = len / 2;
                 for (size_t j = 0; j < N; ++j)
-                    at[j] = x[at[j] + half] <= u[j] ? at[j] + half : at[j];
+                    at[j] = reach[at[j] + half] < u[j] ? at[j] + half : at[j];
                 len -= half;
             }
         }
         QZ_EACH_LANE
         for (size_t j = 0; j < N; ++j) {
-            const size_t k = at[j];
-            double r = y[k] + slope[k] * (u[j] - x[k]);
-            r = u[j] <= xFirst ? yFirst : r;
+            const size_t k = at[j] + 1;
+            // The look-up's own expression, so the values agree to the bit (negating is exact).
+            double r = (y[k] - y[k - 1]) * ((u[j] - x[k - 1]) / (x[k] - x[k - 1])) + y[k - 1];
             r = u[j] >= xLast ? yLast : r;
+            // The first end wins when both ends are equal (every value lies at or beyond one).
+            r = u[j] <= xFirst ? yFirst : r;
             v[j] = r;
         }
     }
@@ -537,24 +545,17 @@ bool buildTable(const tVector<double>& xValues, const tVector<double>& yValues, 
         return refuse(status, kErrorScalerTableInvalid);
     if (!allFinite(xValues) || !allFinite(yValues))
         return refuse(status, kErrorScalerParameterInvalid);
-    // The end points give the direction; every step must go that way.
+    // The end points alone give the direction; equal ends count as descending.
     const double sign = xValues[n - 1] > xValues[0] ? 1.0 : -1.0;
-    for (size_t i = 1; i < n; ++i)
-        if (!(sign * xValues[i] > sign * xValues[i - 1]))
-            return refuse(status, kErrorScalerTableInvalid);
-    if (!data.resize(3 * n - 1))
+    if (!data.resize(3 * n))
         return refuse(status, kErrorOutOfMemory);
-    double* x = data.data();
+    double* reach = data.data();
+    double* x = reach + n;
     double* y = x + n;
-    double* slope = y + n;
     for (size_t i = 0; i < n; ++i) {
         x[i] = sign * xValues[i];
         y[i] = yValues[i];
-    }
-    for (size_t i = 0; i + 1 < n; ++i) {
-        slope[i] = (y[i + 1] - y[i]) / (x[i + 1] - x[i]);
-        if (!std::isfinite(slope[i]))
-            return refuse(status, kErrorScalerTableInvalid);
+        reach[i] = i == 0 || x[i] > reach[i - 1] ? x[i] : reach[i - 1];
     }
     kernel = tTableKernel{nullptr, nullptr, nullptr, n, sign, x[0], x[n - 1], y[0], y[n - 1]};
     return true;

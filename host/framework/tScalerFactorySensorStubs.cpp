@@ -57,10 +57,4 @@ iScaler* tScalerFactory::createInputTEDSPieceWisePolynomialScaler(const tVector<
     return refuseSensorScaler(status, input);
 }
 
-iScaler* tScalerFactory::createInputThermocoupleMultiRangePolynomialScaler(uint32_t,
-                                                                           nQZVRQL200::tScalingDirection,
-                                                                           iScaler* input, tStatus2& status) {
-    return refuseSensorScaler(status, input);
-}
-
 } // namespace nQZBRIV100

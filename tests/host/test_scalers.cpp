@@ -13,6 +13,7 @@
 #include "qzbriv/tReferenceCountingScaler.h"
 #include "qzbriv/tScalerFactory.h"
 #include "qzcabs/tVector.h"
+#include "qzflav/thermocoupleConvert.h"
 #include "qzkep/memory.h"
 #include "qzkob/tClass.h"
 #include "qzplov/tGenericStatusDescription.h"
@@ -318,9 +319,71 @@ TEST(TableScaler, AgreesWithThePiecewiseLinearLookUp) {
         std::vector<double> values = xs;
         scaleAll(scaler.scaler, values, status);
         ASSERT_EQ(status.getCode(), 0);
+        for (size_t i = 0; i < xs.size(); ++i)
+            EXPECT_EQ(values[i], interpolateTableReference(xs[i], X, Y)) << "x " << xs[i];
+    }
+}
+
+// Breakpoints in any order follow the look-up's linear walk: the end points give the direction and
+// a value takes the first segment whose end it does not pass. The thermocouple expert feeds type
+// B's microvolt column as x values, which falls from 0 to -3 and rises again; repeated x values and
+// equal ends are tables too.
+TEST(TableScaler, BreakpointsInAnyOrderFollowTheLinearWalk) {
+    std::vector<double> bMicrovolts, bDegrees;
+    {
+        tVector<double> microvolts, degrees;
+        nQZFLAV100::getThermocoupleTable(nQZFLAV100::kThermocoupleTypeB, microvolts, degrees);
+        bMicrovolts.assign(microvolts.begin(), microvolts.end());
+        bDegrees.assign(degrees.begin(), degrees.end());
+    }
+    ASSERT_EQ(bMicrovolts[4], -3.0); // the bottom of the fold-back, at 18 degC
+    std::vector<double> bReversedMicrovolts(bMicrovolts.rbegin(), bMicrovolts.rend());
+    std::vector<double> bReversedDegrees(bDegrees.rbegin(), bDegrees.rend());
+
+    const struct {
+        const char* name;
+        std::vector<double> x;
+        std::vector<double> y;
+    } tables[] = {
+        {"type B microvolts to degrees", bMicrovolts, bDegrees},
+        {"type B reversed (descending, falls back)", bReversedMicrovolts, bReversedDegrees},
+        {"ascending with a dip", {0, 2, 1, 3}, {0, 1, 2, 3}},
+        {"descending with a repeated x", {3, 2, 2, 1}, {0, 1, 2, 3}},
+        {"equal ends", {1, 2, 1}, {0, 1, 2}},
+        {"zigzag", {-5, 4, -2, 7, 1, 9, 0, 10}, {1, -1, 2, -2, 3, -3, 4, -4}},
+    };
+    std::mt19937 random(11);
+    for (const auto& t : tables) {
+        SCOPED_TRACE(t.name);
+        std::vector<double> xs = {kNaN, -kInfinity, kInfinity};
+        for (size_t i = 0; i < t.x.size() && i < 60; ++i) {
+            xs.push_back(t.x[i]);
+            xs.push_back(std::nextafter(t.x[i], -1e300));
+            xs.push_back(std::nextafter(t.x[i], 1e300));
+        }
+        for (double x = -4.0; x <= 12.0; x += 0.125)
+            xs.push_back(x);
+        std::uniform_real_distribution<double> spread(t.x.front() < t.x.back() ? t.x.front() : t.x.back(),
+                                                      t.x.front() < t.x.back() ? t.x.back() : t.x.front());
+        for (int i = 0; i < 3000; ++i)
+            xs.push_back(spread(random));
+
+        tStatus2 status;
+        tHeld input(tScalerFactory::createInputTableScaler(toVector(t.x), toVector(t.y), nullptr, status));
+        tHeld output(tScalerFactory::createOutputTableScaler(toVector(t.x), toVector(t.y), nullptr, status));
+        ASSERT_NE(input.scaler, nullptr);
+        ASSERT_NE(output.scaler, nullptr);
+        std::vector<double> viaInput = xs, viaOutput = xs;
+        scaleAll(input.scaler, viaInput, status);
+        scaleAll(output.scaler, viaOutput, status);
+        ASSERT_EQ(status.getCode(), 0);
         for (size_t i = 0; i < xs.size(); ++i) {
-            const double expected = interpolateTableReference(xs[i], X, Y);
-            EXPECT_NEAR(values[i], expected, 1e-9 * std::max(1.0, std::fabs(expected))) << "x " << xs[i];
+            const double expected = interpolateTableReference(xs[i], t.x, t.y);
+            // Bit for bit; NaN stays NaN.
+            EXPECT_TRUE(std::memcmp(&viaInput[i], &expected, 8) == 0 ||
+                        (std::isnan(viaInput[i]) && std::isnan(expected)))
+                << "x " << xs[i] << ": " << viaInput[i] << " expected " << expected;
+            EXPECT_EQ(std::memcmp(&viaOutput[i], &viaInput[i], 8), 0) << "x " << xs[i];
         }
     }
 }
@@ -564,21 +627,11 @@ TEST(ScalerValidation, BadParametersCreateNothingAndReleaseTheInput) {
              return tScalerFactory::createInputTableScaler(vec({}), vec({}), in, s);
          },
          nQZBRIV100::kErrorScalerTableInvalid},
-        {"table not monotonic",
+        {"table with NaN x",
          [](iScaler* in, tStatus2& s) {
-             return tScalerFactory::createInputTableScaler(vec({0, 2, 1, 3}), vec({0, 1, 2, 3}), in, s);
+             return tScalerFactory::createOutputTableScaler(vec({0, kNaN, 1}), vec({0, 1, 2}), in, s);
          },
-         nQZBRIV100::kErrorScalerTableInvalid},
-        {"table with a repeated x",
-         [](iScaler* in, tStatus2& s) {
-             return tScalerFactory::createOutputTableScaler(vec({3, 2, 2, 1}), vec({0, 1, 2, 3}), in, s);
-         },
-         nQZBRIV100::kErrorScalerTableInvalid},
-        {"table with equal ends",
-         [](iScaler* in, tStatus2& s) {
-             return tScalerFactory::createInputTableScaler(vec({1, 2, 1}), vec({0, 1, 2}), in, s);
-         },
-         nQZBRIV100::kErrorScalerTableInvalid},
+         nQZBRIV100::kErrorScalerParameterInvalid},
         {"table with NaN y",
          [](iScaler* in, tStatus2& s) {
              return tScalerFactory::createInputTableScaler(vec({1, 2}), vec({0, kNaN}), in, s);

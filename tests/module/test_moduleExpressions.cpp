@@ -1,6 +1,8 @@
 // The module's scale expressions, the replay and null scalers, and the TEDS linear mapping.
 #include <gtest/gtest.h>
 
+#include "qzflav/thermocoupleConvert.h"
+
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
@@ -164,14 +166,6 @@ const tSingleInputCase kSingleInputCases[] = {
          e.setInputPtr(input);
          return e.createScaler(tScalerContext{}, status);
      }},
-    {"thermocouple polynomial",
-     [](iInputExpression* input, tStatus2& status) {
-         tInputThermocouplePolynomialScaleExpression e;
-         e.setThermocoupleType(10073);
-         e.setScalingDirection(nQZVRQL200::kScalingDirectionReverse);
-         e.setInputPtr(input);
-         return e.createScaler(tScalerContext{}, status);
-     }},
 };
 
 } // namespace
@@ -194,6 +188,24 @@ TEST(SensorScaleExpressions, AskTheirInputFirstAndHandItsScalerToTheFactory) {
         EXPECT_EQ(tTestScaler::live, 0) << "the input's scaler was not released";
         EXPECT_EQ(kepLiveAllocationCount(), liveBefore);
     }
+}
+
+// The thermocouple expression's scaler is the host's multi-range polynomial: microvolts in,
+// degrees out, as the single-value routine converts.
+TEST(SensorScaleExpressions, ThermocoupleExpressionConvertsThroughTheHostScaler) {
+    tInputThermocouplePolynomialScaleExpression e;
+    e.setThermocoupleType(10073);
+    e.setScalingDirection(nQZVRQL200::kScalingDirectionForward);
+    tStatus2 status;
+    nQZBRIV100::iScaler* scaler = e.createScaler(tScalerContext{}, status);
+    ASSERT_NE(scaler, nullptr) << renderStatus(status);
+    double value = 4096.0; // type K at 100 degC
+    scaler->scaleSamples(&value, 8, nullptr, 0, nQZBRIV100::kScalerDataTypeNone, 1,
+                         nQZBRIV100::kScalerDataTypeFloat64, status);
+    EXPECT_EQ(status.getCode(), 0) << renderStatus(status);
+    EXPECT_NEAR(value, nQZFLAV100::voltageToThermocoupleTemperature(0.004096, 10073, status), 1e-9);
+    EXPECT_NEAR(value, 100.0, 0.05);
+    scaler->removeReference();
 }
 
 // Only the TEDS linear expression stops at an error status; the others leave it to their input

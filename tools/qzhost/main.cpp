@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
     CLI::App* version = app.add_subcommand("version", "print the module's current and oldest compatible versions");
     CLI::App* classes = app.add_subcommand("classes", "print every class the module registers, in order");
     CLI::App* run = app.add_subcommand("run", "run a task file: build, verify and convert its channels");
+    CLI::App* demo = app.add_subcommand("demo", "run the built-in thermocouple task and print volts and degrees");
     std::string taskPath;
     std::string format = "table";
     run->add_option("task", taskPath, "the task file (JSON)")->required();
@@ -80,5 +81,10 @@ int main(int argc, char** argv) {
     if (version->parsed()) return runVersion(modulePath);
     if (classes->parsed()) return runClasses(modulePath);
     if (run->parsed()) return runTask(modulePath, taskPath, format);
+    if (demo->parsed()) {
+        nQZHOST::tModuleLoader loader;
+        if (int rc = loadOrExplain(loader, modulePath)) return rc;
+        return nQZHOST::runDemo();
+    }
     return kExitUnusable;
 }

@@ -344,28 +344,35 @@ void readChannel(tTask& task, tChannelResult& result) {
 
 } // namespace
 
-int runTaskFile(const std::string& path, tOutputFormat format) {
+namespace {
+
+// Builds, verifies and converts every channel of the file.
+std::vector<tChannelResult> runChannels(const tTaskFile& file) {
+    std::vector<tChannelResult> results(file.channels.size());
+    tTask task;
+    setUp(task, file);
+    for (size_t i = 0; i < results.size(); ++i) {
+        results[i].entry = &file.channels[i];
+        makeChannel(task, results[i]);
+    }
+    tStatus2 verification;
+    task.verify(verification);
+    for (tChannelResult& result : results)
+        if (result.status.isNotFatal())
+            readChannel(task, result);
+    return results;
+}
+
+int exitCodeOf(const std::vector<tChannelResult>& results) {
+    for (const tChannelResult& result : results)
+        if (result.status.isFatal())
+            return kExitChannelFailed;
+    return 0;
+}
+
+template <class tBody> int guarded(const std::string& path, tBody body) {
     try {
-        const tTaskFile file = readTaskFile(path);
-        std::vector<tChannelResult> results(file.channels.size());
-        {
-            tTask task;
-            setUp(task, file);
-            for (size_t i = 0; i < results.size(); ++i) {
-                results[i].entry = &file.channels[i];
-                makeChannel(task, results[i]);
-            }
-            tStatus2 verification;
-            task.verify(verification);
-            for (tChannelResult& result : results)
-                if (result.status.isNotFatal())
-                    readChannel(task, result);
-        }
-        print(results, format);
-        for (const tChannelResult& result : results)
-            if (result.status.isFatal())
-                return kExitChannelFailed;
-        return 0;
+        return body();
     } catch (const tTaskFileError& e) {
         if (e.line() > 0)
             std::fprintf(stderr, "qzhost: %s:%d: %s\n", path.c_str(), e.line(), e.what());
@@ -377,6 +384,56 @@ int runTaskFile(const std::string& path, tOutputFormat format) {
         std::fprintf(stderr, "qzhost: %s: %s\n", path.c_str(), e.what());
         return kExitUnusable;
     }
+}
+
+} // namespace
+
+int runTaskFile(const std::string& path, tOutputFormat format) {
+    return guarded(path, [&] {
+        const tTaskFile file = readTaskFile(path);
+        const std::vector<tChannelResult> results = runChannels(file);
+        print(results, format);
+        return exitCodeOf(results);
+    });
+}
+
+const char kDemoTask[] = R"({
+  "devices": [{"name": "Dev1", "channels": [{"physical": "ai0", "kind": "voltage"}]}],
+  "channels": [
+    {
+      "name": "temp0",
+      "physical": "Dev1/ai0",
+      "experts": ["nQZTOVK100::tThermocoupleExpert"],
+      "set": {
+        "kAttrThermocoupleType": "kThermocoupleTypeK",
+        "kAttrCjcSource": "kCjcSourceConstant",
+        "kAttrCjcValue": 25.0,
+        "kAttrMin": 0.0,
+        "kAttrMax": 500.0
+      },
+      "read": ["kAttrMin", "kAttrMax", "kAttrConnectionName"],
+      "samples": [-0.001, 0.0, 0.002, 0.004, 0.006, 0.008, 0.01, 0.012, 0.014, 0.016, 0.018, 0.02]
+    }
+  ]
+}
+)";
+
+int runDemo() {
+    return guarded("demo", [] {
+        const tTaskFile file = readTaskText("demo", kDemoTask);
+        const std::vector<tChannelResult> results = runChannels(file);
+        for (const tChannelResult& result : results) {
+            std::printf("type K thermocouple on Dev1/ai0, cold junction 25 degC, range 0 to 500 degC\n");
+            if (result.status.isFatal()) {
+                std::printf("  %s\n", nQZTRAX100::renderStatus(result.status).c_str());
+                continue;
+            }
+            std::printf("%12s  %10s\n", "volts", "degC");
+            for (size_t i = 0; i < result.outputs.size(); ++i)
+                std::printf("%12.6f  %10.3f\n", result.inputs[i], result.outputs[i]);
+        }
+        return exitCodeOf(results);
+    });
 }
 
 } // namespace nQZHOST

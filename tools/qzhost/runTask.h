@@ -15,4 +15,11 @@ enum class tOutputFormat { kTable, kCsv, kJson };
 // output and what makes the file unusable on standard error.
 int runTaskFile(const std::string& path, tOutputFormat format);
 
+// The built-in demonstration: a type K thermocouple on Dev1/ai0 with a constant cold junction at
+// 25 degrees and a range of 0 to 500 degrees, fed a ramp of voltages; prints volts and degrees.
+int runDemo();
+
+// The task the demonstration runs (also examples/thermocouple.json).
+extern const char kDemoTask[];
+
 } // namespace nQZHOST

@@ -441,7 +441,11 @@ tTaskFile readTaskFile(const std::string& path) {
         throw tTaskFileError(0, std::string("cannot read the task file: ") + std::strerror(errno));
     std::ostringstream text;
     text << stream.rdbuf();
-    const tParsed parsed = parseWithLines(text.str());
+    return readTaskText(path, text.str());
+}
+
+tTaskFile readTaskText(const std::string& path, const std::string& text) {
+    const tParsed parsed = parseWithLines(text);
     return tReader(path, parsed).read();
 }
 

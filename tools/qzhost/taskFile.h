@@ -117,5 +117,7 @@ struct tTaskFile {
 // tTaskFileError for malformed JSON, unknown keys or names, values of the wrong type, and
 // missing files.
 tTaskFile readTaskFile(const std::string& path);
+// The same for a task given as text; path names it in messages and anchors TEDS files.
+tTaskFile readTaskText(const std::string& path, const std::string& text);
 
 } // namespace nQZHOST

@@ -16,8 +16,7 @@ namespace nQZBRIV100 {
 //  A NaN or infinite parameter (infinite limits excepted), a polynomial without coefficients,
 //  limits whose minimum lies above their maximum.
 constexpr int32_t kErrorScalerParameterInvalid = -88340;
-//  A table whose lists differ in length, with fewer than two points, or whose x values are not
-//  strictly monotonic.
+//  A table whose lists differ in length or have fewer than two points.
 constexpr int32_t kErrorScalerTableInvalid = -88341;
 // kErrorScalerBufferNotSupported (iScaler.h) comes from scaleSamples.
 // Also used: -50352 out of memory, -200077 a written value outside the verified limits,
@@ -50,8 +49,10 @@ public:
     // y = c0 + c1 x + c2 x^2 + ... (coefficients in ascending powers, at least one).
     static iScaler* createInputPolynomialScaler(const nQZCABS100::tVector<double>& coefficients,
                                                 iScaler* input, nQZTRAX100::tStatus2& status);
-    // Piecewise linear through (x[i], y[i]); x ascends or descends as its end points say and
-    // is strictly monotonic; values beyond either end give that end's y.
+    // Piecewise linear through (x[i], y[i]); x ascends or descends as its end points say, and
+    // a value falls in the first segment whose right end reaches it, so tables that fold back
+    // (type B's microvolts) convert as a walk from the start would; values beyond either end give
+    // that end's y. NaN or infinite x values are refused (kErrorScalerParameterInvalid).
     static iScaler* createInputTableScaler(const nQZCABS100::tVector<double>& xValues,
                                            const nQZCABS100::tVector<double>& yValues, iScaler* input,
                                            nQZTRAX100::tStatus2& status);

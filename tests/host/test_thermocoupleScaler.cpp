@@ -1,0 +1,233 @@
+// The host's thermocouple multi-range polynomial scaler against the single-value routines.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "qzbriv/tReferenceCountingScaler.h"
+#include "qzbriv/tScalerFactory.h"
+#include "qzflav/thermocoupleConvert.h"
+#include "qzkep/memory.h"
+#include "qztrax/tStatus2.h"
+
+using nQZBRIV100::iScaler;
+using nQZBRIV100::tScalerFactory;
+using nQZTRAX100::tStatus2;
+using nQZVRQL200::kScalingDirectionForward;
+using nQZVRQL200::kScalingDirectionReverse;
+using nQZVRQL200::tScalingDirection;
+using namespace nQZFLAV100;
+
+namespace {
+
+struct tType {
+    const char* name;
+    uint32_t type;
+};
+
+const tType kTypes[] = {
+    {"B", kThermocoupleTypeB}, {"E", kThermocoupleTypeE}, {"J", kThermocoupleTypeJ},
+    {"K", kThermocoupleTypeK}, {"N", kThermocoupleTypeN}, {"R", kThermocoupleTypeR},
+    {"S", kThermocoupleTypeS}, {"T", kThermocoupleTypeT},
+};
+
+// Holds the caller's reference for a scope.
+struct tHeld {
+    explicit tHeld(iScaler* s) : scaler(s) {}
+    ~tHeld() {
+        if (scaler)
+            scaler->removeReference();
+    }
+    tHeld(const tHeld&) = delete;
+    tHeld& operator=(const tHeld&) = delete;
+    iScaler* operator->() const { return scaler; }
+    iScaler* scaler;
+};
+
+// Counts its instances; leaves the buffer as it is.
+class tProbeScaler : public nQZBRIV100::tReferenceCountingScaler {
+public:
+    static int alive;
+    tProbeScaler() { ++alive; }
+    ~tProbeScaler() override { --alive; }
+    bool supportsDataType(int32_t code) const override { return code == nQZBRIV100::kScalerDataTypeInt16; }
+    int32_t getOutputDataType() const override { return nQZBRIV100::kScalerDataTypeScaledFloat64; }
+    uint64_t getStreamDataMask(uint32_t stream, tStatus2&) override { return uint64_t{1} << stream; }
+    void readExternal(nQZKOB100::iObjectReader&, tStatus2&) override {}
+    void writeExternal(nQZKOB100::iObjectWriter&, tStatus2&) const override {}
+    void scaleSamples(void*, uint32_t, const void*, uint32_t, int32_t, uint64_t, int32_t,
+                      tStatus2&) override {
+        ++calls;
+    }
+    int calls = 0;
+};
+int tProbeScaler::alive = 0;
+
+// The routines' answer: reverse is degrees Celsius to microvolts.
+double routine(uint32_t type, tScalingDirection direction, double value) {
+    tStatus2 status;
+    tcConvert(value, type, direction == kScalingDirectionReverse ? kThermocoupleForward : 0, status);
+    EXPECT_EQ(status.getCode(), 0);
+    return value;
+}
+
+// Inputs across the type's range and a little beyond, every bound with the doubles beside it, and
+// the outer ranges' extrapolation: degrees for the reverse direction, microvolts for the forward
+// one. First a ramp, whose neighbouring samples mostly share a range, then a scramble, whose
+// neighbours mostly do not. Longer than any block the host works in, and not a multiple of a group.
+std::vector<double> inputsFor(uint32_t type, tScalingDirection direction) {
+    tStatus2 status;
+    const double low = getThermocoupleMinTemperature(type, status) - 30.0;
+    const double high = getThermocoupleMaxTemperature(type, status) + 30.0;
+    const size_t n = 70001;
+    std::vector<double> values;
+    for (size_t i = 0; i < 2 * n; ++i) {
+        const size_t step = i < n ? i : (i * 7919) % n;
+        const double t = low + (high - low) * static_cast<double>(step) / (n - 1);
+        values.push_back(direction == kScalingDirectionReverse ? t
+                                                               : routine(type, kScalingDirectionReverse, t));
+    }
+    const tPolynomialSet* set = direction == kScalingDirectionReverse ? getForwardPolynomialTable(type)
+                                                                      : getInversePolynomialTable(type);
+    for (size_t b = 0; b < set->boundCount; ++b)
+        for (double x :
+             {set->bounds[b], std::nextafter(set->bounds[b], -1e300), std::nextafter(set->bounds[b], 1e300)})
+            values.insert(values.begin() + 3 * b + 5, x);
+    values.push_back(0.0);
+    values.push_back(1e-9);
+    values.push_back(direction == kScalingDirectionReverse ? 3000.0 : 100000.0);
+    values.push_back(direction == kScalingDirectionReverse ? -400.0 : -20000.0);
+    return values;
+}
+
+bool agrees(double got, double expected) {
+    return std::fabs(got - expected) <= 1e-9 * std::fabs(expected) + 1e-12;
+}
+
+} // namespace
+
+// Every type both ways, packed and at stride 16 (the doubles between the samples stay untouched),
+// against the single-value routines.
+TEST(ThermocoupleScaler, AgreesWithTheRoutinesOverEachTypesRange) {
+    for (const tType& t : kTypes) {
+        for (tScalingDirection direction : {kScalingDirectionForward, kScalingDirectionReverse}) {
+            SCOPED_TRACE(std::string(t.name) +
+                         (direction == kScalingDirectionReverse ? " degC to uV" : " uV to degC"));
+            tStatus2 status;
+            tHeld scaler(tScalerFactory::createInputThermocoupleMultiRangePolynomialScaler(t.type, direction,
+                                                                                           nullptr, status));
+            ASSERT_NE(scaler.scaler, nullptr);
+            ASSERT_EQ(status.getCode(), 0);
+            const std::vector<double> inputs = inputsFor(t.type, direction);
+            std::vector<double> packed = inputs;
+            std::vector<double> wide(2 * inputs.size());
+            for (size_t i = 0; i < inputs.size(); ++i) {
+                wide[2 * i] = inputs[i];
+                wide[2 * i + 1] = -12345.0;
+            }
+            scaler->scaleSamples(packed.data(), 8, nullptr, 0, 0, packed.size(), 2, status);
+            scaler->scaleSamples(wide.data(), 16, nullptr, 0, 0, inputs.size(), 2, status);
+            ASSERT_EQ(status.getCode(), 0);
+            int mismatches = 0;
+            for (size_t i = 0; i < inputs.size() && mismatches < 10; ++i) {
+                const double expected = routine(t.type, direction, inputs[i]);
+                if (!agrees(packed[i], expected) || !agrees(wide[2 * i], expected) ||
+                    wide[2 * i + 1] != -12345.0) {
+                    ++mismatches;
+                    ADD_FAILURE() << "input " << inputs[i] << ": packed " << packed[i] << ", stride 16 "
+                                  << wide[2 * i] << ", expected " << expected;
+                }
+            }
+        }
+    }
+}
+
+// Below a stage that converts volts to microvolts: the input fills the buffer, then the
+// thermocouple stage converts it; one value the way the module converts single values.
+TEST(ThermocoupleScaler, ConvertsWhatItsInputProduced) {
+    tStatus2 status;
+    iScaler* microvolts = tScalerFactory::createInputLinearScaler(1000000.0, 0.0, nullptr, status);
+    tHeld scaler(tScalerFactory::createInputThermocoupleMultiRangePolynomialScaler(
+        kThermocoupleTypeK, kScalingDirectionForward, microvolts, status));
+    ASSERT_NE(scaler.scaler, nullptr);
+    EXPECT_EQ(scaler->getOutputDataType(), nQZBRIV100::kScalerDataTypeScaledFloat64);
+    std::vector<double> volts = {0.004096, 0.0, -0.003554, 0.041276, 0.054886};
+    const std::vector<double> degrees = {100.0, 0.0, -100.0, 1000.0, 1372.0};
+    scaler->scaleSamples(volts.data(), 0, nullptr, 0, 0, volts.size(), 8, status);
+    ASSERT_EQ(status.getCode(), 0);
+    for (size_t i = 0; i < volts.size(); ++i)
+        EXPECT_NEAR(volts[i], degrees[i], 0.06) << i;
+
+    tHeld cjc(tScalerFactory::createInputThermocoupleMultiRangePolynomialScaler(
+        kThermocoupleTypeK, kScalingDirectionReverse, nullptr, status));
+    double value = 25.0;
+    cjc->scaleSamples(&value, 8, nullptr, 0, nQZBRIV100::kScalerDataTypeNone, 1,
+                      nQZBRIV100::kScalerDataTypeFloat64, status);
+    EXPECT_EQ(value, routine(kThermocoupleTypeK, kScalingDirectionReverse, 25.0));
+    EXPECT_EQ(status.getCode(), 0);
+}
+
+TEST(ThermocoupleScaler, RefusalsReleaseTheInput) {
+    const struct {
+        const char* name;
+        uint32_t type;
+        int32_t direction;
+        int32_t entryCode;
+        int32_t code;
+    } cases[] = {
+        {"not a thermocouple type", 10143, kScalingDirectionForward, 0,
+         nQZBRIV100::kErrorScalerParameterInvalid},
+        {"unknown direction", kThermocoupleTypeJ, 2, 0, nQZBRIV100::kErrorScalerParameterInvalid},
+        {"error on entry", kThermocoupleTypeJ, kScalingDirectionForward, -7, -7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tStatus2 status;
+        if (c.entryCode)
+            status.setCode(c.entryCode);
+        EXPECT_EQ(tScalerFactory::createInputThermocoupleMultiRangePolynomialScaler(
+                      c.type, static_cast<tScalingDirection>(c.direction), new tProbeScaler(), status),
+                  nullptr);
+        EXPECT_EQ(status.getCode(), c.code);
+        EXPECT_EQ(tProbeScaler::alive, 0);
+    }
+
+    // Out of memory for the scaler itself.
+    const int64_t live = kepLiveAllocationCount();
+    tProbeScaler* probe = new tProbeScaler();
+    {
+        tStatus2 status;
+        tKEPAllocationFault fault(1);
+        EXPECT_EQ(tScalerFactory::createInputThermocoupleMultiRangePolynomialScaler(
+                      kThermocoupleTypeK, kScalingDirectionForward, probe, status),
+                  nullptr);
+        EXPECT_EQ(status.getCode(), -50352);
+    }
+    EXPECT_EQ(tProbeScaler::alive, 0);
+    EXPECT_EQ(kepLiveAllocationCount(), live);
+}
+
+TEST(ThermocoupleScaler, PassesRequestsAndQuestionsDown) {
+    tStatus2 status;
+    tProbeScaler* probe = new tProbeScaler();
+    tHeld scaler(tScalerFactory::createInputThermocoupleMultiRangePolynomialScaler(
+        kThermocoupleTypeT, kScalingDirectionForward, probe, status));
+    ASSERT_NE(scaler.scaler, nullptr);
+    EXPECT_TRUE(scaler->supportsDataType(nQZBRIV100::kScalerDataTypeInt16));
+    EXPECT_FALSE(scaler->supportsDataType(nQZBRIV100::kScalerDataTypeFloat32));
+    EXPECT_EQ(scaler->getStreamDataMask(3, status), 8u);
+    // One call down per block, however long.
+    std::vector<double> block(100000, 1000.0);
+    scaler->scaleSamples(block.data(), 8, nullptr, 0, 0, block.size(), 2, status);
+    EXPECT_EQ(probe->calls, 1);
+    EXPECT_EQ(block.back(), routine(kThermocoupleTypeT, kScalingDirectionForward, 1000.0));
+    // Requests a host stage cannot serve.
+    double value = 1.0;
+    scaler->scaleSamples(&value, 8, nullptr, 0, 0, 1, nQZBRIV100::kScalerDataTypeFloat32, status);
+    EXPECT_EQ(status.getCode(), nQZBRIV100::kErrorScalerBufferNotSupported);
+    EXPECT_EQ(value, 1.0);
+}
