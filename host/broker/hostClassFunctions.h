@@ -27,3 +27,18 @@ inline void deleteHostInstance(tObject* object, int32_t&) {
 }
 
 } // namespace nQZKOB100
+
+// Defines the class ID and the class record of a host instantiation of a template the module
+// also compiles. The class is registered at host load under name, so that module and host share
+// one class record and one class ID, and an object written by one side is read back by name on
+// the other. implementation names the registration (one per instantiation in a file).
+#define QZ_DEFINE_HOST_TEMPLATE_CLASS(Type, name, implementation)                                            \
+    template <> const nQZKOB100::tClassID Type::classID{name};                                               \
+    namespace {                                                                                              \
+    nQZKOB100::tClassImplementation implementation(name, &nQZKOB100::createHostInstance<Type>,               \
+                                                   &nQZKOB100::deleteHostInstance, &Type::classID);          \
+    }                                                                                                        \
+    template <> nQZKOB100::tClass Type::staticGetClass(int32_t&) {                                           \
+        static const nQZKOB100::tClass record(&implementation);                                              \
+        return record;                                                                                       \
+    }

@@ -1,6 +1,7 @@
 #include "qzplov/tConflictingAttributesStatusDescription.h"
 
 #include "../status/textAppend.h"
+#include "cloneByAssign.h"
 #include "qztrax/tStatus2.h"
 #include "qztrax/tTextReportableTranslator.h"
 
@@ -12,7 +13,6 @@ namespace {
 
 constexpr char kComponent[] = "qzplovu";
 constexpr char kSource[] = "host/descriptions/tConflictingAttributesStatusDescription";
-constexpr int32_t kErrorOutOfMemory = -50352;
 
 void appendAttribute(nQZTRAX100::tTextReportableTranslator& translator, int32_t id, bool withValue,
                      double value, nQZCABS100::tWideString& text, tStatus2& status) {
@@ -135,19 +135,7 @@ void tConflictingAttributesStatusDescription::_makeEmpty() {
 }
 
 nQZKOB100::tObject* tConflictingAttributesStatusDescription::clone(tStatus2& status) const {
-    if (status.isFatal())
-        return nullptr;
-    tConflictingAttributesStatusDescription* copy = new tConflictingAttributesStatusDescription();
-    if (!copy) {
-        QZ_RAISE(status, kErrorOutOfMemory, nullptr);
-        return nullptr;
-    }
-    copy->assign(*this, status);
-    if (status.isFatal()) {
-        delete copy;
-        return nullptr;
-    }
-    return copy;
+    return QZ_CLONE_BY_ASSIGN(*this, status);
 }
 
 void tConflictingAttributesStatusDescription::writeExternal(nQZKOB100::iObjectWriter& writer,

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "../status/textAppend.h"
+#include "cloneByAssign.h"
 #include "qztrax/tStatus2.h"
 #include "qztrax/tTextReportableTranslator.h"
 
@@ -165,10 +166,7 @@ tGenericStatusDescription::~tGenericStatusDescription() = default;
 void* tGenericStatusDescription::___CPPVOXDynamicCast(const nQZKOB100::tClassID* id) {
     QZ_CAST_AS(tGenericStatusDescription, id);
     QZ_CAST_AS(nQZTRAX100::iStatus2Description, id);
-    QZ_CAST_AS(nQZKOB100::iCloneableExternalizable, id);
-    QZ_CAST_AS(nQZKOB100::iCloneable, id);
-    QZ_CAST_AS(nQZKOB100::iExternalizable, id);
-    return nQZKOB100::tObject::___CPPVOXDynamicCast(id);
+    return nQZKOB100::castAsCloneableExternalizable(this, id);
 }
 
 void tGenericStatusDescription::_appendEntries(const tUsageAndDataType* keys, tGenericStatusValue* values,
@@ -369,19 +367,7 @@ void tGenericStatusDescription::_makeEmpty() {
 }
 
 nQZKOB100::tObject* tGenericStatusDescription::clone(tStatus2& status) const {
-    if (status.isFatal())
-        return nullptr;
-    tGenericStatusDescription* copy = new tGenericStatusDescription();
-    if (!copy) {
-        QZ_RAISE(status, kErrorOutOfMemory, nullptr);
-        return nullptr;
-    }
-    copy->assign(*this, status);
-    if (status.isFatal()) {
-        delete copy;
-        return nullptr;
-    }
-    return copy;
+    return QZ_CLONE_BY_ASSIGN(*this, status);
 }
 
 void tGenericStatusDescription::writeExternal(nQZKOB100::iObjectWriter& writer, tStatus2& status) const {

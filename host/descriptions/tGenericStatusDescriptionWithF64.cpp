@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "cloneByAssign.h"
 #include "qztrax/tStatus2.h"
 
 namespace nQZPLOV100 {
@@ -11,7 +12,6 @@ using nQZTRAX100::tStatus2;
 namespace {
 constexpr char kComponent[] = "qzplovu";
 constexpr char kSource[] = "host/descriptions/tGenericStatusDescriptionWithF64";
-constexpr int32_t kErrorOutOfMemory = -50352;
 } // namespace
 
 const nQZKOB100::tClassID tGenericStatusDescriptionWithF64::classID{
@@ -53,19 +53,7 @@ void tGenericStatusDescriptionWithF64::clear() {
 }
 
 nQZKOB100::tObject* tGenericStatusDescriptionWithF64::clone(tStatus2& status) const {
-    if (status.isFatal())
-        return nullptr;
-    tGenericStatusDescriptionWithF64* copy = new tGenericStatusDescriptionWithF64();
-    if (!copy) {
-        QZ_RAISE(status, kErrorOutOfMemory, nullptr);
-        return nullptr;
-    }
-    copy->assign(*this, status);
-    if (status.isFatal()) {
-        delete copy;
-        return nullptr;
-    }
-    return copy;
+    return QZ_CLONE_BY_ASSIGN(*this, status);
 }
 
 } // namespace nQZPLOV100

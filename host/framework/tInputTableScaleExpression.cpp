@@ -2,6 +2,7 @@
 
 #include "qzbriv/tScalerFactory.h"
 #include "qztrax/tStatus2.h"
+#include "scalingValues.h"
 
 namespace nQZVRQL200 {
 
@@ -16,16 +17,8 @@ tInputTableScaleExpression::~tInputTableScaleExpression() = default;
 void tInputTableScaleExpression::setScalingValues(const nQZCABS100::tVector<double>& xValues,
                                                   const nQZCABS100::tVector<double>& yValues,
                                                   nQZTRAX100::tStatus2& status) {
-    if (status.isFatal())
-        return;
-    nQZCABS100::tVector<double> x;
-    nQZCABS100::tVector<double> y;
-    if (!x.assign(xValues.begin(), xValues.end()) || !y.assign(yValues.begin(), yValues.end())) {
+    if (status.isNotFatal() && !replaceWithCopies(_xValues, xValues, _yValues, yValues))
         QZ_RAISE(status, kErrorOutOfMemory, nullptr);
-        return;
-    }
-    _xValues.swap(x);
-    _yValues.swap(y);
 }
 
 nQZBRIV100::iScaler* tInputTableScaleExpression::createScaler(const tScalerContext& context,

@@ -2,6 +2,7 @@
 
 #include "qzbriv/tScalerFactory.h"
 #include "qztrax/tStatus2.h"
+#include "scalingValues.h"
 
 namespace nQZVRQL200 {
 
@@ -15,14 +16,8 @@ tOutputPolynomialScaleExpression::~tOutputPolynomialScaleExpression() = default;
 
 void tOutputPolynomialScaleExpression::setScalingValues(const nQZCABS100::tVector<double>& coefficients,
                                                         nQZTRAX100::tStatus2& status) {
-    if (status.isFatal())
-        return;
-    nQZCABS100::tVector<double> copy;
-    if (!copy.assign(coefficients.begin(), coefficients.end())) {
+    if (status.isNotFatal() && !replaceWithCopies(_coefficients, coefficients))
         QZ_RAISE(status, kErrorOutOfMemory, nullptr);
-        return;
-    }
-    _coefficients.swap(copy);
 }
 
 nQZBRIV100::iScaler* tOutputPolynomialScaleExpression::createScaler(const tScalerContext& context,

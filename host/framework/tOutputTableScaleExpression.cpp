@@ -2,6 +2,7 @@
 
 #include "qzbriv/tScalerFactory.h"
 #include "qztrax/tStatus2.h"
+#include "scalingValues.h"
 
 namespace nQZVRQL200 {
 
@@ -16,17 +17,8 @@ tOutputTableScaleExpression::~tOutputTableScaleExpression() = default;
 void tOutputTableScaleExpression::setScalingValues(const nQZCABS100::tVector<double>& xCoordinates,
                                                    const nQZCABS100::tVector<double>& yCoordinates,
                                                    nQZTRAX100::tStatus2& status) {
-    if (status.isFatal())
-        return;
-    nQZCABS100::tVector<double> x;
-    nQZCABS100::tVector<double> y;
-    if (!x.assign(xCoordinates.begin(), xCoordinates.end()) ||
-        !y.assign(yCoordinates.begin(), yCoordinates.end())) {
+    if (status.isNotFatal() && !replaceWithCopies(_xCoordinates, xCoordinates, _yCoordinates, yCoordinates))
         QZ_RAISE(status, kErrorOutOfMemory, nullptr);
-        return;
-    }
-    _xCoordinates.swap(x);
-    _yCoordinates.swap(y);
 }
 
 nQZBRIV100::iScaler* tOutputTableScaleExpression::createScaler(const tScalerContext& context,

@@ -11,6 +11,7 @@
 #include "qzcaba/namedConstants.h"
 #include "qzplov/tGenericStatusDescriptionWithF64.h"
 #include "qztrax/tStatus2.h"
+#include "sampleAccess.h"
 
 namespace nQZBRIV100 {
 
@@ -32,31 +33,6 @@ constexpr size_t kLanes = 8;
 
 // Unrolled lane loops keep each lane's value in a register, where -O2 pairs them into vectors.
 #define QZ_EACH_LANE _Pragma("GCC unroll 8")
-
-// ---- sample access ----
-
-// Packed, aligned doubles.
-struct tPacked {
-    double* data;
-    double load(size_t i) const { return data[i]; }
-    void store(size_t i, double value) const { data[i] = value; }
-};
-
-// Doubles any number of bytes apart, aligned or not.
-struct tStrided {
-    unsigned char* base;
-    size_t stride;
-    double load(size_t i) const {
-        double value;
-        std::memcpy(&value, base + i * stride, sizeof value);
-        return value;
-    }
-    void store(size_t i, double value) const { std::memcpy(base + i * stride, &value, sizeof value); }
-};
-
-bool isPacked(const void* output, size_t stride) {
-    return stride == sizeof(double) && reinterpret_cast<uintptr_t>(output) % alignof(double) == 0;
-}
 
 // Runs the kernel in place over n samples: kLanes at a time, then the rest one by one. All loads
 // of a group come before its stores, so the kernel's own tables never raise aliasing doubt.

@@ -9,6 +9,7 @@
 #include "qzbriv/tScalerFactory.h"
 #include "qzflav/thermocoupleConvert.h"
 #include "qztrax/tStatus2.h"
+#include "sampleAccess.h"
 
 namespace nQZBRIV100 {
 
@@ -91,25 +92,6 @@ struct tThermocoupleKernel {
     }
 };
 
-// Packed, aligned doubles.
-struct tPacked {
-    double* data;
-    double load(size_t i) const { return data[i]; }
-    void store(size_t i, double value) const { data[i] = value; }
-};
-
-// Doubles any number of bytes apart, aligned or not.
-struct tStrided {
-    unsigned char* base;
-    size_t stride;
-    double load(size_t i) const {
-        double value;
-        std::memcpy(&value, base + i * stride, sizeof value);
-        return value;
-    }
-    void store(size_t i, double value) const { std::memcpy(base + i * stride, &value, sizeof value); }
-};
-
 // In place over n samples, a group of kLanes at a time; the last group is padded with zeros.
 template <class tAccess> void convert(const tAccess& samples, size_t n, const tThermocoupleKernel& kernel) {
     double v[kLanes];
@@ -175,7 +157,7 @@ public:
         // A copy on the stack: stores into the buffer cannot change the coefficients.
         const tThermocoupleKernel kernel = _kernel;
         const size_t n = static_cast<size_t>(count);
-        if (outputStrideBytes == sizeof(double) && reinterpret_cast<uintptr_t>(output) % alignof(double) == 0)
+        if (isPacked(output, outputStrideBytes))
             convert(tPacked{static_cast<double*>(output)}, n, kernel);
         else
             convert(tStrided{static_cast<unsigned char*>(output), outputStrideBytes}, n, kernel);

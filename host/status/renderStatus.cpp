@@ -1,48 +1,11 @@
 #include "qztrax/renderStatus.h"
 
 #include "qzcaba/namedConstants.h"
+#include "qzhost/textConversion.h"
 #include "qztrax/iStatus2Description.h"
 #include "qztrax/tStatus2.h"
 
 namespace nQZTRAX100 {
-
-namespace {
-
-void appendCodePoint(std::string& out, uint32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-// UTF-16 to UTF-8; a surrogate without its partner becomes U+FFFD.
-void appendUtf8(std::string& out, const char16_t* text, size_t count) {
-    for (size_t i = 0; i < count; ++i) {
-        const uint32_t unit = text[i];
-        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < count && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
-            appendCodePoint(out, 0x10000 + ((unit - 0xD800) << 10) + (text[i + 1] - 0xDC00u));
-            ++i;
-        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
-            appendCodePoint(out, 0xFFFD);
-        } else {
-            appendCodePoint(out, unit);
-        }
-    }
-}
-
-} // namespace
 
 std::string renderStatus(const tStatus2& status) {
     const int32_t code = status.getCode();
@@ -68,7 +31,7 @@ std::string renderStatus(const tStatus2& status) {
         description->toString(text, scratch);
         // What could be rendered is still worth showing.
         out += ": ";
-        appendUtf8(out, text.data(), text.size());
+        out += nQZHOST::toUtf8(text.data(), text.size());
     }
     return out;
 }

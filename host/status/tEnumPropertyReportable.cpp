@@ -40,10 +40,7 @@ tEnumPropertyReportable::~tEnumPropertyReportable() = default;
 void* tEnumPropertyReportable::___CPPVOXDynamicCast(const nQZKOB100::tClassID* id) {
     QZ_CAST_AS(tEnumPropertyReportable, id);
     QZ_CAST_AS(iVariantReportable, id);
-    QZ_CAST_AS(nQZKOB100::iCloneableExternalizable, id);
-    QZ_CAST_AS(nQZKOB100::iCloneable, id);
-    QZ_CAST_AS(nQZKOB100::iExternalizable, id);
-    return nQZKOB100::tObject::___CPPVOXDynamicCast(id);
+    return nQZKOB100::castAsCloneableExternalizable(this, id);
 }
 
 nQZKOB100::tObject* tEnumPropertyReportable::clone(tStatus2& status) const {

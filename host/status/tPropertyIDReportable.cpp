@@ -19,10 +19,7 @@ tPropertyIDReportable::~tPropertyIDReportable() = default;
 void* tPropertyIDReportable::___CPPVOXDynamicCast(const nQZKOB100::tClassID* id) {
     QZ_CAST_AS(tPropertyIDReportable, id);
     QZ_CAST_AS(iVariantReportable, id);
-    QZ_CAST_AS(nQZKOB100::iCloneableExternalizable, id);
-    QZ_CAST_AS(nQZKOB100::iCloneable, id);
-    QZ_CAST_AS(nQZKOB100::iExternalizable, id);
-    return nQZKOB100::tObject::___CPPVOXDynamicCast(id);
+    return nQZKOB100::castAsCloneableExternalizable(this, id);
 }
 
 nQZKOB100::tObject* tPropertyIDReportable::clone(tStatus2& status) const {

@@ -86,10 +86,7 @@ tStatus2Description::~tStatus2Description() {
 void* tStatus2Description::___CPPVOXDynamicCast(const nQZKOB100::tClassID* id) {
     QZ_CAST_AS(tStatus2Description, id);
     QZ_CAST_AS(iStatus2Description, id);
-    QZ_CAST_AS(nQZKOB100::iCloneableExternalizable, id);
-    QZ_CAST_AS(nQZKOB100::iCloneable, id);
-    QZ_CAST_AS(nQZKOB100::iExternalizable, id);
-    return nQZKOB100::tObject::___CPPVOXDynamicCast(id);
+    return nQZKOB100::castAsCloneableExternalizable(this, id);
 }
 
 void tStatus2Description::releaseItems() {

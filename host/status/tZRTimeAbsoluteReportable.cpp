@@ -32,10 +32,7 @@ tZRTimeAbsoluteReportable::~tZRTimeAbsoluteReportable() = default;
 void* tZRTimeAbsoluteReportable::___CPPVOXDynamicCast(const nQZKOB100::tClassID* id) {
     QZ_CAST_AS(tZRTimeAbsoluteReportable, id);
     QZ_CAST_AS(iVariantReportable, id);
-    QZ_CAST_AS(nQZKOB100::iCloneableExternalizable, id);
-    QZ_CAST_AS(nQZKOB100::iCloneable, id);
-    QZ_CAST_AS(nQZKOB100::iExternalizable, id);
-    return nQZKOB100::tObject::___CPPVOXDynamicCast(id);
+    return nQZKOB100::castAsCloneableExternalizable(this, id);
 }
 
 nQZKOB100::tObject* tZRTimeAbsoluteReportable::clone(tStatus2& status) const {

@@ -69,12 +69,12 @@ std::u16string toUtf16(const std::string& utf8) {
     return out;
 }
 
-std::string toUtf8(const std::u16string& text) {
+std::string toUtf8(const char16_t* text, size_t count) {
     std::string out;
-    const size_t n = text.size();
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < count; ++i) {
         const char32_t unit = text[i];
-        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < count && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
             appendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (text[i + 1] - 0xDC00));
             ++i;
         } else if (unit >= 0xD800 && unit <= 0xDFFF) {
@@ -86,8 +86,12 @@ std::string toUtf8(const std::u16string& text) {
     return out;
 }
 
+std::string toUtf8(const std::u16string& text) {
+    return toUtf8(text.data(), text.size());
+}
+
 std::string toUtf8(const nQZCABS100::tCaseInsensitiveBasicString& text) {
-    return toUtf8(toU16(text));
+    return toUtf8(text.c_str(), text.size());
 }
 
 } // namespace nQZHOST

@@ -7,6 +7,7 @@
 #include "qzcabs/tBasicString.h"
 #include "qzkob/tClass.h"
 #include "qzkob/tObject.h"
+#include "qztrax/iReportableTranslator.h"
 #include "qztrax/tStatus2.h"
 
 // Shared by the range-error descriptions and the reportables that both the host and the module
@@ -91,6 +92,47 @@ C* newInstanceOfOwnClass(const nQZKOB100::tObject& self, nQZKOB100::tClass& reco
     nQZTRAX100::raiseStatus(status, nQZCABA100::kErrorRequiredObjectMissing, origin.component, origin.source,
                             line);
     return nullptr;
+}
+
+// The start of a clone: nothing when the status holds an error; otherwise a new instance of the
+// object's own class, as newInstanceOfOwnClass makes it, with the broker object's state copied.
+template <class C>
+C* newCopyOfOwnClass(const C& self, nQZKOB100::tClass& record, nQZTRAX100::tStatus2& status,
+                     const tOrigin& origin, int32_t line) {
+    if (status.isFatal())
+        return nullptr;
+    C* copy = newInstanceOfOwnClass<C>(self, record, status, origin, line);
+    if (copy)
+        static_cast<nQZKOB100::tObject&>(*copy) = static_cast<const nQZKOB100::tObject&>(self);
+    return copy;
+}
+
+// The start of a reportable's rendering: the opening text, then the translator acts on the
+// output. False, with nothing done, when the status holds an error before or after the opening.
+inline bool openTranslation(nQZTRAX100::iReportableTranslator& translator, nQZCABS100::tWideString& output,
+                            nQZTRAX100::tStatus2& status, const tOrigin& origin, int32_t line) {
+    if (status.isFatal())
+        return false;
+    append(output, translator.getOpeningText(), status, origin, line);
+    if (status.isFatal())
+        return false;
+    translator.actOnOutput(output, status);
+    return true;
+}
+
+// other seen as C when it has the same class record as self; null otherwise, with -89000 when
+// an object of another kind has this class record.
+template <class C>
+const C* sameClassOrNull(const C& self, const nQZKOB100::tObject& other, nQZTRAX100::tStatus2& status,
+                         const tOrigin& origin, int32_t line) {
+    int32_t bare = 0;
+    if (self.getClass(bare) != other.getClass(bare))
+        return nullptr;
+    const C* typed = nQZKOB100::kobCast<C>(&other);
+    if (!typed)
+        nQZTRAX100::raiseStatus(status, nQZCABA100::kErrorRequiredObjectMissing, origin.component,
+                                origin.source, line);
+    return typed;
 }
 
 // Deletes an instance made through the record, whatever the status holds.

@@ -144,103 +144,126 @@ inline uint64_t readWide64(nQZKOB100::iObjectReader& reader, tStatus2& status) {
     return (static_cast<uint64_t>(high) << 32) | low;
 }
 
+// A value of one of the plain kinds, without its marker.
+inline void writePlain(nQZKOB100::iObjectWriter& writer, int32_t value, tStatus2& status) {
+    writer.writeInt32(value, status);
+}
+inline void writePlain(nQZKOB100::iObjectWriter& writer, uint32_t value, tStatus2& status) {
+    writer.writeUInt32(value, status);
+}
+inline void writePlain(nQZKOB100::iObjectWriter& writer, double value, tStatus2& status) {
+    writer.writeDouble(value, status);
+}
+template <class Traits>
+void writePlain(nQZKOB100::iObjectWriter& writer, const nQZCABS100::tBasicString<char16_t, Traits>& text,
+                tStatus2& status) {
+    writeText(writer, text, status);
+}
+inline void readPlain(nQZKOB100::iObjectReader& reader, int32_t& value, tStatus2& status) {
+    reader.readInt32(value, status);
+}
+inline void readPlain(nQZKOB100::iObjectReader& reader, uint32_t& value, tStatus2& status) {
+    reader.readUInt32(value, status);
+}
+inline void readPlain(nQZKOB100::iObjectReader& reader, double& value, tStatus2& status) {
+    reader.readDouble(value, status);
+}
+template <class Traits>
+void readPlain(nQZKOB100::iObjectReader& reader, nQZCABS100::tBasicString<char16_t, Traits>& text,
+               tStatus2& status) {
+    readText(reader, text, status);
+}
+
+// The marker, then the value.
+template <class V>
+void writeMarked(nQZKOB100::iObjectWriter& writer, uint32_t marker, const V& value, tStatus2& status) {
+    writer.writeUInt32(marker, status);
+    writePlain(writer, value, status);
+}
+template <class V>
+bool readMarked(nQZKOB100::iObjectReader& reader, uint32_t marker, V& value, tStatus2& status) {
+    if (!readMarker(reader, marker, status))
+        return false;
+    readPlain(reader, value, status);
+    return status.isNotFatal();
+}
+
+// The marker, the count, then the elements; elements read are appended to the list.
+template <class E>
+void writeMarkedList(nQZKOB100::iObjectWriter& writer, uint32_t marker, const nQZCABS100::tVector<E>& list,
+                     tStatus2& status) {
+    writer.writeUInt32(marker, status);
+    writer.writeUInt32(static_cast<uint32_t>(list.size()), status);
+    for (const E& element : list)
+        writePlain(writer, element, status);
+}
+template <class E>
+bool readMarkedList(nQZKOB100::iObjectReader& reader, uint32_t marker, nQZCABS100::tVector<E>& list,
+                    tStatus2& status) {
+    if (!readMarker(reader, marker, status))
+        return false;
+    uint32_t count = 0;
+    reader.readUInt32(count, status);
+    for (uint32_t i = 0; i < count && status.isNotFatal(); ++i) {
+        E element{};
+        readPlain(reader, element, status);
+        if (status.isNotFatal() && !list.push_back(std::move(element)))
+            QZ_RAISE(status, nQZCABA100::kErrorOutOfMemory, nullptr);
+    }
+    return status.isNotFatal();
+}
+
 } // namespace detail
 
 // Stream form of desired values: the type marker, then the value. Read operations answer false
 // when the stream holds a value of another kind (status untouched) or the status failed.
 struct tAttributeSerializationStrategy {
     static void writeValue(nQZKOB100::iObjectWriter& writer, int32_t value, tStatus2& status) {
-        writer.writeUInt32(detail::kStreamMarkerInt32, status);
-        writer.writeInt32(value, status);
+        detail::writeMarked(writer, detail::kStreamMarkerInt32, value, status);
     }
     static bool readValue(nQZKOB100::iObjectReader& reader, int32_t& value, tStatus2& status) {
-        if (!detail::readMarker(reader, detail::kStreamMarkerInt32, status))
-            return false;
-        reader.readInt32(value, status);
-        return status.isNotFatal();
+        return detail::readMarked(reader, detail::kStreamMarkerInt32, value, status);
     }
 
     static void writeValue(nQZKOB100::iObjectWriter& writer, uint32_t value, tStatus2& status) {
-        writer.writeUInt32(detail::kStreamMarkerUInt32, status);
-        writer.writeUInt32(value, status);
+        detail::writeMarked(writer, detail::kStreamMarkerUInt32, value, status);
     }
     static bool readValue(nQZKOB100::iObjectReader& reader, uint32_t& value, tStatus2& status) {
-        if (!detail::readMarker(reader, detail::kStreamMarkerUInt32, status))
-            return false;
-        reader.readUInt32(value, status);
-        return status.isNotFatal();
+        return detail::readMarked(reader, detail::kStreamMarkerUInt32, value, status);
     }
 
     static void writeValue(nQZKOB100::iObjectWriter& writer, double value, tStatus2& status) {
-        writer.writeUInt32(detail::kStreamMarkerDouble, status);
-        writer.writeDouble(value, status);
+        detail::writeMarked(writer, detail::kStreamMarkerDouble, value, status);
     }
     static bool readValue(nQZKOB100::iObjectReader& reader, double& value, tStatus2& status) {
-        if (!detail::readMarker(reader, detail::kStreamMarkerDouble, status))
-            return false;
-        reader.readDouble(value, status);
-        return status.isNotFatal();
+        return detail::readMarked(reader, detail::kStreamMarkerDouble, value, status);
     }
 
     static void writeValue(nQZKOB100::iObjectWriter& writer, const tCaseInsensitiveBasicString& value,
                            tStatus2& status) {
-        writer.writeUInt32(detail::kStreamMarkerText, status);
-        detail::writeText(writer, value, status);
+        detail::writeMarked(writer, detail::kStreamMarkerText, value, status);
     }
     static bool readValue(nQZKOB100::iObjectReader& reader, tCaseInsensitiveBasicString& value,
                           tStatus2& status) {
-        if (!detail::readMarker(reader, detail::kStreamMarkerText, status))
-            return false;
-        detail::readText(reader, value, status);
-        return status.isNotFatal();
+        return detail::readMarked(reader, detail::kStreamMarkerText, value, status);
     }
 
     static void writeValue(nQZKOB100::iObjectWriter& writer, const nQZCABS100::tVector<double>& value,
                            tStatus2& status) {
-        writer.writeUInt32(detail::kStreamMarkerDoubleList, status);
-        writer.writeUInt32(static_cast<uint32_t>(value.size()), status);
-        for (double element : value)
-            writer.writeDouble(element, status);
+        detail::writeMarkedList(writer, detail::kStreamMarkerDoubleList, value, status);
     }
     static bool readValue(nQZKOB100::iObjectReader& reader, nQZCABS100::tVector<double>& value,
                           tStatus2& status) {
-        using detail::kComponent;
-        using detail::kSource;
-        if (!detail::readMarker(reader, detail::kStreamMarkerDoubleList, status))
-            return false;
-        uint32_t count = 0;
-        reader.readUInt32(count, status);
-        for (uint32_t i = 0; i < count && status.isNotFatal(); ++i) {
-            double element = 0.0;
-            reader.readDouble(element, status);
-            if (status.isNotFatal() && !value.push_back(element))
-                QZ_RAISE(status, nQZCABA100::kErrorOutOfMemory, nullptr);
-        }
-        return status.isNotFatal();
+        return detail::readMarkedList(reader, detail::kStreamMarkerDoubleList, value, status);
     }
 
     static void writeValue(nQZKOB100::iObjectWriter& writer,
                            const nQZCABS100::tVector<tCaseInsensitiveBasicString>& value, tStatus2& status) {
-        writer.writeUInt32(detail::kStreamMarkerTextList, status);
-        writer.writeUInt32(static_cast<uint32_t>(value.size()), status);
-        for (const tCaseInsensitiveBasicString& element : value)
-            detail::writeText(writer, element, status);
+        detail::writeMarkedList(writer, detail::kStreamMarkerTextList, value, status);
     }
     static bool readValue(nQZKOB100::iObjectReader& reader,
                           nQZCABS100::tVector<tCaseInsensitiveBasicString>& value, tStatus2& status) {
-        using detail::kComponent;
-        using detail::kSource;
-        if (!detail::readMarker(reader, detail::kStreamMarkerTextList, status))
-            return false;
-        uint32_t count = 0;
-        reader.readUInt32(count, status);
-        for (uint32_t i = 0; i < count && status.isNotFatal(); ++i) {
-            tCaseInsensitiveBasicString element;
-            detail::readText(reader, element, status);
-            if (status.isNotFatal() && !value.push_back(std::move(element)))
-                QZ_RAISE(status, nQZCABA100::kErrorOutOfMemory, nullptr);
-        }
-        return status.isNotFatal();
+        return detail::readMarkedList(reader, detail::kStreamMarkerTextList, value, status);
     }
 
     static void writeValue(nQZKOB100::iObjectWriter& writer, const tZRTimeAbsolute& value, tStatus2& status) {
@@ -264,15 +287,11 @@ struct tAttributeSerializationStrategy {
 struct tScaleNameAttributeSerializationStrategy {
     static void writeValue(nQZKOB100::iObjectWriter& writer, const tCaseInsensitiveBasicString& value,
                            tStatus2& status) {
-        writer.writeUInt32(detail::kStreamMarkerScaleName, status);
-        detail::writeText(writer, value, status);
+        detail::writeMarked(writer, detail::kStreamMarkerScaleName, value, status);
     }
     static bool readValue(nQZKOB100::iObjectReader& reader, tCaseInsensitiveBasicString& value,
                           tStatus2& status) {
-        if (!detail::readMarker(reader, detail::kStreamMarkerScaleName, status))
-            return false;
-        detail::readText(reader, value, status);
-        return status.isNotFatal();
+        return detail::readMarked(reader, detail::kStreamMarkerScaleName, value, status);
     }
 };
 
@@ -280,15 +299,11 @@ struct tScaleNameAttributeSerializationStrategy {
 struct tChannelNameAttributeSerializationStrategy {
     static void writeValue(nQZKOB100::iObjectWriter& writer, const tCaseInsensitiveBasicString& value,
                            tStatus2& status) {
-        writer.writeUInt32(detail::kStreamMarkerChannelName, status);
-        detail::writeText(writer, value, status);
+        detail::writeMarked(writer, detail::kStreamMarkerChannelName, value, status);
     }
     static bool readValue(nQZKOB100::iObjectReader& reader, tCaseInsensitiveBasicString& value,
                           tStatus2& status) {
-        if (!detail::readMarker(reader, detail::kStreamMarkerChannelName, status))
-            return false;
-        detail::readText(reader, value, status);
-        return status.isNotFatal();
+        return detail::readMarked(reader, detail::kStreamMarkerChannelName, value, status);
     }
 };
 

@@ -35,14 +35,11 @@ public:
     // Null when the status holds an error; otherwise a new instance through the class record
     // (-89000 when it gives none of this class) with both bounds.
     nQZKOB100::tObject* clone(tStatus2& status) const override {
-        if (status.isFatal())
-            return nullptr;
         nQZKOB100::tClass record;
-        auto* copy = nQZHLX200::descriptionSupport::newInstanceOfOwnClass<tBoundedRangeReportable>(
-            *this, record, status, kOrigin, __LINE__);
+        auto* copy =
+            nQZHLX200::descriptionSupport::newCopyOfOwnClass(*this, record, status, kOrigin, __LINE__);
         if (!copy)
             return nullptr;
-        static_cast<nQZKOB100::tObject&>(*copy) = static_cast<const nQZKOB100::tObject&>(*this);
         copy->_low = _low;
         copy->_high = _high;
         return copy;
@@ -72,12 +69,8 @@ public:
     void translate(iReportableTranslator& translator, nQZCABS100::tWideString& output,
                    tStatus2& status) const override {
         using nQZHLX200::descriptionSupport::append;
-        if (status.isFatal())
+        if (!nQZHLX200::descriptionSupport::openTranslation(translator, output, status, kOrigin, __LINE__))
             return;
-        append(output, translator.getOpeningText(), status, kOrigin, __LINE__);
-        if (status.isFatal())
-            return;
-        translator.actOnOutput(output, status);
         nQZCABS100::tWideString piece;
         translator.getDoubleText(static_cast<double>(_low), piece, status);
         append(output, piece, status, kOrigin, __LINE__);
@@ -93,15 +86,10 @@ public:
     bool equals(const iVariantReportable& other, tStatus2& status) const override {
         if (status.isFatal())
             return false;
-        int32_t bare = 0;
-        if (getClass(bare) != other.getClass(bare))
+        const auto* typed =
+            nQZHLX200::descriptionSupport::sameClassOrNull(*this, other, status, kOrigin, __LINE__);
+        if (!typed)
             return false;
-        const auto* typed = nQZKOB100::kobCast<tBoundedRangeReportable>(&other);
-        if (!typed) {
-            nQZTRAX100::raiseStatus(status, nQZCABA100::kErrorRequiredObjectMissing, kOrigin.component,
-                                    kOrigin.source, __LINE__);
-            return false;
-        }
         return typed->_low == _low && typed->_high == _high;
     }
 
@@ -109,10 +97,7 @@ public:
     void* ___CPPVOXDynamicCast(const nQZKOB100::tClassID* id) override {
         QZ_CAST_AS(tBoundedRangeReportable, id);
         QZ_CAST_AS(iVariantReportable, id);
-        QZ_CAST_AS(nQZKOB100::iCloneableExternalizable, id);
-        QZ_CAST_AS(nQZKOB100::iCloneable, id);
-        QZ_CAST_AS(nQZKOB100::iExternalizable, id);
-        return nQZKOB100::tObject::___CPPVOXDynamicCast(id);
+        return nQZKOB100::castAsCloneableExternalizable(this, id);
     }
 
     // The class record, bound to the host's registration on first use.

@@ -43,14 +43,11 @@ public:
     // copy is returned all the same and belongs to the caller. Null with -89000 when the record
     // gives no instance of this class.
     nQZKOB100::tObject* clone(nQZTRAX100::tStatus2& status) const override {
-        if (status.isFatal())
-            return nullptr;
         nQZKOB100::tClass record;
-        auto* copy = descriptionSupport::newInstanceOfOwnClass<tDiscreteRangeErrorDescription>(
-            *this, record, status, descriptionSupport::kRangeErrorOrigin, __LINE__);
+        auto* copy = descriptionSupport::newCopyOfOwnClass(*this, record, status,
+                                                           descriptionSupport::kRangeErrorOrigin, __LINE__);
         if (!copy)
             return nullptr;
-        static_cast<nQZKOB100::tObject&>(*copy) = static_cast<const nQZKOB100::tObject&>(*this);
         copy->_copyRangeErrorFrom(*this);
         if (!copy->_allowedValues.assign(_allowedValues.begin(), _allowedValues.end()))
             copy->_noteFailure(nQZCABA100::kErrorOutOfMemory, __LINE__);

@@ -121,14 +121,11 @@ public:
     // (-89000 when it gives none of this class) with the values copied (-50352 when they cannot
     // be allocated). On any failure the new instance is deleted and null returned.
     nQZKOB100::tObject* clone(tStatus2& status) const override {
-        if (status.isFatal())
-            return nullptr;
         nQZKOB100::tClass record;
-        auto* copy = nQZHLX200::descriptionSupport::newInstanceOfOwnClass<tIntrinsicTypeReportable>(
-            *this, record, status, kOrigin, __LINE__);
+        auto* copy =
+            nQZHLX200::descriptionSupport::newCopyOfOwnClass(*this, record, status, kOrigin, __LINE__);
         if (!copy)
             return nullptr;
-        static_cast<nQZKOB100::tObject&>(*copy) = static_cast<const nQZKOB100::tObject&>(*this);
         if (!copy->copyValuesFrom(*this)) {
             nQZHLX200::descriptionSupport::deleteThroughClassRecord(record, copy);
             raiseOutOfMemory(status, __LINE__);
@@ -168,12 +165,8 @@ public:
     void translate(iReportableTranslator& translator, nQZCABS100::tWideString& output,
                    tStatus2& status) const override {
         using nQZHLX200::descriptionSupport::append;
-        if (status.isFatal())
+        if (!nQZHLX200::descriptionSupport::openTranslation(translator, output, status, kOrigin, __LINE__))
             return;
-        append(output, translator.getOpeningText(), status, kOrigin, __LINE__);
-        if (status.isFatal())
-            return;
-        translator.actOnOutput(output, status);
         if (_values.empty()) {
             if (auto* forEmpty = nQZKOB100::kobCast<iReportableTranslatorForEmptyContainers>(&translator))
                 append(output, forEmpty->getEmptyContainerText(), status, kOrigin, __LINE__);
@@ -195,15 +188,10 @@ public:
     bool equals(const iVariantReportable& other, tStatus2& status) const override {
         if (status.isFatal())
             return false;
-        int32_t bare = 0;
-        if (getClass(bare) != other.getClass(bare))
+        const auto* typed =
+            nQZHLX200::descriptionSupport::sameClassOrNull(*this, other, status, kOrigin, __LINE__);
+        if (!typed)
             return false;
-        const auto* typed = nQZKOB100::kobCast<tIntrinsicTypeReportable>(&other);
-        if (!typed) {
-            nQZTRAX100::raiseStatus(status, nQZCABA100::kErrorRequiredObjectMissing, kOrigin.component,
-                                    kOrigin.source, __LINE__);
-            return false;
-        }
         if (typed->_values.size() != _values.size())
             return false;
         for (size_t i = 0; i < _values.size(); ++i)
@@ -216,10 +204,7 @@ public:
     void* ___CPPVOXDynamicCast(const nQZKOB100::tClassID* id) override {
         QZ_CAST_AS(tIntrinsicTypeReportable, id);
         QZ_CAST_AS(iVariantReportable, id);
-        QZ_CAST_AS(nQZKOB100::iCloneableExternalizable, id);
-        QZ_CAST_AS(nQZKOB100::iCloneable, id);
-        QZ_CAST_AS(nQZKOB100::iExternalizable, id);
-        return nQZKOB100::tObject::___CPPVOXDynamicCast(id);
+        return nQZKOB100::castAsCloneableExternalizable(this, id);
     }
 
     // The class record, bound to the host's registration on first use.

@@ -81,24 +81,10 @@ std::string dumped(const tJson& value, int indent = -1) {
     return value.dump(indent, ' ', false, tJson::error_handler_t::replace);
 }
 
-std::string described(const tJson& value) {
-    if (value.is_number_integer())
-        return "an integer";
-    if (value.is_number())
-        return "a number";
-    if (value.is_string())
-        return "a string";
-    if (value.is_boolean())
-        return "a boolean";
-    if (value.is_array())
-        return "a list";
-    return value.is_object() ? "an object" : "null";
-}
-
 // The value in the attribute's type; a file that gives another is unusable.
 tAttributeValue typedValue(const tTaskSetting& setting, tAttributeKind kind) {
     const tJson& value = setting.value;
-    const std::string found = described(value);
+    const std::string found = typeName(value);
     switch (kind) {
     case tAttributeKind::kInt32:
     case tAttributeKind::kUInt32: {
@@ -138,7 +124,7 @@ tAttributeValue typedValue(const tTaskSetting& setting, tAttributeKind kind) {
             wrongType(setting, kind, found);
         for (const tJson& element : value) {
             if (!element.is_string())
-                wrongType(setting, kind, "a list holding " + described(element));
+                wrongType(setting, kind, std::string("a list holding ") + typeName(element));
             texts.push_back(toUtf16(element.get<std::string>()));
         }
         return texts;
@@ -149,7 +135,7 @@ tAttributeValue typedValue(const tTaskSetting& setting, tAttributeKind kind) {
             wrongType(setting, kind, found);
         for (const tJson& element : value) {
             if (!element.is_number())
-                wrongType(setting, kind, "a list holding " + described(element));
+                wrongType(setting, kind, std::string("a list holding ") + typeName(element));
             numbers.push_back(element.get<double>());
         }
         return numbers;

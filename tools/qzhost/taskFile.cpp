@@ -147,22 +147,6 @@ tParsed parseWithLines(const std::string& text) {
     return parsed;
 }
 
-const char* typeName(const tJson& value) {
-    if (value.is_number_integer())
-        return "an integer";
-    if (value.is_number())
-        return "a number";
-    if (value.is_string())
-        return "a string";
-    if (value.is_boolean())
-        return "a boolean";
-    if (value.is_array())
-        return "a list";
-    if (value.is_object())
-        return "an object";
-    return "null";
-}
-
 class tReader {
 public:
     tReader(const std::string& path, const tParsed& parsed) : _path(path), _parsed(parsed) {}
@@ -431,6 +415,22 @@ private:
 };
 
 } // namespace
+
+const char* typeName(const tJson& value) {
+    if (value.is_number_integer())
+        return "an integer";
+    if (value.is_number())
+        return "a number";
+    if (value.is_string())
+        return "a string";
+    if (value.is_boolean())
+        return "a boolean";
+    if (value.is_array())
+        return "a list";
+    if (value.is_object())
+        return "an object";
+    return "null";
+}
 
 tTaskFile readTaskFile(const std::string& path) {
     std::error_code error;

@@ -113,6 +113,10 @@ struct tTaskFile {
     std::vector<tTaskChannel> channels;
 };
 
+// What a JSON value is, for messages: "an integer", "a number", "a string", "a boolean", "a list",
+// "an object" or "null".
+const char* typeName(const tJson& value);
+
 // Reads and checks the file; TEDS files are read relative to the task file's folder. Throws
 // tTaskFileError for malformed JSON, unknown keys or names, values of the wrong type, and
 // missing files.

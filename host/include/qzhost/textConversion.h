@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "qzcabs/tCaseInsensitiveBasicString.h"
@@ -10,6 +11,7 @@ namespace nQZHOST {
 
 // Invalid sequences and unpaired surrogates become U+FFFD.
 QZHOST_API std::u16string toUtf16(const std::string& utf8);
+QZHOST_API std::string toUtf8(const char16_t* text, size_t count);
 QZHOST_API std::string toUtf8(const std::u16string& text);
 QZHOST_API std::string toUtf8(const nQZCABS100::tCaseInsensitiveBasicString& text);
 

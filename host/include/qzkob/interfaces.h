@@ -32,6 +32,18 @@ public:
     static const tClassID classID;
 };
 
+// Inside ___CPPVOXDynamicCast, after the object's own classes: the interfaces every cloneable,
+// externalizable object answers to, then tObject.
+inline void* castAsCloneableExternalizable(iCloneableExternalizable* object, const tClassID* id) {
+    if (id == &iCloneableExternalizable::classID)
+        return static_cast<void*>(object);
+    if (id == &iCloneable::classID)
+        return static_cast<void*>(static_cast<iCloneable*>(object));
+    if (id == &iExternalizable::classID)
+        return static_cast<void*>(static_cast<iExternalizable*>(object));
+    return object->tObject::___CPPVOXDynamicCast(id);
+}
+
 // Sequential typed streams. Reading a value of another type than the one written next reports
 // kErrorStreamTypeMismatch and reads nothing.
 constexpr int32_t kErrorStreamTypeMismatch = -88310;

@@ -1,0 +1,33 @@
+#pragma once
+
+// How the scalers reach the doubles of a buffer they convert in place.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace nQZBRIV100 {
+
+// Packed, aligned doubles.
+struct tPacked {
+    double* data;
+    double load(size_t i) const { return data[i]; }
+    void store(size_t i, double value) const { data[i] = value; }
+};
+
+// Doubles any number of bytes apart, aligned or not.
+struct tStrided {
+    unsigned char* base;
+    size_t stride;
+    double load(size_t i) const {
+        double value;
+        std::memcpy(&value, base + i * stride, sizeof value);
+        return value;
+    }
+    void store(size_t i, double value) const { std::memcpy(base + i * stride, &value, sizeof value); }
+};
+
+inline bool isPacked(const void* output, size_t stride) {
+    return stride == sizeof(double) && reinterpret_cast<uintptr_t>(output) % alignof(double) == 0;
+}
+
+} // namespace nQZBRIV100
