@@ -5,6 +5,7 @@
 #include "tTransducerExpert.h"
 #include "tCurrentExpert.h"
 #include "tVoltageExpert.h"
+#include "tThermocoupleExpert.h"
 #include "tAIcustomScaleAttributeRangeInitializer.h"
 #include "tAOcustomScaleAttributeRangeInitializer.h"
 #include "tAccelerometerAttributeRangeInitializer.h"
@@ -92,7 +93,7 @@ __attribute__((init_priority(1000))) tClassImplementation gRegistrations[] = {
     // 45 nQZTOVK100::tSystemCalExpert
     // 46 nQZTOVK100::tTEDSExpert
     // 47 nQZTOVK100::tThermistorExpert
-    // 48 nQZTOVK100::tThermocoupleExpert
+    {"nQZTOVK100::tThermocoupleExpert", &createInstance<tThermocoupleExpert>, &deleteInstance, &tThermocoupleExpert::classID},
     {"nQZTOVK100::tTransducerExpert", &createAbstractInstance, &deleteAbstractInstance,
      &tTransducerExpert::classID},
     {"nQZTOVK100::tVoltageExpert", &createInstance<tVoltageExpert>, &deleteInstance, &tVoltageExpert::classID},

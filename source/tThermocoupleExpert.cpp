@@ -1,0 +1,1031 @@
+#include "tThermocoupleExpert.h"
+
+#include <utility>
+
+#include "classRegistration.h"
+#include "misc.h"
+#include "qzcaba/namedConstants.h"
+#include "qzcabs/tVector.h"
+#include "qzflav/thermocoupleConvert.h"
+#include "qzhlx/tPhysicalChannelConfiguration.h"
+#include "qzplov/tGenericStatusDescription.h"
+#include "qzplov/tGenericStatusDescriptionWithF64.h"
+#include "tInputTEDSLinearScaleExpression.h"
+#include "thermocoupleTable.h"
+
+namespace nQZTOVK100 {
+
+namespace {
+
+using nQZHLX200::attributeCast;
+using nQZHLX200::kAttributeStateExpert;
+using nQZHLX200::kAttributeStateUser;
+using nQZHLX200::tAttribute;
+using nQZHLX200::tAttributeBase;
+using nQZTRAX100::tStatus2;
+using namespace nQZCABA100;
+
+constexpr char kComponent[] = "qztovku";
+constexpr char kSource[] = "source/tThermocoupleExpert";
+
+using tText = tThermocoupleExpert::tText;
+
+// Codes of this expert's own reports, which the named constants do not list.
+constexpr int32_t kErrorBuiltInCjcUnavailable = -200452;
+constexpr int32_t kErrorCjcChannelNotSpecified = -200360;
+constexpr int32_t kErrorCjcChannelIsThisChannel = -200352;
+constexpr int32_t kErrorCjcChannelNotCapable = -200976;
+constexpr int32_t kErrorMinimumBelowInverseRange = -201171;
+constexpr int32_t kErrorBuiltInCjcNotSupported = -200576;
+
+// Report usages of those reports.
+constexpr int32_t kUsageCjcChannelAttribute = 122;
+constexpr int32_t kUsageCjcChannelName = 148;
+constexpr int32_t kUsageThisChannelName = 149;
+constexpr int32_t kUsageInverseLowerLimit = 316;
+constexpr int32_t kUsageMinimum = 36;
+
+// 7506 values of the devices that carry a built-in cold-junction sensor.
+constexpr int32_t kBuiltInCjcVariants[] = {11457, 11458};
+
+constexpr char kRangeInitializer[] = "nQZTOVK100::tThermocoupleAttributeRangeInitializer";
+constexpr char kBuiltInCjcRangeInitializer[] = "nQZTOVK100::tThermocoupleBuiltInCJCAttributeRangeInitializer";
+
+// Scale names of the hidden channel that measures the device's built-in sensor, bottom first.
+constexpr char16_t kBuiltInTemperatureScale[] = u"_BuiltInTemperature";
+constexpr char16_t kAiCustomScale[] = u"_AICustomScale";
+
+constexpr double kMicrovoltsPerVolt = 1000000.0;
+// The pushed voltage range holds for any cold junction between these temperatures: a minimum is
+// converted with the warmest junction, a maximum with the coldest.
+constexpr double kWarmestCjcTemperature = 50.0;
+constexpr double kColdestCjcTemperature = 0.0;
+// Rounding allowance of the minimum's check against the inverse functions.
+constexpr double kInverseLimitTolerance = 1e-07;
+
+constexpr double clamp(double value, double low, double high) {
+    return value < low ? low : (value > high ? high : value);
+}
+
+// The reference function in microvolts.
+double microvoltsAt(double temperature, uint32_t type, tStatus2& status) {
+    double value = temperature;
+    nQZFLAV100::tcConvert(value, type, nQZFLAV100::kThermocoupleForward, status);
+    return value;
+}
+
+// Below this temperature the inverse functions are not published (they extrapolate).
+double inverseLowerLimit(uint32_t type, tStatus2& status) {
+    switch (type) {
+    case nQZFLAV100::kThermocoupleTypeB:
+        return 250.0;
+    case nQZFLAV100::kThermocoupleTypeE:
+    case nQZFLAV100::kThermocoupleTypeK:
+    case nQZFLAV100::kThermocoupleTypeN:
+    case nQZFLAV100::kThermocoupleTypeT:
+        return -200.0;
+    default:
+        return nQZFLAV100::getThermocoupleMinTemperature(type, status);
+    }
+}
+
+const char16_t* connectionNameOf(int32_t type) {
+    switch (type) {
+    case kThermocoupleTypeB:
+        return u"Thermocouple-B";
+    case kThermocoupleTypeE:
+        return u"Thermocouple-E";
+    case kThermocoupleTypeJ:
+        return u"Thermocouple-J";
+    case kThermocoupleTypeK:
+        return u"Thermocouple-K";
+    case kThermocoupleTypeN:
+        return u"Thermocouple-N";
+    case kThermocoupleTypeR:
+        return u"Thermocouple-R";
+    case kThermocoupleTypeS:
+        return u"Thermocouple-S";
+    case kThermocoupleTypeT:
+        return u"Thermocouple-T";
+    default:
+        return nullptr;
+    }
+}
+
+// A value an expert writes below or into its own bookkeeping: state 2, committed (and put back
+// when the commit fails), skipped when it is there already and nothing would be committed.
+template <class T> void writeExpertValue(tAttribute<T>& attribute, const T& value, tStatus2& status) {
+    if (status.isFatal())
+        return;
+    if (attribute.getState() == kAttributeStateExpert && attribute.getDesiredValue() == value &&
+        !attribute.hasCommittalStrategy())
+        return;
+    attribute.setAttributeValueAndCommit(kAttributeStateExpert, value, status);
+}
+
+// A signed or unsigned flag attribute's value; -89000 for any other kind.
+bool readFlag(tAttributeBase& attribute, tStatus2& status) {
+    if (auto* unsignedFlag = attributeCast<tAttribute<uint32_t>>(&attribute))
+        return unsignedFlag->getAttributeValueRef(status) != 0;
+    if (auto* signedFlag = attributeCast<tAttribute<int32_t>>(&attribute))
+        return signedFlag->getAttributeValueRef(status) != 0;
+    reportRequiredObjectMissing(status);
+    return false;
+}
+
+bool copyText(tText& to, const tText& from, tStatus2& status) {
+    tText copy(from);
+    if (copy.allocationFailed()) {
+        QZ_RAISE(status, kErrorOutOfMemory, nullptr);
+        return false;
+    }
+    to.swap(copy);
+    return true;
+}
+
+// Errors that arise while the user changes an attribute name the channel the change was made on,
+// also when the description already names another channel (the host's reports name the channel
+// they are about, such as a hidden one).
+void nameChannelInStatus(const tText& channelName, tStatus2& status) {
+    if (status.isNotFatal())
+        return;
+    auto* description = const_cast<nQZTRAX100::iStatus2Description*>(status.getDescription());
+    auto* generic = nQZKOB100::kobCast<nQZPLOV100::tGenericStatusDescription>(description);
+    if (!generic) {
+        appendChannelNameToStatus(channelName, status);
+        return;
+    }
+    for (uint32_t i = 0; i < generic->getEntryCount(); ++i) {
+        if (generic->getUsageAndDataTypeVector()[i].usage == nQZPLOV100::kUsageChannelName &&
+            generic->getUsageAndDataTypeVector()[i].dataType == nQZPLOV100::kDataTypeWideString &&
+            generic->getEntryValue(i).text == channelName)
+            return;
+    }
+    tStatus2 scratch;
+    generic->set(nQZPLOV100::kUsageChannelName, channelName, scratch);
+}
+
+} // namespace
+
+const nQZKOB100::tClassID tThermocoupleExpert::classID{"nQZTOVK100::tThermocoupleExpert"};
+
+tThermocoupleExpert::tThermocoupleExpert()
+    : _thermocoupleType(kAttrThermocoupleType), _cjcSource(kAttrCjcSource), _cjcValue(kAttrCjcValue),
+      _cjcChannel(kAttrCjcChannel), _builtInCjcChannelName(kAttrBuiltInCjcChannelName),
+      _scaleType(kAttrThermocoupleScaleType), _leadOffsetVoltage(kAttrLeadOffsetVoltage),
+      _cjcUnits(kUnitsDegC) {}
+
+// The expressions and attributes go with the expert; the facade, the cold-junction channel's expert
+// and any hidden channel are the task's.
+tThermocoupleExpert::~tThermocoupleExpert() = default;
+
+void tThermocoupleExpert::onAttach(tStatus2&) {}
+
+// ---- attributes ----
+
+uint32_t tThermocoupleExpert::currentType(tStatus2& status) {
+    return static_cast<uint32_t>(_thermocoupleType.getAttributeValueRef(status));
+}
+
+tAttributeBase* tThermocoupleExpert::findBelow(int32_t attributeID, tStatus2& status) {
+    if (status.isFatal() || !_lowerExpert)
+        return nullptr;
+    return _lowerExpert->findAttribute(attributeID, status);
+}
+
+tAttribute<int32_t>* tThermocoupleExpert::findBuiltInCjcVariant(tStatus2& status) {
+    tAttributeBase* found = findBelow(kAttrBuiltInCjcVariant, status);
+    if (!found)
+        return nullptr;
+    auto* variant = attributeCast<tAttribute<int32_t>>(found);
+    if (!variant)
+        reportRequiredObjectMissing(status);
+    return variant;
+}
+
+void tThermocoupleExpert::getAttributeRangeInitializerClassName(nQZCABS100::tNarrowString& name) {
+    tStatus2 status;
+    const char* chosen = kRangeInitializer;
+    if (tAttribute<int32_t>* variant = findBuiltInCjcVariant(status)) {
+        const int32_t value = variant->getAttributeValueRef(status);
+        for (int32_t builtIn : kBuiltInCjcVariants)
+            if (value == builtIn)
+                chosen = kBuiltInCjcRangeInitializer;
+    }
+    // A variant of the wrong kind leaves the name as it was; initializeAttributes reports it.
+    if (status.isNotFatal())
+        name.assign(chosen);
+}
+
+void tThermocoupleExpert::initializeAttributes(tStatus2& status) {
+    if (status.isFatal())
+        return;
+    if (_initialized == 1) {
+        // Observed: the channel links follow the defaults.
+        _cjcSource.resetAttributeToDefaultAndCommit(status);
+        _cjcValue.resetAttributeToDefaultAndCommit(status);
+        _leadOffsetVoltage.resetAttributeToDefaultAndCommit(status);
+        _cjcChannel.resetAttributeToDefaultAndCommit(status);
+        _thermocoupleType.resetAttributeToDefaultAndCommit(status);
+        _scaleType.resetAttributeToDefaultAndCommit(status);
+        _builtInCjcChannelName.resetAttributeToDefaultAndCommit(status);
+        tTransducerExpert::initializeAttributes(status);
+        return;
+    }
+
+    _cjcChannel.checkAttributeAllocation(status);
+    _builtInCjcChannelName.checkAttributeAllocation(status);
+    if (status.isFatal())
+        return;
+    _taskFacade = nQZKOB100::kobCast<nQZHLX200::iChannelTaskFacade>(_accessor);
+    if (!_taskFacade) {
+        reportRequiredObjectMissing(status);
+        return;
+    }
+    // The range initializer's name depends on 7506: a 7506 of the wrong kind is reported here, since
+    // the name cannot carry a status.
+    findBuiltInCjcVariant(status);
+    if (status.isFatal())
+        return;
+    for (tAttributeBase* attribute :
+         {static_cast<tAttributeBase*>(&_cjcSource), static_cast<tAttributeBase*>(&_cjcValue),
+          static_cast<tAttributeBase*>(&_leadOffsetVoltage), static_cast<tAttributeBase*>(&_cjcChannel),
+          static_cast<tAttributeBase*>(&_thermocoupleType), static_cast<tAttributeBase*>(&_scaleType),
+          static_cast<tAttributeBase*>(&_builtInCjcChannelName)})
+        attribute->setOwner(_accessor);
+    // The range initializer does not know 10704.
+    _scaleType.setDefaultValue(kScaleTypePolynomial, status);
+    _cjcSource.setObserver(this);
+    _cjcChannel.setObserver(this);
+    tTransducerExpert::initializeAttributes(status);
+}
+
+nQZHLX200::tAttributeBase* tThermocoupleExpert::getAttribute(int32_t attributeID, tStatus2& status) {
+    if (status.isFatal())
+        return nullptr;
+    switch (attributeID) {
+    case kAttrCjcChannel:
+        return &_cjcChannel;
+    case kAttrCjcSource:
+        return &_cjcSource;
+    case kAttrCjcValue:
+        return &_cjcValue;
+    case kAttrThermocoupleType:
+        return &_thermocoupleType;
+    case kAttrBuiltInCjcChannelName:
+        return &_builtInCjcChannelName;
+    case kAttrThermocoupleScaleType:
+        return &_scaleType;
+    case kAttrLeadOffsetVoltage:
+        return &_leadOffsetVoltage;
+    case kAttrConnectionName:
+    case kAttrChannelTerminalNames:
+    case kAttrDeviceTerminalNames:
+        // The connection is named after the type: a new type composes it again.
+        if (_initialized == 1 && _thermocoupleType.getCurrentValue() != _connectionType)
+            _connectionName.setValidMark(0);
+        break;
+    default:
+        break;
+    }
+    return tTransducerExpert::getAttribute(attributeID, status);
+}
+
+void tThermocoupleExpert::exportUserDesiredValues(nQZKOB100::iObjectWriter& writer, tStatus2& status) {
+    if (status.isFatal())
+        return;
+    for (tAttributeBase* attribute :
+         {static_cast<tAttributeBase*>(&_cjcSource), static_cast<tAttributeBase*>(&_cjcValue),
+          static_cast<tAttributeBase*>(&_cjcChannel), static_cast<tAttributeBase*>(&_thermocoupleType),
+          static_cast<tAttributeBase*>(&_builtInCjcChannelName), static_cast<tAttributeBase*>(&_scaleType),
+          static_cast<tAttributeBase*>(&_leadOffsetVoltage), static_cast<tAttributeBase*>(&_maximum),
+          static_cast<tAttributeBase*>(&_minimum)})
+        attribute->exportUserDesiredValue(writer, status);
+    if (_lowerExpert)
+        _lowerExpert->exportUserDesiredValues(writer, status);
+}
+
+void tThermocoupleExpert::updateConnectionInfo(tStatus2& status) {
+    if (status.isFatal())
+        return;
+    const int32_t type = _thermocoupleType.getAttributeValueRef(status);
+    if (const char16_t* name = connectionNameOf(type))
+        _connectionName.assignValueIfDifferent(name, status);
+    if (status.isFatal())
+        return;
+    _connectionType = type;
+    tTovkan::updateConnectionInfo(status);
+}
+
+// ---- the cold-junction source and its channel links ----
+
+void tThermocoupleExpert::attributeChanged(const tAttributeBase& before, tAttributeBase& attribute,
+                                           tStatus2& status) {
+    if (status.isFatal())
+        return;
+    if (attribute.getID() == kAttrCjcSource)
+        cjcSourceChanged(before, attribute, status);
+    else if (attribute.getID() == kAttrCjcChannel)
+        cjcChannelChanged(before, attribute, status);
+    // The user made the change on this channel, whatever channel the report is about.
+    nameChannelInStatus(_channelName, status);
+}
+
+void tThermocoupleExpert::writeBuiltInCjcChannelName(const tText& name, tStatus2& status) {
+    writeExpertValue(_builtInCjcChannelName, name, status);
+}
+
+void tThermocoupleExpert::joinCjcChannel(const tText& name, tStatus2& status) {
+    if (status.isFatal())
+        return;
+    if (_taskFacade->hasChannel(name, status) == 0)
+        _taskFacade->addRequiredChannel(name, _channelName, status);
+    else
+        _taskFacade->addChannelUser(name, _channelName, status);
+}
+
+void tThermocoupleExpert::leaveCjcChannel(tStatus2& status) {
+    if (status.isFatal() || _builtInCjcChannelName.getCurrentValue().empty())
+        return;
+    _taskFacade->removeChannelUser(_builtInCjcChannelName.getCurrentValue(), _channelName, status);
+    writeBuiltInCjcChannelName(tText(), status);
+}
+
+void tThermocoupleExpert::useBuiltInCjcChannel(tText& joined, tStatus2& status) {
+    auto* sensorChannel = attributeCast<tTextAttribute>(findBelow(kAttrBuiltInCjcPhysicalChannel, status));
+    if (status.isFatal())
+        return;
+    if (!sensorChannel) {
+        reportRequiredObjectMissing(status);
+        return;
+    }
+    const tText& sensor = sensorChannel->getAttributeValueRef(status);
+    // No sensor channel: the device reports the temperature itself (verification reads it).
+    if (status.isFatal() || sensor.empty())
+        return;
+
+    tText name(u"_");
+    name.append(_endpointDeviceIdentifier);
+    name.push_back(u'/');
+    name.append(sensor);
+    if (name.allocationFailed()) {
+        QZ_RAISE(status, kErrorOutOfMemory, nullptr);
+        return;
+    }
+    if (_taskFacade->hasChannel(name, status) == 0) {
+        if (status.isFatal())
+            return;
+        nQZHLX200::tLocalChannelSpecification specification;
+        specification.setName(name);
+        specification.setEndpointDeviceIdentifier(_endpointDeviceIdentifier);
+        const bool built = specification.getPhysicalChannelNameVtrRef().push_back(sensor) &&
+                           specification.getScaleNameListRef().push_back(tText(kBuiltInTemperatureScale)) &&
+                           specification.getScaleNameListRef().push_back(tText(kAiCustomScale));
+        if (!built || specification.allocationFailed()) {
+            QZ_RAISE(status, kErrorOutOfMemory, nullptr);
+            return;
+        }
+        _taskFacade->createLocalChannel(specification, _channelName, status);
+        // The cold-junction expert's refusal of the sensor, told as this channel's.
+        if (status.getCode() == kErrorUnsupportedCjcSensor) {
+            clearStatus(status);
+            nQZPLOV100::tGenericStatusDescription description;
+            description.set(nQZPLOV100::kUsageChannelName, _channelName, status);
+            QZ_RAISE(status, kErrorBuiltInCjcNotSupported, &description);
+        }
+    } else {
+        _taskFacade->addChannelUser(name, _channelName, status);
+    }
+    if (status.isFatal())
+        return;
+    joined.swap(name);
+    writeBuiltInCjcChannelName(joined, status);
+    if (status.isNotFatal())
+        _cjcChannel.assignValueIfDifferent(joined, status);
+}
+
+void tThermocoupleExpert::cjcSourceChanged(const tAttributeBase& before, tAttributeBase& attribute,
+                                           tStatus2& status) {
+    auto* source = attributeCast<nQZHLX200::tAttributeObservable<int32_t>>(&attribute);
+    if (!source || !attributeCast<nQZHLX200::tAttributeObservable<int32_t>>(&before)) {
+        reportRequiredObjectMissing(status);
+        return;
+    }
+    const int32_t value = source->getAttributeValueRef(status);
+    if (status.isFatal())
+        return;
+
+    // What to put back when the new source cannot be served: the channel in use and 4148's value.
+    tTextAttribute previousName(_builtInCjcChannelName);
+    tText previousChannel;
+    previousName.checkAttributeAllocation(status);
+    copyText(previousChannel, _cjcChannel.getCurrentValue(), status);
+    if (status.isFatal())
+        return;
+
+    tText joined;
+    leaveCjcChannel(status);
+    switch (value) {
+    case kCjcSourceConstant:
+        _cjcChannel.assignValueIfDifferent(tText(), status);
+        break;
+    case kValueInternal:
+        useBuiltInCjcChannel(joined, status);
+        break;
+    case kCjcSourceChannel:
+        // The user's channel comes back.
+        _cjcChannel.assignValueIfDifferent(_cjcChannel.getDesiredValue(), status);
+        if (status.isNotFatal() && !_cjcChannel.getCurrentValue().empty()) {
+            joinCjcChannel(_cjcChannel.getCurrentValue(), status);
+            if (status.isNotFatal())
+                copyText(joined, _cjcChannel.getCurrentValue(), status);
+            writeBuiltInCjcChannelName(_cjcChannel.getCurrentValue(), status);
+        }
+        break;
+    default:
+        break;
+    }
+    if (status.isNotFatal())
+        return;
+
+    // Undone on a scratch status: the caller keeps the first error, 4149 comes back from its
+    // snapshot, and the links must agree with it.
+    tStatus2 scratch;
+    const tText& previous = previousName.getCurrentValue();
+    if (!joined.empty() && joined != previous)
+        _taskFacade->removeChannelUser(joined, _channelName, scratch);
+    if (!previous.empty())
+        joinCjcChannel(previous, scratch);
+    _builtInCjcChannelName = previousName;
+    _cjcChannel.assignValueIfDifferent(previousChannel, scratch);
+}
+
+void tThermocoupleExpert::cjcChannelChanged(const tAttributeBase& before, tAttributeBase& attribute,
+                                            tStatus2& status) {
+    const int32_t source = _cjcSource.getAttributeValueRef(status);
+    if (status.isFatal())
+        return;
+    switch (source) {
+    case kValueInternal:
+        // The hidden channel stays the cold-junction channel.
+        _cjcChannel.assignValueIfDifferent(_builtInCjcChannelName.getCurrentValue(), status);
+        return;
+    case kCjcSourceConstant:
+        _cjcChannel.assignValueIfDifferent(tText(), status);
+        return;
+    case kCjcSourceChannel:
+        break;
+    default:
+        return;
+    }
+    auto* channel = attributeCast<tChannelNameAttribute>(&attribute);
+    if (!channel || !attributeCast<tChannelNameAttribute>(&before)) {
+        reportRequiredObjectMissing(status);
+        return;
+    }
+    tTextAttribute previousName(_builtInCjcChannelName);
+    previousName.checkAttributeAllocation(status);
+    if (status.isFatal())
+        return;
+
+    tText joined;
+    leaveCjcChannel(status);
+    const tText& wanted = channel->getCurrentValue();
+    if (status.isNotFatal() && !wanted.empty()) {
+        joinCjcChannel(wanted, status);
+        if (status.isNotFatal())
+            copyText(joined, wanted, status);
+        writeBuiltInCjcChannelName(wanted, status);
+    }
+    if (status.isNotFatal())
+        return;
+
+    // 4148 comes back from its snapshot; the links follow it.
+    tStatus2 scratch;
+    const tText& previous = previousName.getCurrentValue();
+    if (!joined.empty() && joined != previous)
+        _taskFacade->removeChannelUser(joined, _channelName, scratch);
+    if (!previous.empty())
+        joinCjcChannel(previous, scratch);
+    _builtInCjcChannelName = previousName;
+}
+
+void tThermocoupleExpert::deleteChannel(tText channelName, tStatus2& status) {
+    _cjcChannelExpert = nullptr;
+    _cjcFromChannel = 0;
+    tTransducerExpert::deleteChannel(std::move(channelName), status);
+}
+
+// ---- verification ----
+
+void tThermocoupleExpert::verifyConfiguration(tStatus2& status) {
+    if (status.isFatal())
+        return;
+    _rangeChanged = 0;
+    if (_channelName.empty())
+        return;
+    verifyCjcSource(status);
+    applyTcDeviceFlag(status);
+    if (status.isNotFatal()) {
+        if (_thermocoupleType.getValidMark() == 0 || _leadOffsetVoltage.getValidMark() == 0)
+            _rangeChanged = 1;
+        _tableMode = _scaleType.getAttributeValueRef(status) == kScaleTypeTable ? 1 : 0;
+    }
+    verifyRange(status);
+    tTransducerExpert::verifyConfiguration(status);
+    appendChannelNameToStatus(_channelName, status);
+}
+
+void tThermocoupleExpert::verifyCjcSource(tStatus2& status) {
+    const int32_t source = _cjcSource.getAttributeValueRef(status);
+    if (status.isFatal())
+        return;
+    const bool deviceReports =
+        source == kValueInternal && _builtInCjcChannelName.getAttributeValueRef(status).empty();
+    if (source == kCjcSourceConstant) {
+        _cjcTemperature = _cjcValue.getAttributeValueRef(status);
+    } else if (deviceReports) {
+        // The device measures its sensor and reports the temperature in 6434.
+        auto* enable = attributeCast<tAttribute<uint32_t>>(findBelow(kAttrBuiltInCjcEnable, status));
+        if (status.isFatal())
+            return;
+        if (!enable) {
+            QZ_RAISE(status, kErrorBuiltInCjcUnavailable, nullptr);
+            return;
+        }
+        writeExpertValue(*enable, uint32_t{1}, status);
+        auto* reported = attributeCast<tAttribute<double>>(findBelow(kAttrBuiltInCjcTemperature, status));
+        if (!requireNonNull(reported, status))
+            return;
+        _builtInCjcTemperature = reported->getAttributeValueRef(status);
+        _builtInCjcTemperatureValid = reported->getValidMark();
+    }
+    if (!deviceReports) {
+        // Any other source leaves the device's own cold-junction measurement off.
+        if (tAttributeBase* found = findBelow(kAttrBuiltInCjcEnable, status)) {
+            auto* enable = requireNonNull(attributeCast<tAttribute<uint32_t>>(found), status);
+            if (!enable)
+                return;
+            writeExpertValue(*enable, uint32_t{0}, status);
+        }
+    }
+    if (source == kCjcSourceChannel ||
+        (source == kValueInternal && !_builtInCjcChannelName.getCurrentValue().empty()))
+        verifyCjcChannel(source, status);
+}
+
+void tThermocoupleExpert::verifyCjcChannel(int32_t source, tStatus2& status) {
+    if (status.isFatal())
+        return;
+    const tText& wanted = _cjcChannel.getAttributeValueRef(status);
+    if (status.isFatal())
+        return;
+    if (source == kCjcSourceChannel && wanted.empty()) {
+        nQZPLOV100::tGenericStatusDescription description;
+        description.set(nQZPLOV100::kUsageChannelName, _channelName, status);
+        description.setAttributeAndCorrespondingValue(kAttrCjcSource, int32_t{kCjcSourceChannel}, status);
+        description.setWithAttributeID(kUsageCjcChannelAttribute, kAttrCjcChannel, status);
+        if (status.isNotFatal())
+            QZ_RAISE(status, kErrorCjcChannelNotSpecified, &description);
+        return;
+    }
+    const tText& inUse = _builtInCjcChannelName.getAttributeValueRef(status);
+    _cjcChannelExpert = _taskFacade->getChannelExpert(inUse, status);
+    if (status.isFatal())
+        return;
+    if (!_cjcChannelExpert) {
+        QZ_RAISE(status, kErrorValueOutOfRange, nullptr);
+        return;
+    }
+    if (wanted == _channelName) {
+        nQZPLOV100::tGenericStatusDescription description;
+        description.set(kUsageCjcChannelName, wanted, status);
+        description.set(kUsageThisChannelName, _channelName, status);
+        if (status.isNotFatal())
+            QZ_RAISE(status, kErrorCjcChannelIsThisChannel, &description);
+        return;
+    }
+    tAttributeBase* capable = _cjcChannelExpert->findAttribute(kAttrCjcCapable, status);
+    if (status.isFatal())
+        return;
+    if (!capable) {
+        nQZPLOV100::tGenericStatusDescription description;
+        description.set(nQZPLOV100::kUsageChannelName, _channelName, status);
+        description.setAttributeAndCorrespondingValue(kAttrCjcChannel, wanted, status);
+        if (status.isNotFatal())
+            QZ_RAISE(status, kErrorCjcChannelNotCapable, &description);
+        return;
+    }
+    const bool flag = readFlag(*capable, status);
+    if (status.isNotFatal())
+        _taskFacade->setChannelFlag(inUse, flag ? 1 : 0, status);
+}
+
+void tThermocoupleExpert::applyTcDeviceFlag(tStatus2& status) {
+    if (status.isFatal())
+        return;
+    // A device without the flag is no error.
+    tStatus2 lookup(status);
+    tAttributeBase* found = findBelow(kAttrTcDeviceFlag, lookup);
+    if (!found)
+        return;
+    auto* flag = requireNonNull(attributeCast<tAttribute<uint32_t>>(found), status);
+    if (!flag)
+        return;
+    // A device that cannot take a lead offset measures without one.
+    if (flag->getAttributeValueRef(status) == 0 && _leadOffsetVoltage.getCurrentValue() != 0.0)
+        _leadOffsetVoltage.assignValueIfDifferent(0.0, status);
+}
+
+void tThermocoupleExpert::computeElectricalLimits(uint32_t type, tStatus2& status) {
+    const double coldest = nQZFLAV100::getThermocoupleMinTemperature(type, status);
+    const double hottest = nQZFLAV100::getThermocoupleMaxTemperature(type, status);
+    double low = nQZFLAV100::temperatureToThermocoupleVoltage(coldest, type, status) -
+                 microvoltsAt(kWarmestCjcTemperature, type, status) / kMicrovoltsPerVolt;
+    double high = nQZFLAV100::temperatureToThermocoupleVoltage(hottest, type, status) -
+                  microvoltsAt(kColdestCjcTemperature, type, status) / kMicrovoltsPerVolt;
+    if (status.isFatal())
+        return;
+    if (high < low) {
+        const double swapped = low;
+        low = high;
+        high = swapped;
+    }
+    _electricalLow = low;
+    _electricalHigh = high;
+    _limitsType = type;
+}
+
+void tThermocoupleExpert::verifyRange(tStatus2& status) {
+    if (status.isFatal())
+        return;
+    // The limits, the range checks and the electrical limits all depend on the type, and the chain on
+    // the lead offset and the scale type: a change of any of them is a change of range.
+    const bool changed = _maximum.getValidMark() == 0 || _minimum.getValidMark() == 0 ||
+                         _thermocoupleType.getValidMark() == 0 || _leadOffsetVoltage.getValidMark() == 0 ||
+                         _scaleType.getValidMark() == 0;
+    if (!changed)
+        return;
+    // A limit marked valid holds what the device's range read back for the settings before; the
+    // checks are about what the user asked for, and the read-back follows the push again.
+    for (tAttribute<double>* limit : {&_maximum, &_minimum}) {
+        if (limit->getValidMark() == 1) {
+            limit->assignValueIfDifferent(limit->getDesiredValue(), status);
+            limit->setValidMark(0);
+        }
+    }
+    const uint32_t type = currentType(status);
+    const double coldest = nQZFLAV100::getThermocoupleMinTemperature(type, status);
+    const double hottest = nQZFLAV100::getThermocoupleMaxTemperature(type, status);
+    nQZKOB100::tObject* task = _accessor;
+    // Reports are in the units of the experts above; without one (the top of the stack) in degC.
+    checkDeviceRange(coldest, hottest, _minimum, _channelName, _upperExpert, task, status);
+    if (status.isNotFatal() && _tableMode == 0) {
+        const double limit = inverseLowerLimit(type, status);
+        const double minimum = _minimum.getAttributeValueRef(status);
+        if (status.isNotFatal() && minimum < limit - kInverseLimitTolerance) {
+            nQZPLOV100::tGenericStatusDescriptionWithF64 description;
+            description.set(kUsageInverseLowerLimit, scaleThroughExpert(limit, _upperExpert, status), status);
+            description.set(kUsageMinimum, scaleThroughExpert(minimum, _upperExpert, status), status);
+            if (status.isNotFatal())
+                QZ_RAISE(status, kErrorMinimumBelowInverseRange, &description);
+        }
+    }
+    checkDeviceRange(coldest, hottest, _maximum, _channelName, _upperExpert, task, status);
+    computeElectricalLimits(type, status);
+}
+
+// ---- conversions ----
+
+double tThermocoupleExpert::assumedCjcTemperature(int32_t limitRole) const {
+    if (limitRole == kLimitRoleMinimum)
+        return kWarmestCjcTemperature;
+    if (limitRole == kLimitRoleMaximum)
+        return kColdestCjcTemperature;
+    return _cjcTemperature;
+}
+
+void tThermocoupleExpert::convertToPhysical(double& value, int32_t limitRole, int32_t coerce,
+                                            int32_t& inverted, tStatus2& status) {
+    if (status.isFatal())
+        return;
+    const uint32_t type = currentType(status);
+    const double lead = _leadOffsetVoltage.getAttributeValueRef(status);
+    // Limits made for another type would clamp into that type's range.
+    if (type != _limitsType)
+        computeElectricalLimits(type, status);
+    if (status.isFatal())
+        return;
+    double volts = value - lead;
+    if (coerce == 0 && (volts < _electricalLow || volts > _electricalHigh)) {
+        QZ_RAISE(status, kErrorValueOutOfRange, nullptr);
+        return;
+    }
+    volts = clamp(volts, _electricalLow, _electricalHigh);
+    double temperature = 0.0;
+    if (!_tedsLinearExpression) {
+        volts += microvoltsAt(assumedCjcTemperature(limitRole), type, status) / kMicrovoltsPerVolt;
+        temperature = nQZFLAV100::voltageToThermocoupleTemperature(volts, type, status);
+    } else {
+        temperature = _tedsLinearExpression->scaleForward(electricalToNormalized(volts, status), status);
+    }
+    if (coerce != 0) {
+        const double coldest = nQZFLAV100::getThermocoupleMinTemperature(type, status);
+        const double hottest = nQZFLAV100::getThermocoupleMaxTemperature(type, status);
+        temperature = clamp(temperature, coldest, hottest);
+    }
+    if (status.isFatal())
+        return;
+    value = temperature;
+    if (_rangeReversed == 1)
+        inverted = inverted == 0 ? 1 : 0;
+}
+
+void tThermocoupleExpert::convertToElectrical(double& value, int32_t limitRole, int32_t coerce,
+                                              int32_t& inverted, tStatus2& status) {
+    if (status.isFatal())
+        return;
+    const uint32_t type = currentType(status);
+    const double coldest = nQZFLAV100::getThermocoupleMinTemperature(type, status);
+    const double hottest = nQZFLAV100::getThermocoupleMaxTemperature(type, status);
+    const double lead = _leadOffsetVoltage.getAttributeValueRef(status);
+    if (type != _limitsType)
+        computeElectricalLimits(type, status);
+    if (status.isFatal())
+        return;
+    if (coerce == 0 && (value < coldest || value > hottest)) {
+        QZ_RAISE(status, kErrorValueOutOfRange, nullptr);
+        return;
+    }
+    const double temperature = clamp(value, coldest, hottest);
+    double volts = 0.0;
+    if (!_tedsLinearExpression) {
+        volts = (microvoltsAt(temperature, type, status) -
+                 microvoltsAt(assumedCjcTemperature(limitRole), type, status)) /
+                kMicrovoltsPerVolt;
+    } else {
+        volts = normalizedToElectrical(_tedsLinearExpression->scaleReverse(temperature, status), status);
+    }
+    if (status.isFatal())
+        return;
+    // The limits are without the lead offset, as in convertToPhysical.
+    if (coerce != 0)
+        volts = clamp(volts, _electricalLow, _electricalHigh);
+    value = volts + lead;
+    if (_rangeReversed == 1)
+        inverted = inverted == 0 ? 1 : 0;
+}
+
+nQZVRQL200::iInputExpression* tThermocoupleExpert::getNormalizedInputExpression(tStatus2& status) {
+    if (status.isFatal() || !_lowerExpert)
+        return nullptr;
+    int32_t bare = 0;
+    nQZHLX200::iInputProviderExpert* provider = requireInputProviderExpert(
+        _lowerExpert->findInterfaceBelow(nQZHLX200::iInputProviderExpert::staticGetClass(bare), status),
+        status);
+    int32_t changed = 0;
+    return provider ? provider->getInputExpression(changed, status) : nullptr;
+}
+
+double tThermocoupleExpert::normalizedToElectrical(double value, tStatus2&) {
+    return value;
+}
+
+double tThermocoupleExpert::electricalToNormalized(double value, tStatus2&) {
+    return value;
+}
+
+// ---- the chain ----
+
+void tThermocoupleExpert::loadTemperatureConversion(uint32_t type, tStatus2& status) {
+    if (status.isFatal())
+        return;
+    if (_tableMode == 0) {
+        _temperaturePolynomialExpression.setThermocoupleType(type);
+        _temperaturePolynomialExpression.setScalingDirection(nQZVRQL200::kScalingDirectionForward);
+        return;
+    }
+    nQZCABS100::tVector<double> microvolts;
+    nQZCABS100::tVector<double> degrees;
+    nQZFLAV100::getThermocoupleTable(type, microvolts, degrees);
+    if (microvolts.allocationFailed() || degrees.allocationFailed()) {
+        QZ_RAISE(status, kErrorOutOfMemory, nullptr);
+        return;
+    }
+    _temperatureTableExpression.setScalingValues(microvolts, degrees, status);
+}
+
+nQZVRQL200::iInputExpression* tThermocoupleExpert::buildChannelCjc(uint32_t type, tStatus2& status) {
+    if (status.isFatal())
+        return nullptr;
+    _rangeChanged = 1;
+    if (_builtInCjcChannelName.getValidMark() == 0 || !_cjcChannelExpert) {
+        _cjcChannelExpert = _taskFacade->getChannelExpert(_builtInCjcChannelName.getCurrentValue(), status);
+        if (status.isFatal())
+            return nullptr;
+        if (!_cjcChannelExpert) {
+            QZ_RAISE(status, kErrorValueOutOfRange, nullptr);
+            return nullptr;
+        }
+    }
+    tAttributeBase* unitsFound = _cjcChannelExpert->findAttribute(kAttrTemperatureUnits, status);
+    tAttributeBase* scaleFound = _cjcChannelExpert->findAttribute(kAttrAiCustomScaleName, status);
+    auto* units = requireNonNull(attributeCast<tAttribute<int32_t>>(unitsFound), status);
+    auto* scaleName = requireNonNull(attributeCast<tTextAttribute>(scaleFound), status);
+    if (!units || !scaleName)
+        return nullptr;
+    if (scaleName->getAttributeValueRef(status).empty()) {
+        // Without a custom scale the channel measures in degC, unless the user chose its units.
+        if (units->getState() != kAttributeStateUser)
+            writeExpertValue(*units, int32_t{kUnitsDegC}, status);
+        _cjcUnits = units->getAttributeValueRef(status);
+    } else {
+        _cjcUnits = kUnitsDegC;
+    }
+    if (status.isFatal())
+        return nullptr;
+
+    const bool table = _tableMode == 1;
+    if (_cjcUnits != kUnitsDegC) {
+        double slope = 1.0;
+        double offset = 0.0;
+        switch (_cjcUnits) {
+        case kUnitsDegF:
+            slope = 0.5555555555555556;
+            offset = -17.77777777777778;
+            break;
+        case kUnitsDegR:
+            slope = 0.5555555555555556;
+            offset = -273.15;
+            break;
+        case kUnitsKelvin:
+            offset = -273.15;
+            break;
+        default:
+            break;
+        }
+        _cjcUnitsExpression.setScalingValues(slope, offset);
+        if (table)
+            _cjcTableExpression.setInputPtr(&_cjcUnitsExpression);
+        else
+            _cjcPolynomialExpression.setInputPtr(&_cjcUnitsExpression);
+    }
+    if (table) {
+        nQZCABS100::tVector<double> microvolts;
+        nQZCABS100::tVector<double> degrees;
+        nQZFLAV100::getThermocoupleTable(type, microvolts, degrees);
+        if (microvolts.allocationFailed() || degrees.allocationFailed()) {
+            QZ_RAISE(status, kErrorOutOfMemory, nullptr);
+            return nullptr;
+        }
+        _cjcTableExpression.setScalingValues(degrees, microvolts, status);
+    } else {
+        _cjcPolynomialExpression.setThermocoupleType(type);
+        _cjcPolynomialExpression.setScalingDirection(nQZVRQL200::kScalingDirectionReverse);
+    }
+    if (status.isFatal())
+        return nullptr;
+    _cjcFromChannel = 1;
+    _sumExpression.setLeftAddendPtr(&_microvoltExpression);
+    _sumExpression.setRightAddendPtr(table ? static_cast<nQZVRQL200::iInputExpression*>(&_cjcTableExpression)
+                                           : &_cjcPolynomialExpression);
+    return &_sumExpression;
+}
+
+nQZVRQL200::iInputExpression* tThermocoupleExpert::buildConstantCjc(uint32_t type, tStatus2& status) {
+    if (status.isFatal())
+        return nullptr;
+    // The table mode takes the junction's voltage from the same table as the measurement.
+    const double microvolts =
+        _tableMode == 1 ? nQZFLAV100::interpolateTableAt(type, _cjcTemperature, status)
+                        : nQZFLAV100::temperatureToThermocoupleVoltage(_cjcTemperature, type, status) *
+                              kMicrovoltsPerVolt;
+    if (status.isFatal())
+        return nullptr;
+    _constantCjcExpression.setScalingValues(1.0, microvolts);
+    _constantCjcExpression.setInputPtr(&_microvoltExpression);
+    return &_constantCjcExpression;
+}
+
+nQZVRQL200::iInputExpression* tThermocoupleExpert::getTemperatureInput() const {
+    return _tableMode == 1 ? _temperatureTableExpression.getInputPtr()
+                           : _temperaturePolynomialExpression.getInputPtr();
+}
+
+void tThermocoupleExpert::buildScalingChain(tStatus2& status) {
+    if (status.isFatal() || _channelName.empty())
+        return;
+    _cjcFromChannel = 0;
+    const uint32_t type = currentType(status);
+    if (_thermocoupleType.getValidMark() == 0 || _scaleType.getValidMark() == 0) {
+        loadTemperatureConversion(type, status);
+        _rangeChanged = 1;
+    }
+    if (_cjcChannel.getValidMark() == 0 || _cjcSource.getValidMark() == 0)
+        _rangeChanged = 1;
+
+    int32_t source = _cjcSource.getAttributeValueRef(status);
+    if (source == kValueInternal) {
+        if (_builtInCjcChannelName.getCurrentValue().empty()) {
+            // The temperature the device reported at verification serves as a constant.
+            source = kCjcSourceConstant;
+            _cjcTemperature = _builtInCjcTemperature;
+            if (_builtInCjcTemperatureValid == 0)
+                _rangeChanged = 1;
+        } else {
+            source = kCjcSourceChannel;
+        }
+    } else if (source == kCjcSourceConstant) {
+        _cjcTemperature = _cjcValue.getAttributeValueRef(status);
+        if (_cjcValue.getValidMark() == 0)
+            _rangeChanged = 1;
+    }
+
+    int32_t bare = 0;
+    nQZHLX200::iInputProviderExpert* provider = nullptr;
+    if (status.isNotFatal() && _lowerExpert)
+        provider = nQZKOB100::kobCast<nQZHLX200::iInputProviderExpert>(
+            _lowerExpert->findInterfaceBelow(nQZHLX200::iInputProviderExpert::staticGetClass(bare), status));
+    if (!requireNonNull(provider, status)) {
+        appendChannelNameToStatus(_channelName, status);
+        return;
+    }
+    const double lead = _leadOffsetVoltage.getAttributeValueRef(status);
+    _microvoltExpression.setScalingValues(kMicrovoltsPerVolt, -kMicrovoltsPerVolt * lead);
+    // The device's expression may have changed too.
+    _microvoltExpression.setInputPtr(provider->getInputExpression(_rangeChanged, status));
+
+    nQZVRQL200::iInputExpression* head = nullptr;
+    if (source == kCjcSourceChannel) {
+        if (_builtInCjcChannelName.getValidMark() == 1 && _rangeChanged == 0)
+            _cjcFromChannel = _cjcChannelExpert ? 1 : 0; // linked already; its expression is asked again
+        else
+            head = buildChannelCjc(type, status);
+    } else if (source == kCjcSourceConstant && _rangeChanged == 1) {
+        head = buildConstantCjc(type, status);
+    }
+    if (status.isNotFatal() && _rangeChanged == 1) {
+        if (_tableMode == 1)
+            _temperatureTableExpression.setInputPtr(head);
+        else
+            _temperaturePolynomialExpression.setInputPtr(head);
+    }
+
+    tTransducerExpert::buildScalingChain(status);
+    if (status.isNotFatal()) {
+        for (tAttributeBase* attribute :
+             {static_cast<tAttributeBase*>(&_thermocoupleType), static_cast<tAttributeBase*>(&_scaleType),
+              static_cast<tAttributeBase*>(&_cjcChannel), static_cast<tAttributeBase*>(&_cjcSource),
+              static_cast<tAttributeBase*>(&_cjcValue), static_cast<tAttributeBase*>(&_builtInCjcChannelName),
+              static_cast<tAttributeBase*>(&_leadOffsetVoltage)})
+            attribute->setValidMark(1);
+    }
+    appendChannelNameToStatus(_channelName, status);
+}
+
+nQZVRQL200::iInputExpression* tThermocoupleExpert::getInputExpression(int32_t& changed, tStatus2& status) {
+    if (status.isFatal())
+        return nullptr;
+    if (_tedsLinearExpression)
+        return _tedsLinearExpression;
+    if (_cjcFromChannel == 1) {
+        int32_t bare = 0;
+        nQZHLX200::iInputProviderExpert* provider =
+            requireInputProviderExpert(_cjcChannelExpert->findInterfaceBelow(
+                                           nQZHLX200::iInputProviderExpert::staticGetClass(bare), status),
+                                       status);
+        if (!provider)
+            return nullptr;
+        nQZVRQL200::iInputExpression* temperature = provider->getInputExpression(changed, status);
+        if (status.isFatal())
+            return nullptr;
+        if (_cjcUnits != kUnitsDegC)
+            _cjcUnitsExpression.setInputPtr(temperature);
+        else if (_tableMode == 1)
+            _cjcTableExpression.setInputPtr(temperature);
+        else
+            _cjcPolynomialExpression.setInputPtr(temperature);
+    }
+    if (_rangeChanged == 1)
+        changed = 1;
+    return _tableMode == 1 ? static_cast<nQZVRQL200::iInputExpression*>(&_temperatureTableExpression)
+                           : &_temperaturePolynomialExpression;
+}
+
+// ---- tObject ----
+
+void* tThermocoupleExpert::___CPPVOXDynamicCast(const nQZKOB100::tClassID* id) {
+    QZ_CAST_AS(tThermocoupleExpert, id);
+    return tTransducerExpert::___CPPVOXDynamicCast(id);
+}
+
+nQZKOB100::tClass tThermocoupleExpert::getClass(int32_t& status) const {
+    static nQZKOB100::tClass record;
+    return boundClassRecord(record, &classID, status);
+}
+
+nQZKOB100::tObject* tThermocoupleExpert::___KOBGetTObject() {
+    return static_cast<nQZKOB100::tObject*>(this);
+}
+
+} // namespace nQZTOVK100

@@ -1,0 +1,196 @@
+#pragma once
+
+#include <cstdint>
+
+#include "qzhlx/expertInterfaces.h"
+#include "qzhlx/tAttribute.h"
+#include "qzvrql/tInputAddExpression.h"
+#include "qzvrql/tInputLinearScaleExpression.h"
+#include "qzvrql/tInputTableScaleExpression.h"
+#include "tInputThermocouplePolynomialScaleExpression.h"
+#include "tTransducerExpert.h"
+
+namespace nQZTOVK100 {
+
+// The host's enumerations behind 4176 and 10704, used by number (kThermocoupleTypeJ, kScaleTypeTable).
+enum tThermocoupleType : int32_t {};
+enum tScaleType : int32_t {};
+
+// A thermocouple on the device's voltage channel: volts below, degrees Celsius here.
+//
+// The range the user gives in degrees goes down as the voltage range that holds for any cold-junction
+// temperature from 0 to 50 degC. The acquired volts go up through the chain
+//     microvolts = 1e6 (V - lead offset)  ->  + E(cold junction)  ->  inverse function or table
+// where the cold-junction voltage E comes from a constant temperature (4150), the temperature the
+// device reports (6434), or a channel that measures it: the device's built-in sensor on a hidden
+// channel, or any channel of the task named in 4148. The expert observes 4149 and 4148 and keeps the
+// task's channel links (users, required and hidden channels) in step with them; 6431 names the
+// channel whose temperature is in use.
+//
+// Verification and chain building redo only what a cleared valid mark or the range-changed mark
+// asks for; a successful chain build marks the expert's own attributes valid.
+class tThermocoupleExpert : public tTransducerExpert, public virtual nQZHLX200::iAttributeObserver {
+public:
+    using tChannelNameAttribute =
+        nQZHLX200::tAttributeObservable<tText, nQZHLX200::tChannelNameAttributeSerializationStrategy>;
+
+    tThermocoupleExpert();
+    ~tThermocoupleExpert() override;
+
+    // --- tTovkan's own operations ---
+    bool isInputProvider() override { return true; }
+    bool isOutputProvider() override { return false; }
+    void onAttach(nQZTRAX100::tStatus2& status) override;
+    // First call: binds the attributes, takes the task facade from the accessor and observes 4149 and
+    // 4148, then the base's initialisation (range initializers). Later calls reset the own
+    // attributes to their defaults (the observer hears of 4149 and 4148) before the base's.
+    void initializeAttributes(nQZTRAX100::tStatus2& status) override;
+    // Volts (lower expert) to degrees Celsius and back. The cold junction is taken at 50 degC for a
+    // minimum, 0 degC for a maximum and at the temperature in use for any other value; coerce clamps
+    // into the electrical limits and the type's temperature range, without it a value outside them
+    // gives -200077.
+    void convertToPhysical(double& value, int32_t limitRole, int32_t coerce, int32_t& inverted,
+                           nQZTRAX100::tStatus2& status) override;
+    void convertToElectrical(double& value, int32_t limitRole, int32_t coerce, int32_t& inverted,
+                             nQZTRAX100::tStatus2& status) override;
+    // 8649 := "Thermocouple-<type>", then the terminal lists.
+    void updateConnectionInfo(nQZTRAX100::tStatus2& status) override;
+    // The built-in-CJC initializer when the device's 7506 names a built-in sensor, else the plain one.
+    void getAttributeRangeInitializerClassName(nQZCABS100::tNarrowString& name) override;
+
+    // --- tTransducerExpert's own operations ---
+    // The lower provider's expression: the device's volts.
+    nQZVRQL200::iInputExpression* getNormalizedInputExpression(nQZTRAX100::tStatus2& status) override;
+    double normalizedToElectrical(double value, nQZTRAX100::tStatus2& status) override;
+    double electricalToNormalized(double value, nQZTRAX100::tStatus2& status) override;
+
+    // --- tObject ---
+    void* ___CPPVOXDynamicCast(const nQZKOB100::tClassID* id) override;
+    const void* ___CPPVOXDynamicCast(const nQZKOB100::tClassID* id) const {
+        return const_cast<tThermocoupleExpert*>(this)->___CPPVOXDynamicCast(id);
+    }
+    nQZKOB100::tClass getClass(int32_t& status) const override;
+    nQZKOB100::tObject* ___KOBGetTObject() override;
+
+    // --- Host interfaces ---
+    // Also forgets the cold-junction channel's expert, which is the task's.
+    void deleteChannel(tText channelName, nQZTRAX100::tStatus2& status) override;
+    // The cold-junction source checked (and the device's reported temperature taken), the range
+    // checked against the type, the electrical limits computed, then the base's range push.
+    void verifyConfiguration(nQZTRAX100::tStatus2& status) override;
+    // Links the expressions for the current type, scale type and cold-junction source, then the
+    // base's read-back of the device's range.
+    void buildScalingChain(nQZTRAX100::tStatus2& status) override;
+    void exportUserDesiredValues(nQZKOB100::iObjectWriter& writer, nQZTRAX100::tStatus2& status) override;
+    // The temperature polynomial or table expression, the cold-junction channel's expression linked
+    // in first when the cold junction comes from a channel; an attached TEDS linear expression as it is.
+    nQZVRQL200::iInputExpression* getInputExpression(int32_t& changed, nQZTRAX100::tStatus2& status) override;
+    // 4148, 4149, 4150, 4176, 6431, 10704 and 12216, then the base's.
+    nQZHLX200::tAttributeBase* getAttribute(int32_t attributeID, nQZTRAX100::tStatus2& status) override;
+    // 4149 or 4148 changed: the task's channel links follow. A failure puts the links and 6431 back
+    // as they were (the observed attribute itself comes back from its snapshot).
+    void attributeChanged(const nQZHLX200::tAttributeBase& before, nQZHLX200::tAttributeBase& attribute,
+                          nQZTRAX100::tStatus2& status) override;
+
+    // --- What tests look at ---
+    double getElectricalLow() const { return _electricalLow; }
+    double getElectricalHigh() const { return _electricalHigh; }
+    double getCjcTemperatureInUse() const { return _cjcTemperature; }
+    bool isTableMode() const { return _tableMode == 1; }
+    bool isCjcFromChannel() const { return _cjcFromChannel == 1; }
+    // The expression that ends the temperature chain below the inverse function or table.
+    nQZVRQL200::iInputExpression* getTemperatureInput() const;
+    const nQZVRQL200::tInputLinearScaleExpression& getMicrovoltExpression() const {
+        return _microvoltExpression;
+    }
+    const nQZVRQL200::tInputLinearScaleExpression& getConstantCjcExpression() const {
+        return _constantCjcExpression;
+    }
+    const nQZVRQL200::tInputLinearScaleExpression& getCjcUnitsExpression() const {
+        return _cjcUnitsExpression;
+    }
+    const tInputThermocouplePolynomialScaleExpression& getCjcPolynomialExpression() const {
+        return _cjcPolynomialExpression;
+    }
+    const nQZVRQL200::tInputAddExpression& getSumExpression() const { return _sumExpression; }
+
+    static const nQZKOB100::tClassID classID;
+
+private:
+    uint32_t currentType(nQZTRAX100::tStatus2& status);
+    // The lower expert's attribute of that ID anywhere below, or null.
+    nQZHLX200::tAttributeBase* findBelow(int32_t attributeID, nQZTRAX100::tStatus2& status);
+    // The lower expert's 7506 as a signed attribute; null when it has none, -89000 when it is another kind.
+    nQZHLX200::tAttribute<int32_t>* findBuiltInCjcVariant(nQZTRAX100::tStatus2& status);
+    double assumedCjcTemperature(int32_t limitRole) const;
+    // Electrical limits of the type: V(Tmin) - E(50) to V(Tmax) - E(0), in volts without the lead offset.
+    void computeElectricalLimits(uint32_t type, nQZTRAX100::tStatus2& status);
+
+    // attributeChanged, by attribute.
+    void cjcSourceChanged(const nQZHLX200::tAttributeBase& before, nQZHLX200::tAttributeBase& attribute,
+                          nQZTRAX100::tStatus2& status);
+    void cjcChannelChanged(const nQZHLX200::tAttributeBase& before, nQZHLX200::tAttributeBase& attribute,
+                           nQZTRAX100::tStatus2& status);
+    // The hidden channel of the device's built-in sensor, created or joined; empty when the device
+    // names no sensor channel (6432 empty).
+    void useBuiltInCjcChannel(tText& joined, nQZTRAX100::tStatus2& status);
+    // This channel becomes a user of the named one (required when the task has none yet).
+    void joinCjcChannel(const tText& name, nQZTRAX100::tStatus2& status);
+    // This channel stops using the channel in 6431, which is emptied.
+    void leaveCjcChannel(nQZTRAX100::tStatus2& status);
+    void writeBuiltInCjcChannelName(const tText& name, nQZTRAX100::tStatus2& status);
+
+    // verifyConfiguration, by step.
+    // The source's temperature or channel checked; the device's reported temperature cached.
+    void verifyCjcSource(nQZTRAX100::tStatus2& status);
+    void verifyCjcChannel(int32_t source, nQZTRAX100::tStatus2& status);
+    void applyTcDeviceFlag(nQZTRAX100::tStatus2& status);
+    // Range checks against the type and the electrical limits.
+    void verifyRange(nQZTRAX100::tStatus2& status);
+
+    // buildScalingChain, by part.
+    void loadTemperatureConversion(uint32_t type, nQZTRAX100::tStatus2& status);
+    // The sum of the measured microvolts and the cold-junction channel's voltage; the head.
+    nQZVRQL200::iInputExpression* buildChannelCjc(uint32_t type, nQZTRAX100::tStatus2& status);
+    // The measured microvolts plus the voltage of the cold-junction temperature in use; the head.
+    nQZVRQL200::iInputExpression* buildConstantCjc(uint32_t type, nQZTRAX100::tStatus2& status);
+
+    // Own attributes.
+    nQZHLX200::tAttributeEnum<tThermocoupleType> _thermocoupleType;
+    nQZHLX200::tAttributeObservable<int32_t> _cjcSource;
+    nQZHLX200::tAttribute<double> _cjcValue;
+    tChannelNameAttribute _cjcChannel;
+    tTextAttribute _builtInCjcChannelName;
+    nQZHLX200::tAttributeEnum<tScaleType> _scaleType;
+    nQZHLX200::tAttribute<double> _leadOffsetVoltage;
+
+    // Not owned.
+    nQZHLX200::iChannelTaskFacade* _taskFacade = nullptr;
+    nQZHLX200::iChannelExpert* _cjcChannelExpert = nullptr;
+
+    int32_t _tableMode = 0;
+
+    // The chain; linked by non-owning pointers.
+    nQZVRQL200::tInputLinearScaleExpression _microvoltExpression;
+    nQZVRQL200::tInputLinearScaleExpression _constantCjcExpression;
+    nQZVRQL200::tInputLinearScaleExpression _cjcUnitsExpression;
+    tInputThermocouplePolynomialScaleExpression _cjcPolynomialExpression;
+    nQZVRQL200::tInputTableScaleExpression _cjcTableExpression;
+    nQZVRQL200::tInputAddExpression _sumExpression;
+    tInputThermocouplePolynomialScaleExpression _temperaturePolynomialExpression;
+    nQZVRQL200::tInputTableScaleExpression _temperatureTableExpression;
+
+    // Cached at verification and chain building.
+    double _builtInCjcTemperature = 0.0;
+    int32_t _builtInCjcTemperatureValid = 1;
+    int32_t _cjcUnits;
+    int32_t _cjcFromChannel = 0;
+    double _electricalLow = 0.0;
+    double _electricalHigh = 0.0;
+    // The type the electrical limits and the connection name were made for (0: none yet).
+    uint32_t _limitsType = 0;
+    int32_t _connectionType = 0;
+    double _cjcTemperature = 25.0;
+};
+
+} // namespace nQZTOVK100
