@@ -83,6 +83,21 @@ bool appendAsciiOrRaise(nQZCABS100::tWideString& text, const char* ascii, tStatu
 void appendLabel(int32_t usage, nQZCABS100::tWideString& text, tStatus2& status) {
     char label[32];
     switch (usage) {
+    case kUsageScaleName:
+        std::snprintf(label, sizeof label, "scale ");
+        break;
+    case kUsageClassName:
+        std::snprintf(label, sizeof label, "class ");
+        break;
+    case kUsagePhysicalChannel:
+        std::snprintf(label, sizeof label, "physical channel ");
+        break;
+    case kUsageBrokerStatus:
+        std::snprintf(label, sizeof label, "broker status ");
+        break;
+    case kUsageProblem:
+        std::snprintf(label, sizeof label, "problem ");
+        break;
     case kUsageChannelName:
         std::snprintf(label, sizeof label, "channel ");
         break;

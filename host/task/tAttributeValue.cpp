@@ -28,7 +28,6 @@ using tObservableChannelName =
 constexpr char kComponent[] = "qzhost";
 constexpr char kSource[] = "host/task/tAttributeValue";
 constexpr int32_t kUsageAttributeID = 43;
-constexpr int32_t kUsageProblem = 1004;
 
 void raiseMismatchAt(const tAttributeBase& attribute, const std::u16string& problem, tStatus2& status,
                      int32_t line) {
@@ -37,7 +36,7 @@ void raiseMismatchAt(const tAttributeBase& attribute, const std::u16string& prob
     nQZPLOV100::tGenericStatusDescription description;
     tStatus2 scratch;
     description.setWithAttributeID(kUsageAttributeID, attribute.getID(), scratch);
-    description.set(kUsageProblem, problem.c_str(), scratch);
+    description.set(nQZPLOV100::kUsageProblem, problem.c_str(), scratch);
     nQZTRAX100::raiseStatus(status, nQZCABA100::kErrorStreamTypeMismatch, kComponent, kSource, line,
                             &description);
 }

@@ -12,15 +12,16 @@
 #include "qzhost/tDeviceSession.h"
 #include "qzhost/tSimulatedDevice.h"
 #include "qztrax/tStatus2.h"
+#include "qzplov/tGenericStatusDescription.h"
 #include "qzyot/storage.h"
 
 namespace nQZHOST {
 
 // Report usages of the host's own task errors (channel names use usage 0).
 constexpr int32_t kTaskUsageAttributeID = 43;
-constexpr int32_t kTaskUsageClassName = 1001;
-constexpr int32_t kTaskUsagePhysicalChannel = 1002;
-constexpr int32_t kTaskUsageBrokerStatus = 1003;
+constexpr int32_t kTaskUsageClassName = nQZPLOV100::kUsageClassName;
+constexpr int32_t kTaskUsagePhysicalChannel = nQZPLOV100::kUsagePhysicalChannel;
+constexpr int32_t kTaskUsageBrokerStatus = nQZPLOV100::kUsageBrokerStatus;
 
 // The host's task: its simulated devices, its storage session and its channels, each channel a
 // stack of module experts over a device channel expert. The task is the accessor of every expert

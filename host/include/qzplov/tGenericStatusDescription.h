@@ -27,6 +27,12 @@ constexpr int32_t kUsageComponentGUID = 1;
 // The two entries that setAttributeAndCorrespondingValue files: the attribute, then its value.
 constexpr int32_t kUsageAttribute = 2;
 constexpr int32_t kUsageAttributeValue = 3;
+constexpr int32_t kUsageScaleName = 145;
+// Usages of the stand-in host's own errors.
+constexpr int32_t kUsageClassName = 1001;
+constexpr int32_t kUsagePhysicalChannel = 1002;
+constexpr int32_t kUsageBrokerStatus = 1003;
+constexpr int32_t kUsageProblem = 1004;
 
 struct tUsageAndDataType {
     int32_t usage;
