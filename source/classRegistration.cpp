@@ -1,3 +1,4 @@
+#include "qzcaba/namedConstants.h"
 #include "classRegistration.h"
 
 #include "qztrax/tStatus2.h"
@@ -35,7 +36,7 @@ namespace nQZTOVK100 {
 
 namespace {
 
-constexpr int32_t kErrorAbstractClass = -88306;
+using nQZCABA100::kErrorAbstractClass;
 
 using nQZKOB100::tClassID;
 using nQZKOB100::tClassImplementation;

@@ -1,3 +1,4 @@
+#include "qzcaba/namedConstants.h"
 #include "tInputDummyScaleExpression.h"
 
 #include <new>
@@ -13,7 +14,7 @@ namespace {
 constexpr char kComponent[] = "qztovku";
 constexpr char kSource[] = "source/tInputDummyScaleExpression";
 
-constexpr int32_t kErrorOutOfMemory = -50352;
+using nQZCABA100::kErrorOutOfMemory;
 
 } // namespace
 

@@ -1,3 +1,4 @@
+#include "qzcaba/namedConstants.h"
 #include "tInputDummyScaler.h"
 
 #include <cstring>
@@ -13,7 +14,7 @@ namespace {
 constexpr char kComponent[] = "qztovku";
 constexpr char kSource[] = "source/tInputDummyScaler";
 
-constexpr int32_t kErrorOutOfMemory = -50352;
+using nQZCABA100::kErrorOutOfMemory;
 
 // Through the scaler's own class: the module's delete for module scalers, one reference less for
 // the host's.

@@ -1,3 +1,4 @@
+#include "qzcaba/namedConstants.h"
 #include "tInputTEDSLinearScaleExpression.h"
 
 #include <cmath>
@@ -15,8 +16,8 @@ namespace {
 constexpr char kComponent[] = "qztovku";
 constexpr char kSource[] = "source/tInputTEDSLinearScaleExpression";
 
-constexpr int32_t kErrorValueOutOfRange = -200077;
-constexpr int32_t kErrorTedsLinearModeUnknown = -229710;
+using nQZCABA100::kErrorValueOutOfRange;
+using nQZCABA100::kErrorTedsLinearModeUnknown;
 
 // A conversion's result, or why there is none.
 struct tConversion {

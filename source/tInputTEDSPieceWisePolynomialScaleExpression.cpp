@@ -1,3 +1,4 @@
+#include "qzcaba/namedConstants.h"
 #include "tInputTEDSPieceWisePolynomialScaleExpression.h"
 
 #include "qztrax/tStatus2.h"
@@ -9,7 +10,7 @@ namespace {
 constexpr char kComponent[] = "qztovku";
 constexpr char kSource[] = "source/tInputTEDSPieceWisePolynomialScaleExpression";
 
-constexpr int32_t kErrorOutOfMemory = -50352;
+using nQZCABA100::kErrorOutOfMemory;
 
 } // namespace
 

@@ -1,3 +1,4 @@
+#include "qzcaba/namedConstants.h"
 #include "thermocoupleTable.h"
 
 #include "misc.h"
@@ -17,9 +18,9 @@ namespace {
 constexpr char kComponent[] = "qztovku";
 constexpr char kSource[] = "source/thermocoupleTable";
 
-constexpr int32_t kErrorOutOfMemory = -50352;
-constexpr int32_t kErrorOperationNotSupported = -50256;
-constexpr int32_t kErrorRequiredObjectMissing = -89000;
+using nQZCABA100::kErrorOutOfMemory;
+using nQZCABA100::kErrorOperationNotSupported;
+using nQZCABA100::kErrorRequiredObjectMissing;
 
 } // namespace
 

@@ -1,3 +1,4 @@
+#include "qzcaba/namedConstants.h"
 #include "qzflav/thermocoupleConvert.h"
 
 #include <cmath>
@@ -14,7 +15,7 @@ using nQZTRAX100::tStatus2;
 constexpr char kComponent[] = "qztovku";
 constexpr char kSource[] = "includes/qzflav/thermocoupleConvert";
 
-constexpr int32_t kErrorOperationNotSupported = -50256;
+using nQZCABA100::kErrorOperationNotSupported;
 
 // Voltages in microvolts, temperatures in degrees Celsius.
 // BEGIN generated polynomial sets (scripts/generateThermocoupleTables.py)

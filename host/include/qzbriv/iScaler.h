@@ -1,5 +1,6 @@
 #pragma once
 
+#include "qzcaba/namedConstants.h"
 #include <cstdint>
 
 #include "qzbriv/iStreamDataMask.h"
@@ -46,7 +47,7 @@ inline bool isFloat64DataType(int32_t code) {
 
 // scaleSamples of a host scaler was asked for an output that is not 64-bit floats, for a stride
 // smaller than a sample, or for samples without a buffer.
-constexpr int32_t kErrorScalerBufferNotSupported = -88342;
+using nQZCABA100::kErrorScalerBufferNotSupported;
 
 // A stage of a scaling chain: converts whole blocks of acquired (or, for output chains, written)
 // samples. Reference-counted: see tReferenceCountingScaler.

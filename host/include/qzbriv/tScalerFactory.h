@@ -1,5 +1,6 @@
 #pragma once
 
+#include "qzcaba/namedConstants.h"
 #include <cstdint>
 
 #include "qzbriv/iScaler.h"
@@ -15,9 +16,9 @@ namespace nQZBRIV100 {
 // Parameter errors of the creators: no scaler is made.
 //  A NaN or infinite parameter (infinite limits excepted), a polynomial without coefficients,
 //  limits whose minimum lies above their maximum.
-constexpr int32_t kErrorScalerParameterInvalid = -88340;
+using nQZCABA100::kErrorScalerParameterInvalid;
 //  A table whose lists differ in length or have fewer than two points.
-constexpr int32_t kErrorScalerTableInvalid = -88341;
+using nQZCABA100::kErrorScalerTableInvalid;
 // kErrorScalerBufferNotSupported (iScaler.h) comes from scaleSamples.
 // Also used: -50352 out of memory, -200077 a written value outside the verified limits,
 // -229710 an unknown TEDS linear mapping kind.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "qzcaba/namedConstants.h"
 #include <cstdint>
 #include <string>
 
@@ -8,9 +9,9 @@
 
 namespace nQZHOST {
 
-constexpr int32_t kErrorModuleNotLoadable = -88320;  // file missing or not a loadable library
-constexpr int32_t kErrorModuleNotRecognized = -88321; // no version exports
-constexpr int32_t kErrorModuleRefusedLoad = -88322;   // its entry refused the process attach
+using nQZCABA100::kErrorModuleNotLoadable;   // file missing or not a loadable library
+using nQZCABA100::kErrorModuleNotRecognized; // no version exports
+using nQZCABA100::kErrorModuleRefusedLoad;   // its entry refused the process attach
 
 // The versions of the module this host was written for.
 constexpr uint32_t kHostDesiredNewestVersion = 0x0220C000;

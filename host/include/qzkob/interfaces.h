@@ -1,5 +1,6 @@
 #pragma once
 
+#include "qzcaba/namedConstants.h"
 #include <cstdint>
 
 #include "qzkob/tObject.h"
@@ -46,7 +47,7 @@ inline void* castAsCloneableExternalizable(iCloneableExternalizable* object, con
 
 // Sequential typed streams. Reading a value of another type than the one written next reports
 // kErrorStreamTypeMismatch and reads nothing.
-constexpr int32_t kErrorStreamTypeMismatch = -88310;
+using nQZCABA100::kErrorStreamTypeMismatch;
 
 class QZHOST_API iObjectWriter : public virtual tObject {
 public:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "qzcaba/namedConstants.h"
 #include <cstdint>
 
 #include "qzkob/tObject.h"
@@ -12,7 +13,7 @@ using tCreateFunction = tObject* (*)(int32_t& status);
 using tDeleteFunction = void (*)(tObject* object, int32_t& status);
 
 // Status of a name that no registered class has (also the empty name).
-constexpr int32_t kErrorClassNotRegistered = -88300;
+using nQZCABA100::kErrorClassNotRegistered;
 
 // A class record: a value naming one registration, or none.
 class QZHOST_API tClass {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "qzcaba/namedConstants.h"
 #include <cstdint>
 
 #include "qzcabs/tBasicString.h"
@@ -9,7 +10,7 @@
 namespace nQZKOB100 {
 
 // Reading when every value written has been read already; nothing is read.
-constexpr int32_t kErrorStreamEnd = -88311;
+using nQZCABA100::kErrorStreamEnd;
 
 // An object stream held in memory: values are read back in the order they were written, each
 // with the type it was written with (kErrorStreamTypeMismatch otherwise, and nothing is read).
