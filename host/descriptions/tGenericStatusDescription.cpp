@@ -80,40 +80,31 @@ bool appendAsciiOrRaise(nQZCABS100::tWideString& text, const char* ascii, tStatu
     return false;
 }
 
+// How each usage the host knows by name is labelled; any other is "usage N".
+struct tUsageLabel {
+    int32_t usage;
+    const char* label;
+};
+constexpr tUsageLabel kUsageLabels[] = {
+    {kUsageChannelName, "channel "},
+    {kUsageComponentGUID, "component GUID "},
+    {kUsageAttribute, "attribute "},
+    {kUsageAttributeValue, "value "},
+    {kUsageScaleName, "scale "},
+    {kUsageClassName, "class "},
+    {kUsagePhysicalChannel, "physical channel "},
+    {kUsageBrokerStatus, "broker status "},
+    {kUsageProblem, "problem "},
+};
+
 void appendLabel(int32_t usage, nQZCABS100::tWideString& text, tStatus2& status) {
+    for (const tUsageLabel& known : kUsageLabels)
+        if (known.usage == usage) {
+            appendAsciiOrRaise(text, known.label, status);
+            return;
+        }
     char label[32];
-    switch (usage) {
-    case kUsageScaleName:
-        std::snprintf(label, sizeof label, "scale ");
-        break;
-    case kUsageClassName:
-        std::snprintf(label, sizeof label, "class ");
-        break;
-    case kUsagePhysicalChannel:
-        std::snprintf(label, sizeof label, "physical channel ");
-        break;
-    case kUsageBrokerStatus:
-        std::snprintf(label, sizeof label, "broker status ");
-        break;
-    case kUsageProblem:
-        std::snprintf(label, sizeof label, "problem ");
-        break;
-    case kUsageChannelName:
-        std::snprintf(label, sizeof label, "channel ");
-        break;
-    case kUsageComponentGUID:
-        std::snprintf(label, sizeof label, "component GUID ");
-        break;
-    case kUsageAttribute:
-        std::snprintf(label, sizeof label, "attribute ");
-        break;
-    case kUsageAttributeValue:
-        std::snprintf(label, sizeof label, "value ");
-        break;
-    default:
-        std::snprintf(label, sizeof label, "usage %" PRId32 " ", usage);
-        break;
-    }
+    std::snprintf(label, sizeof label, "usage %" PRId32 " ", usage);
     appendAsciiOrRaise(text, label, status);
 }
 
