@@ -11,9 +11,11 @@ namespace nQZTOVK100 {
 // Create function of a concrete class: nothing on an error status; the object from the platform
 // allocator, which reports its own failure into the status.
 template <class T> nQZKOB100::tObject* createInstance(int32_t& status) {
-    if (status < 0) return nullptr;
+    if (status < 0)
+        return nullptr;
     void* memory = _memNewUsingCRT(sizeof(T), 0, &status);
-    if (!memory) return nullptr;
+    if (!memory)
+        return nullptr;
     T* object = new (memory) T();
     return static_cast<nQZKOB100::tObject*>(object);
 }

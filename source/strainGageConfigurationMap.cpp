@@ -17,7 +17,8 @@ bool findStrainGageConfiguration(uint32_t key, int32_t& configuration) {
         else
             high = middle;
     }
-    if (low == kEntryCount || kEntries[low].key != key) return false;
+    if (low == kEntryCount || kEntries[low].key != key)
+        return false;
     configuration = kEntries[low].configuration;
     return true;
 }

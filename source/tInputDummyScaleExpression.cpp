@@ -1,5 +1,5 @@
-#include "qzcaba/namedConstants.h"
 #include "tInputDummyScaleExpression.h"
+#include "qzcaba/namedConstants.h"
 
 #include <new>
 

@@ -1,5 +1,5 @@
-#include "qzcaba/namedConstants.h"
 #include "tInputDummyScaler.h"
+#include "qzcaba/namedConstants.h"
 
 #include <cstring>
 

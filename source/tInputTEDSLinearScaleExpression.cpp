@@ -1,5 +1,5 @@
-#include "qzcaba/namedConstants.h"
 #include "tInputTEDSLinearScaleExpression.h"
+#include "qzcaba/namedConstants.h"
 
 #include <cmath>
 
@@ -16,8 +16,8 @@ namespace {
 constexpr char kComponent[] = "qztovku";
 constexpr char kSource[] = "source/tInputTEDSLinearScaleExpression";
 
-using nQZCABA100::kErrorValueOutOfRange;
 using nQZCABA100::kErrorTedsLinearModeUnknown;
+using nQZCABA100::kErrorValueOutOfRange;
 
 // A conversion's result, or why there is none.
 struct tConversion {

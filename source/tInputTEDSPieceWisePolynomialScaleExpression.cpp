@@ -1,5 +1,5 @@
-#include "qzcaba/namedConstants.h"
 #include "tInputTEDSPieceWisePolynomialScaleExpression.h"
+#include "qzcaba/namedConstants.h"
 
 #include "qztrax/tStatus2.h"
 

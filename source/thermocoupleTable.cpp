@@ -1,5 +1,5 @@
-#include "qzcaba/namedConstants.h"
 #include "thermocoupleTable.h"
+#include "qzcaba/namedConstants.h"
 
 #include "misc.h"
 #include "qzbriv/iScaler.h"
@@ -18,8 +18,8 @@ namespace {
 constexpr char kComponent[] = "qztovku";
 constexpr char kSource[] = "source/thermocoupleTable";
 
-using nQZCABA100::kErrorOutOfMemory;
 using nQZCABA100::kErrorOperationNotSupported;
+using nQZCABA100::kErrorOutOfMemory;
 using nQZCABA100::kErrorRequiredObjectMissing;
 
 } // namespace

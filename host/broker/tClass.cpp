@@ -26,19 +26,22 @@ tRegistry& registry() {
 } // namespace
 
 tClass tClass::forName(const char* name, int32_t& status) {
-    if (status < 0) return tClass();
+    if (status < 0)
+        return tClass();
     if (name && *name) {
         tRegistry& r = registry();
         std::lock_guard<std::mutex> guard(r.lock);
         for (const tClassImplementation* c : r.classes)
-            if (std::strcmp(c->getName(), name) == 0) return tClass(c);
+            if (std::strcmp(c->getName(), name) == 0)
+                return tClass(c);
     }
     nQZTRAX100::raiseBare(status, kErrorClassNotRegistered);
     return tClass();
 }
 
 tObject* tClass::newInstance(int32_t& status) const {
-    if (status < 0) return nullptr;
+    if (status < 0)
+        return nullptr;
     if (!_implementation) {
         nQZTRAX100::raiseBare(status, kErrorClassNotRegistered);
         return nullptr;
@@ -54,8 +57,12 @@ void tClass::deleteInstance(tObject* object, int32_t& status) const {
     _implementation->getDeleteFunction()(object, status);
 }
 
-const char* tClass::getName() const { return _implementation ? _implementation->getName() : ""; }
-const tClassID* tClass::getClassID() const { return _implementation ? _implementation->getClassID() : nullptr; }
+const char* tClass::getName() const {
+    return _implementation ? _implementation->getName() : "";
+}
+const tClassID* tClass::getClassID() const {
+    return _implementation ? _implementation->getClassID() : nullptr;
+}
 
 tClassImplementation::tClassImplementation(const char* name, tCreateFunction create, tDeleteFunction destroy,
                                            const tClassID* classID)
@@ -67,7 +74,8 @@ tClassImplementation::tClassImplementation(const char* name, tCreateFunction cre
     std::lock_guard<std::mutex> guard(r.lock);
     for (const tClassImplementation* c : r.classes) {
         if (std::strcmp(c->getName(), _name) == 0) {
-            _kepLogEvent("qzkobu", "host/broker/tClass", 1, "", "class %s is already registered; refused", _name);
+            _kepLogEvent("qzkobu", "host/broker/tClass", 1, "", "class %s is already registered; refused",
+                         _name);
             return;
         }
     }

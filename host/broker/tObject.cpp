@@ -13,16 +13,26 @@ const tClassID iCloneableExternalizable::classID{"nQZKOB100::iCloneableExternali
 const tClassID iObjectReader::classID{"nQZKOB100::iObjectReader"};
 const tClassID iObjectWriter::classID{"nQZKOB100::iObjectWriter"};
 
-void* tObject::___CPPVOXDynamicCast(const tClassID* id) { return id == &classID ? this : nullptr; }
+void* tObject::___CPPVOXDynamicCast(const tClassID* id) {
+    return id == &classID ? this : nullptr;
+}
 
-tClass tObject::getClass(int32_t&) const { return getTObjectClass(); }
+tClass tObject::getClass(int32_t&) const {
+    return getTObjectClass();
+}
 
-tObject* tObject::___KOBGetTObject() { return this; }
+tObject* tObject::___KOBGetTObject() {
+    return this;
+}
 
 tObject::~tObject() = default;
 
-void* tObject::operator new(size_t size) noexcept { return _memNewUsingCRT(size, 0); }
-void tObject::operator delete(void* memory) noexcept { _memDelete(memory); }
+void* tObject::operator new(size_t size) noexcept {
+    return _memNewUsingCRT(size, 0);
+}
+void tObject::operator delete(void* memory) noexcept {
+    _memDelete(memory);
+}
 
 tClass& tObject::getTObjectClass() {
     static tClass record;

@@ -24,7 +24,9 @@ tObject* refuseCreation(int32_t& status) {
     nQZTRAX100::raiseBare(status, kErrorAbstractClass);
     return nullptr;
 }
-void refuseDeletion(tObject*, int32_t& status) { nQZTRAX100::raiseBare(status, kErrorAbstractClass); }
+void refuseDeletion(tObject*, int32_t& status) {
+    nQZTRAX100::raiseBare(status, kErrorAbstractClass);
+}
 
 // Interfaces are classes too: searches up and down the stack name them by their class record.
 nQZKOB100::tClassImplementation gDeviceExpert("nQZHLX200::iDeviceExpert", &refuseCreation, &refuseDeletion,
@@ -39,16 +41,27 @@ nQZKOB100::tClassImplementation gOutputProvider("nQZHLX200::iOutputProviderExper
                                                 &refuseDeletion, &iOutputProviderExpert::classID);
 
 tClass recordOf(const nQZKOB100::tClassImplementation& registration, int32_t& status) {
-    if (status < 0) return tClass();
+    if (status < 0)
+        return tClass();
     return tClass(&registration);
 }
 
 } // namespace
 
-tClass iDeviceExpert::staticGetClass(int32_t& status) { return recordOf(gDeviceExpert, status); }
-tClass iChannelExpert::staticGetClass(int32_t& status) { return recordOf(gChannelExpert, status); }
-tClass iChannelExpertScaler::staticGetClass(int32_t& status) { return recordOf(gChannelExpertScaler, status); }
-tClass iInputProviderExpert::staticGetClass(int32_t& status) { return recordOf(gInputProvider, status); }
-tClass iOutputProviderExpert::staticGetClass(int32_t& status) { return recordOf(gOutputProvider, status); }
+tClass iDeviceExpert::staticGetClass(int32_t& status) {
+    return recordOf(gDeviceExpert, status);
+}
+tClass iChannelExpert::staticGetClass(int32_t& status) {
+    return recordOf(gChannelExpert, status);
+}
+tClass iChannelExpertScaler::staticGetClass(int32_t& status) {
+    return recordOf(gChannelExpertScaler, status);
+}
+tClass iInputProviderExpert::staticGetClass(int32_t& status) {
+    return recordOf(gInputProvider, status);
+}
+tClass iOutputProviderExpert::staticGetClass(int32_t& status) {
+    return recordOf(gOutputProvider, status);
+}
 
 } // namespace nQZHLX200

@@ -29,7 +29,9 @@ std::u16string toKey(const tCaseInsensitiveBasicString& text) {
     return key;
 }
 
-bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool isDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
 
 } // namespace
 
@@ -38,14 +40,16 @@ tCaseInsensitiveBasicString tURL::getIPv4NetworkAddressPortion() const {
     const char16_t* text = _text.c_str();
     const size_t size = _text.size();
     for (size_t start = 0; start < size; ++start) {
-        if (!isDigit(text[start]) || (start > 0 && (isDigit(text[start - 1]) || text[start - 1] == u'.'))) continue;
+        if (!isDigit(text[start]) || (start > 0 && (isDigit(text[start - 1]) || text[start - 1] == u'.')))
+            continue;
         size_t i = start;
         int parts = 0;
         bool valid = true;
         while (parts < 4 && valid) {
             uint32_t value = 0;
             size_t digits = 0;
-            while (i < size && isDigit(text[i]) && digits < 4) value = value * 10 + (text[i++] - u'0'), ++digits;
+            while (i < size && isDigit(text[i]) && digits < 4)
+                value = value * 10 + (text[i++] - u'0'), ++digits;
             valid = digits > 0 && digits <= 3 && value <= 255;
             ++parts;
             if (parts < 4) {
@@ -61,8 +65,10 @@ tCaseInsensitiveBasicString tURL::getIPv4NetworkAddressPortion() const {
     return tCaseInsensitiveBasicString();
 }
 
-#define QZ_SCALE_GETTER(Type, name, field)                                                                     \
-    Type tScaleSpecification::name(tStatus2&) const { return field; }
+#define QZ_SCALE_GETTER(Type, name, field)                                                                   \
+    Type tScaleSpecification::name(tStatus2&) const {                                                        \
+        return field;                                                                                        \
+    }
 QZ_SCALE_GETTER(int32_t, getScaleType, type)
 QZ_SCALE_GETTER(const tCaseInsensitiveBasicString&, getEngineeringUnitsRef, engineeringUnits)
 QZ_SCALE_GETTER(int32_t, getRawUnits, rawUnits)
@@ -88,27 +94,32 @@ tStorageSessionReaderWithLock::tStorageSessionReaderWithLock(iStorageSession* se
 }
 
 tStorageSessionReaderWithLock::~tStorageSessionReaderWithLock() {
-    if (_session) _session->unlockReading();
+    if (_session)
+        _session->unlockReading();
 }
 
 void tStorageSessionReaderWithLock::getHostURL(tURL& url, tStatus2& status) {
-    if (status.isFatal() || !_session) return;
+    if (status.isFatal() || !_session)
+        return;
     _session->getHostURL(url, status);
 }
 
-void tStorageSessionReaderWithLock::getName(const nQZKOB100::tGUID& component, tCaseInsensitiveBasicString& name,
-                                            tStatus2& status) {
-    if (status.isFatal() || !_session) return;
+void tStorageSessionReaderWithLock::getName(const nQZKOB100::tGUID& component,
+                                            tCaseInsensitiveBasicString& name, tStatus2& status) {
+    if (status.isFatal() || !_session)
+        return;
     _session->getDeviceName(component, name, status);
 }
 
 tScaleManagerForTOVK::tScaleManagerForTOVK(iStorageSession* session, tStatus2& status) : _session(session) {
-    if (!_session) QZ_RAISE(status, nQZCABA100::kErrorRequiredServiceMissing, nullptr);
+    if (!_session)
+        QZ_RAISE(status, nQZCABA100::kErrorRequiredServiceMissing, nullptr);
 }
 
 void tScaleManagerForTOVK::retrieveScale(const tCaseInsensitiveBasicString& name, tScaleSpecification& scale,
                                          tStatus2& status) {
-    if (status.isFatal() || !_session) return;
+    if (status.isFatal() || !_session)
+        return;
     _session->lockForReading();
     _session->findScale(name, scale, status);
     _session->unlockReading();
@@ -124,7 +135,9 @@ struct tMemoryStorageSession::tState {
 };
 
 tMemoryStorageSession::tMemoryStorageSession() : _state(new tState) {}
-tMemoryStorageSession::~tMemoryStorageSession() { delete _state; }
+tMemoryStorageSession::~tMemoryStorageSession() {
+    delete _state;
+}
 
 void tMemoryStorageSession::lockForReading() {
     _state->lock.lock_shared();
@@ -146,17 +159,20 @@ int32_t tMemoryStorageSession::readersHoldingLock() const {
 }
 
 void tMemoryStorageSession::getHostURL(tURL& url, tStatus2& status) {
-    if (status.isFatal()) return;
+    if (status.isFatal())
+        return;
     url.set(_state->url);
 }
 
-void tMemoryStorageSession::getDeviceName(const nQZKOB100::tGUID& component, tCaseInsensitiveBasicString& name,
-                                          tStatus2& status) {
-    if (status.isFatal()) return;
+void tMemoryStorageSession::getDeviceName(const nQZKOB100::tGUID& component,
+                                          tCaseInsensitiveBasicString& name, tStatus2& status) {
+    if (status.isFatal())
+        return;
     for (const auto& device : _state->devices) {
         if (device.first == component) {
             name = device.second;
-            if (name.allocationFailed()) QZ_RAISE(status, nQZCABA100::kErrorOutOfMemory, nullptr);
+            if (name.allocationFailed())
+                QZ_RAISE(status, nQZCABA100::kErrorOutOfMemory, nullptr);
             return;
         }
     }
@@ -170,7 +186,8 @@ void tMemoryStorageSession::getDeviceName(const nQZKOB100::tGUID& component, tCa
 
 void tMemoryStorageSession::findScale(const tCaseInsensitiveBasicString& name, tScaleSpecification& scale,
                                       tStatus2& status) {
-    if (status.isFatal()) return;
+    if (status.isFatal())
+        return;
     auto found = _state->scales.find(toKey(name));
     if (found == _state->scales.end()) {
         nQZPLOV100::tGenericStatusDescription description;
@@ -185,9 +202,12 @@ void tMemoryStorageSession::findScale(const tCaseInsensitiveBasicString& name, t
         QZ_RAISE(status, nQZCABA100::kErrorOutOfMemory, nullptr);
 }
 
-void tMemoryStorageSession::setHostURL(const tCaseInsensitiveBasicString& url) { _state->url = url; }
+void tMemoryStorageSession::setHostURL(const tCaseInsensitiveBasicString& url) {
+    _state->url = url;
+}
 
-void tMemoryStorageSession::addDevice(const nQZKOB100::tGUID& component, const tCaseInsensitiveBasicString& name) {
+void tMemoryStorageSession::addDevice(const nQZKOB100::tGUID& component,
+                                      const tCaseInsensitiveBasicString& name) {
     _state->devices.emplace_back(component, name);
 }
 
@@ -215,7 +235,8 @@ void tPhysicalChannelTedsInfoManager::getTedsBitstream(const tCaseInsensitiveBas
                                                        const tCaseInsensitiveBasicString& key,
                                                        nQZCABS100::tVector<uint8_t>& bytes, int32_t& legacy,
                                                        int32_t& secondFlag, tStatus2& status) {
-    if (status.isFatal()) return;
+    if (status.isFatal())
+        return;
     std::lock_guard<std::mutex> guard(_state->lock);
     auto found = _state->entries.find(toKey(address) + u"|" + toKey(key));
     if (found == _state->entries.end()) {
@@ -233,8 +254,8 @@ void tPhysicalChannelTedsInfoManager::getTedsBitstream(const tCaseInsensitiveBas
 }
 
 void tPhysicalChannelTedsInfoManager::setTedsBitstream(const tCaseInsensitiveBasicString& address,
-                                                       const tCaseInsensitiveBasicString& key, const uint8_t* bytes,
-                                                       uint32_t count, int32_t legacy) {
+                                                       const tCaseInsensitiveBasicString& key,
+                                                       const uint8_t* bytes, uint32_t count, int32_t legacy) {
     std::lock_guard<std::mutex> guard(_state->lock);
     tState::tEntry& entry = _state->entries[toKey(address) + u"|" + toKey(key)];
     entry.bytes.assign(bytes, bytes + count);

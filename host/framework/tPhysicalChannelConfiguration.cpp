@@ -2,16 +2,19 @@
 
 namespace nQZHLX200 {
 
-const tPhysicalChannelConfiguration& tPhysicalChannelConfigurationItr::getPhysicalChannelConfigurationRef() const {
+const tPhysicalChannelConfiguration&
+tPhysicalChannelConfigurationItr::getPhysicalChannelConfigurationRef() const {
     static const tPhysicalChannelConfiguration kNone;
     return _node ? *_node : kNone;
 }
 
 namespace {
 bool anyFailed(const tWideStringList& list) {
-    if (list.allocationFailed()) return true;
+    if (list.allocationFailed())
+        return true;
     for (const auto& text : list)
-        if (text.allocationFailed()) return true;
+        if (text.allocationFailed())
+            return true;
     return false;
 }
 } // namespace

@@ -46,7 +46,8 @@ std::string wordsOf(const char* constantName) {
         ++p;
     std::string words;
     for (; *p; ++p) {
-        if (*p >= 'A' && *p <= 'Z' && !words.empty()) words += ' ';
+        if (*p >= 'A' && *p <= 'Z' && !words.empty())
+            words += ' ';
         words += *p;
     }
     return words;
@@ -65,38 +66,47 @@ public:
 
     void getString(int32_t table, int32_t, int32_t value, nQZTRAX100::tStatus2& status,
                    nQZCABS100::tCaseInsensitiveBasicString& text) override {
-        if (status.isFatal()) return;
+        if (status.isFatal())
+            return;
         std::string words;
         for (const tValueName& name : kNames)
-            if (name.value == value) words = name.text;
+            if (name.value == value)
+                words = name.text;
         if (words.empty()) {
             const char* constant = nQZCABA100::nameOfConstant(nQZCABA100::tConstantKind::Value, value);
             words = constant ? wordsOf(constant) : std::to_string(value);
         }
-        if (table != nQZDUNK100::kStringTableAttributeValues) words = std::to_string(value);
+        if (table != nQZDUNK100::kStringTableAttributeValues)
+            words = std::to_string(value);
         std::u16string wide(words.begin(), words.end());
         text.assign(wide.c_str());
-        if (text.allocationFailed()) QZ_RAISE(status, nQZCABA100::kErrorOutOfMemory, nullptr);
+        if (text.allocationFailed())
+            QZ_RAISE(status, nQZCABA100::kErrorOutOfMemory, nullptr);
     }
 };
 
 const nQZKOB100::tClassID tWBEnglishStringPack::classID{"nQZGORM100::tWBEnglishStringPack"};
 
 nQZKOB100::tObject* createPack(int32_t& status) {
-    if (status < 0) return nullptr;
+    if (status < 0)
+        return nullptr;
     tWBEnglishStringPack* pack = new tWBEnglishStringPack;
-    if (!pack) nQZTRAX100::raiseBare(status, nQZCABA100::kErrorOutOfMemory);
+    if (!pack)
+        nQZTRAX100::raiseBare(status, nQZCABA100::kErrorOutOfMemory);
     return pack;
 }
 
 void deletePack(nQZKOB100::tObject* object, int32_t& status) {
-    if (status >= 0 && object) delete object;
+    if (status >= 0 && object)
+        delete object;
 }
 
 nQZKOB100::tClassImplementation gRegistration("nQZGORM100::tWBEnglishStringPack", &createPack, &deletePack,
                                               &tWBEnglishStringPack::classID);
 
-nQZKOB100::tClass tWBEnglishStringPack::getClass(int32_t&) const { return nQZKOB100::tClass(&gRegistration); }
+nQZKOB100::tClass tWBEnglishStringPack::getClass(int32_t&) const {
+    return nQZKOB100::tClass(&gRegistration);
+}
 
 } // namespace
 

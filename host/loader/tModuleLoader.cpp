@@ -32,7 +32,9 @@ std::string versionText(tZRVersion version) {
 
 } // namespace
 
-tModuleLoader::~tModuleLoader() { unload(); }
+tModuleLoader::~tModuleLoader() {
+    unload();
+}
 
 int32_t tModuleLoader::load(const std::string& path, uint32_t desiredNewest, uint32_t desiredOldest) {
     unload();
@@ -83,7 +85,8 @@ int32_t tModuleLoader::load(const std::string& path, uint32_t desiredNewest, uin
 }
 
 void tModuleLoader::unload() {
-    if (_handle) dlclose(_handle);
+    if (_handle)
+        dlclose(_handle);
     _handle = nullptr;
 }
 

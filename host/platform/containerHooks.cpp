@@ -3,7 +3,9 @@
 
 namespace {
 // A place for a debugger to stop before the process halts.
-__attribute__((noinline)) void containerLengthDebugHook() { asm volatile(""); }
+__attribute__((noinline)) void containerLengthDebugHook() {
+    asm volatile("");
+}
 } // namespace
 
 namespace nQZCABS100 {

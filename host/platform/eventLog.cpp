@@ -22,18 +22,21 @@ tEventStore& store() {
 void record(std::string line) {
     tEventStore& s = store();
     std::lock_guard<std::mutex> guard(s.lock);
-    if (s.echo) std::fprintf(stderr, "%s\n", line.c_str());
+    if (s.echo)
+        std::fprintf(stderr, "%s\n", line.c_str());
     s.entries.push_back(std::move(line));
 }
 
-const char* orNone(const char* text) { return text ? text : "(null)"; }
+const char* orNone(const char* text) {
+    return text ? text : "(null)";
+}
 
 } // namespace
 
 void pkgModulePackageEventLog(int32_t event, const char* moduleFileName, const char* versionText,
                               const char* callbackName, tPackageMainCallback) {
-    record("package event " + std::to_string(event) + " " + orNone(moduleFileName) + " " + orNone(versionText) +
-           " " + orNone(callbackName));
+    record("package event " + std::to_string(event) + " " + orNone(moduleFileName) + " " +
+           orNone(versionText) + " " + orNone(callbackName));
 }
 
 void _kepLogEvent(const char* component, const char* locationPrefix, int32_t number, const char* text,
@@ -46,9 +49,10 @@ void _kepLogEvent(const char* component, const char* locationPrefix, int32_t num
         va_end(args);
     }
     std::string body(message);
-    while (!body.empty() && body.back() == '\n') body.pop_back();
-    record(std::string(orNone(component)) + " " + orNone(locationPrefix) + " " + std::to_string(number) + " " +
-           orNone(text) + ": " + body);
+    while (!body.empty() && body.back() == '\n')
+        body.pop_back();
+    record(std::string(orNone(component)) + " " + orNone(locationPrefix) + " " + std::to_string(number) +
+           " " + orNone(text) + ": " + body);
 }
 
 uint32_t kepEventCount() {

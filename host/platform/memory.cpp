@@ -20,12 +20,15 @@ std::atomic<bool> gPersistent{false};
 std::atomic<bool> gFailing{false};
 
 bool injectedFailure() {
-    if (gFailing.load(std::memory_order_relaxed)) return true;
+    if (gFailing.load(std::memory_order_relaxed))
+        return true;
     uint64_t left = gCountdown.load(std::memory_order_relaxed);
     while (left != 0) {
         if (gCountdown.compare_exchange_weak(left, left - 1, std::memory_order_relaxed)) {
-            if (left != 1) return false;
-            if (gPersistent.load(std::memory_order_relaxed)) gFailing.store(true, std::memory_order_relaxed);
+            if (left != 1)
+                return false;
+            if (gPersistent.load(std::memory_order_relaxed))
+                gFailing.store(true, std::memory_order_relaxed);
             return true;
         }
     }
@@ -49,20 +52,25 @@ void* allocate(size_t size) {
 
 void* _memNewUsingCRT(size_t size, uint32_t, nQZTRAX100::tStatus2* status) {
     void* memory = allocate(size);
-    if (!memory && status) QZ_RAISE(*status, kErrorOutOfMemory, nullptr);
+    if (!memory && status)
+        QZ_RAISE(*status, kErrorOutOfMemory, nullptr);
     return memory;
 }
 
 void* _memNewUsingCRT(size_t size, uint32_t, int32_t* status) {
     void* memory = allocate(size);
-    if (!memory && status) nQZTRAX100::raiseBare(*status, kErrorOutOfMemory);
+    if (!memory && status)
+        nQZTRAX100::raiseBare(*status, kErrorOutOfMemory);
     return memory;
 }
 
-void* _memNewUsingCRT(size_t size, uint32_t) { return allocate(size); }
+void* _memNewUsingCRT(size_t size, uint32_t) {
+    return allocate(size);
+}
 
 void _memDelete(void* memory) {
-    if (!memory) return;
+    if (!memory)
+        return;
     gLive.fetch_sub(1, std::memory_order_relaxed);
     std::free(memory);
 }
@@ -73,7 +81,15 @@ void kepFailAllocation(uint64_t nth, bool persistent) {
     gCountdown.store(nth);
 }
 
-void kepClearAllocationFault() { kepFailAllocation(0, false); }
-int64_t kepLiveAllocationCount() { return gLive.load(); }
-uint64_t kepAllocationCount() { return gMade.load(); }
-uint64_t kepFailedAllocationCount() { return gRefused.load(); }
+void kepClearAllocationFault() {
+    kepFailAllocation(0, false);
+}
+int64_t kepLiveAllocationCount() {
+    return gLive.load();
+}
+uint64_t kepAllocationCount() {
+    return gMade.load();
+}
+uint64_t kepFailedAllocationCount() {
+    return gRefused.load();
+}

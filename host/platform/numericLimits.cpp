@@ -3,5 +3,7 @@
 #include <limits>
 
 namespace nQZJEM100 {
-double numeric_limits<double>::infinity() { return std::numeric_limits<double>::infinity(); }
+double numeric_limits<double>::infinity() {
+    return std::numeric_limits<double>::infinity();
+}
 } // namespace nQZJEM100

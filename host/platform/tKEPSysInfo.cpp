@@ -22,9 +22,12 @@ std::atomic<tKEPClock> gClock{nullptr};
 } // namespace
 
 tZRTimeAbsolute tKEPSysInfo::getTime(nQZTRAX100::tStatus2& status) {
-    if (status.isFatal()) return tZRTimeAbsolute();
+    if (status.isFatal())
+        return tZRTimeAbsolute();
     tKEPClock clock = gClock.load();
     return clock ? clock() : systemClock();
 }
 
-void tKEPSysInfo::setClock(tKEPClock clock) { gClock.store(clock); }
+void tKEPSysInfo::setClock(tKEPClock clock) {
+    gClock.store(clock);
+}

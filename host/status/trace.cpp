@@ -27,18 +27,25 @@ std::atomic<bool> gChecksActive{true};
 
 const char* levelName(int32_t level) {
     switch (level) {
-    case kCheckLevelInformation: return "information";
-    case kCheckLevelWarning: return "warning";
-    default: return "error";
+    case kCheckLevelInformation:
+        return "information";
+    case kCheckLevelWarning:
+        return "warning";
+    default:
+        return "error";
     }
 }
 
 } // namespace
 
-bool evalCheck(const tCheckSite&) { return gChecksActive.load(); }
+bool evalCheck(const tCheckSite&) {
+    return gChecksActive.load();
+}
 void notificationAction(const tCheckSite&) {}
 void continuationAction(const tCheckSite&) {}
-void setChecksActive(bool active) { gChecksActive.store(active); }
+void setChecksActive(bool active) {
+    gChecksActive.store(active);
+}
 
 tTrace& tTrace::getInstance() {
     static tTrace trace;
@@ -71,7 +78,8 @@ tTrace& tTrace::putf(const char* format, ...) {
 tTrace& tTrace::endl() {
     tTraceStore& s = store();
     std::lock_guard<std::mutex> guard(s.lock);
-    if (s.echo) std::fprintf(stderr, "%s\n", s.pending.c_str());
+    if (s.echo)
+        std::fprintf(stderr, "%s\n", s.pending.c_str());
     s.lines.push_back(std::move(s.pending));
     s.pending.clear();
     return *this;

@@ -1,5 +1,5 @@
-#include "qzcaba/namedConstants.h"
 #include "qzflav/thermocoupleConvert.h"
+#include "qzcaba/namedConstants.h"
 
 #include <cmath>
 

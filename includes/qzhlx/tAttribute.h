@@ -742,7 +742,8 @@ public:
         if (written)
             _tellObserver(snapshot, status);
         // The observer may have changed the strategy: the one in place now decides.
-        const int32_t result = this->hasCommittalStrategy() ? this->_invokeCommittalStrategy(status) : written;
+        const int32_t result =
+            this->hasCommittalStrategy() ? this->_invokeCommittalStrategy(status) : written;
         if (status.isNotFatal())
             return result;
         _restoreFrom(snapshot);

@@ -30,9 +30,9 @@ bool isNotEmpty(const nQZCABS100::tCaseInsensitiveBasicString& text);
 // 6 936, anything else 65535 (none).
 uint32_t codePageForLanguage(int32_t language);
 
-void convertToMultiByte(const nQZCABS100::tCaseInsensitiveBasicString& wide, nQZCABS100::tNarrowString& narrow,
-                        int32_t language, nQZTRAX100::tStatus2& status);
-void convertToMultiByte(const nQZCABS100::tCaseInsensitiveBasicString& wide, nQZCABS100::tNarrowString& narrow,
-                        nQZTRAX100::tStatus2& status);
+void convertToMultiByte(const nQZCABS100::tCaseInsensitiveBasicString& wide,
+                        nQZCABS100::tNarrowString& narrow, int32_t language, nQZTRAX100::tStatus2& status);
+void convertToMultiByte(const nQZCABS100::tCaseInsensitiveBasicString& wide,
+                        nQZCABS100::tNarrowString& narrow, nQZTRAX100::tStatus2& status);
 
 } // namespace nQZMUV200

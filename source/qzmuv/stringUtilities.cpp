@@ -238,8 +238,8 @@ template <size_t N> constexpr bool tableFits(const char16_t (&table)[N], int wid
     return N == 2 + static_cast<size_t>(table[1] - table[0] + 1) * static_cast<size_t>(width);
 }
 static_assert(tableFits(kFoldLatin, 2) && tableFits(kFoldLatinExtendedAdditional, 2) &&
-              tableFits(kFoldRomanNumerals, 1) && tableFits(kFoldCircledLetters, 1) && tableFits(kFoldLigatures, 3) &&
-              tableFits(kFoldFullWidth, 1));
+              tableFits(kFoldRomanNumerals, 1) && tableFits(kFoldCircledLetters, 1) &&
+              tableFits(kFoldLigatures, 3) && tableFits(kFoldFullWidth, 1));
 
 // The folded units one at a time, each code unit expanded when the walk reaches it.
 struct tFoldedCursor {
@@ -264,10 +264,13 @@ struct tFoldedCursor {
 int matchFolding(char16_t unit, const char16_t* other, const char16_t* otherEnd) {
     char16_t folded[3];
     const int count = foldCase(unit, folded);
-    if (count == 1 && folded[0] == unit) return 0;
-    if (otherEnd - other < count) return 0;
+    if (count == 1 && folded[0] == unit)
+        return 0;
+    if (otherEnd - other < count)
+        return 0;
     for (int i = 0; i < count; ++i)
-        if (other[i] != folded[i]) return 0;
+        if (other[i] != folded[i])
+            return 0;
     return count;
 }
 
@@ -282,11 +285,16 @@ constexpr uint32_t kNoCodePage = 65535;
 
 const char* charsetOfCodePage(uint32_t codePage) {
     switch (codePage) {
-    case 1252: return "CP1252";
-    case 932: return "CP932";
-    case 949: return "CP949";
-    case 936: return "CP936";
-    default: return nullptr;
+    case 1252:
+        return "CP1252";
+    case 932:
+        return "CP932";
+    case 949:
+        return "CP949";
+    case 936:
+        return "CP936";
+    default:
+        return nullptr;
     }
 }
 
@@ -295,8 +303,12 @@ static_assert(std::endian::native == std::endian::little, "the wide text is conv
 constexpr char kWideCharset[] = "UTF-16LE";
 constexpr char kReplacement = '?';
 
-bool isHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool isLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+bool isHighSurrogate(char16_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+bool isLowSurrogate(char16_t unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
 
 // Converts units code units. With no destination it only counts the bytes the text needs (as the
 // system service's size query does); otherwise it writes at most capacity bytes. A character the
@@ -319,27 +331,33 @@ bool convertUnits(iconv_t converter, const char16_t* text, size_t units, char* d
                                        : iconv(converter, &in, &inLeft, &out, &outLeft);
         produced += room - outLeft;
         if (result != static_cast<size_t>(-1)) {
-            if (flushing) return true;
+            if (flushing)
+                return true;
             continue;
         }
         if (errno == E2BIG) {
-            if (destination) return false;
+            if (destination)
+                return false;
             continue;
         }
-        if (errno != EILSEQ) return false;
+        if (errno != EILSEQ)
+            return false;
         char16_t unit;
         std::memcpy(&unit, in, sizeof(unit));
         size_t skip = 1;
         if (isHighSurrogate(unit)) {
             char16_t low = 0;
-            if (inLeft >= 2 * sizeof(char16_t)) std::memcpy(&low, in + sizeof(char16_t), sizeof(low));
-            if (!isLowSurrogate(low)) return false;
+            if (inLeft >= 2 * sizeof(char16_t))
+                std::memcpy(&low, in + sizeof(char16_t), sizeof(low));
+            if (!isLowSurrogate(low))
+                return false;
             skip = 2;
         } else if (isLowSurrogate(unit)) {
             return false;
         }
         if (destination) {
-            if (produced == capacity) return false;
+            if (produced == capacity)
+                return false;
             destination[produced] = kReplacement;
         }
         ++produced;
@@ -354,9 +372,12 @@ int foldCase(char16_t unit, char16_t out[3]) {
     for (const tFoldTable& table : kFoldTables) {
         const char16_t first = table.units[0];
         const char16_t last = table.units[1];
-        if (unit < first) break; // the tables are in ascending order
-        if (unit > last) continue;
-        const char16_t* entry = table.units + 2 + static_cast<size_t>(unit - first) * static_cast<size_t>(table.width);
+        if (unit < first)
+            break; // the tables are in ascending order
+        if (unit > last)
+            continue;
+        const char16_t* entry =
+            table.units + 2 + static_cast<size_t>(unit - first) * static_cast<size_t>(table.width);
         int count = 0;
         while (count < table.width && entry[count] != 0) {
             out[count] = entry[count];
@@ -369,7 +390,8 @@ int foldCase(char16_t unit, char16_t out[3]) {
 }
 
 int compareNoCase(const char16_t* b1, const char16_t* e1, const char16_t* b2, const char16_t* e2) {
-    if (b1 == e1) return b2 == e2 ? 0 : -1;
+    if (b1 == e1)
+        return b2 == e2 ? 0 : -1;
     while (b1 != e1 && b2 != e2) {
         if (*b1 == *b2) {
             ++b1;
@@ -388,7 +410,8 @@ int compareNoCase(const char16_t* b1, const char16_t* e1, const char16_t* b2, co
             large += matched;
             continue;
         }
-        if (!foldsToItself(*small)) break;
+        if (!foldsToItself(*small))
+            break;
         if (int matched = matchFolding(*large, small, smallEnd)) {
             ++large;
             small += matched;
@@ -402,9 +425,11 @@ int compareNoCase(const char16_t* b1, const char16_t* e1, const char16_t* b2, co
     while (!first.atEnd() && !second.atEnd()) {
         const char16_t u1 = first.take();
         const char16_t u2 = second.take();
-        if (u1 != u2) return u1 < u2 ? -1 : 1;
+        if (u1 != u2)
+            return u1 < u2 ? -1 : 1;
     }
-    if (first.atEnd()) return second.atEnd() ? 0 : -1;
+    if (first.atEnd())
+        return second.atEnd() ? 0 : -1;
     return 1;
 }
 
@@ -413,24 +438,33 @@ bool isEmpty(const nQZCABS100::tCaseInsensitiveBasicString& text) {
     return compareNoCase(text.begin(), text.end(), kEmpty, kEmpty) == 0;
 }
 
-bool isNotEmpty(const nQZCABS100::tCaseInsensitiveBasicString& text) { return !isEmpty(text); }
+bool isNotEmpty(const nQZCABS100::tCaseInsensitiveBasicString& text) {
+    return !isEmpty(text);
+}
 
 uint32_t codePageForLanguage(int32_t language) {
     switch (language) {
-    case 0: return kSystemAnsiCodePage;
+    case 0:
+        return kSystemAnsiCodePage;
     case 1:
     case 2:
-    case 3: return 1252;
-    case 4: return 932;
-    case 5: return 949;
-    case 6: return 936;
-    default: return kNoCodePage;
+    case 3:
+        return 1252;
+    case 4:
+        return 932;
+    case 5:
+        return 949;
+    case 6:
+        return 936;
+    default:
+        return kNoCodePage;
     }
 }
 
-void convertToMultiByte(const nQZCABS100::tCaseInsensitiveBasicString& wide, nQZCABS100::tNarrowString& narrow,
-                        int32_t language, nQZTRAX100::tStatus2& status) {
-    if (status.isFatal()) return;
+void convertToMultiByte(const nQZCABS100::tCaseInsensitiveBasicString& wide,
+                        nQZCABS100::tNarrowString& narrow, int32_t language, nQZTRAX100::tStatus2& status) {
+    if (status.isFatal())
+        return;
     if (isEmpty(wide)) {
         narrow.clear();
         return;
@@ -443,7 +477,8 @@ void convertToMultiByte(const nQZCABS100::tCaseInsensitiveBasicString& wide, nQZ
     // The conversion ends at the first zero unit, as the system service does for terminated text.
     const char16_t* text = wide.c_str();
     size_t units = 0;
-    while (units < wide.size() && text[units] != 0) ++units;
+    while (units < wide.size() && text[units] != 0)
+        ++units;
 
     iconv_t converter = iconv_open(charset, kWideCharset);
     if (converter == reinterpret_cast<iconv_t>(-1)) {
@@ -473,11 +508,12 @@ void convertToMultiByte(const nQZCABS100::tCaseInsensitiveBasicString& wide, nQZ
     buffer[produced] = '\0';
     narrow.assign(buffer);
     _memDelete(buffer);
-    if (narrow.allocationFailed()) QZ_RAISE(status, nQZCABA100::kErrorOutOfMemory, nullptr);
+    if (narrow.allocationFailed())
+        QZ_RAISE(status, nQZCABA100::kErrorOutOfMemory, nullptr);
 }
 
-void convertToMultiByte(const nQZCABS100::tCaseInsensitiveBasicString& wide, nQZCABS100::tNarrowString& narrow,
-                        nQZTRAX100::tStatus2& status) {
+void convertToMultiByte(const nQZCABS100::tCaseInsensitiveBasicString& wide,
+                        nQZCABS100::tNarrowString& narrow, nQZTRAX100::tStatus2& status) {
     convertToMultiByte(wide, narrow, 0, status);
 }
 

@@ -524,8 +524,9 @@ TEST(AttributeObservable, CommittedWriteTellsObserverAfterAChangeAndRestoresWhen
         };
         EXPECT_EQ(channel.setAttributeValueAndCommit(kAttributeStateUser, u"cjc1", failing), 0);
         EXPECT_EQ(failing.getCode(), observerFails ? kErrorRequiredObjectMissing : kDeviceRejects);
-        const std::vector<std::string> expected =
-            observerFails ? std::vector<std::string>{"observer"} : std::vector<std::string>{"observer", "commit"};
+        const std::vector<std::string> expected = observerFails
+                                                      ? std::vector<std::string>{"observer"}
+                                                      : std::vector<std::string>{"observer", "commit"};
         EXPECT_EQ(order, expected);
         EXPECT_EQ(fieldsOf(channel), before);
         EXPECT_EQ(channel.getOwner(), &owner);

@@ -37,9 +37,12 @@ const tKnownConstant knownConstants[] = {
 
 const char* kindName(tConstantKind kind) {
     switch (kind) {
-    case tConstantKind::Attr: return "Attr";
-    case tConstantKind::Value: return "Value";
-    case tConstantKind::Status: return "Status";
+    case tConstantKind::Attr:
+        return "Attr";
+    case tConstantKind::Value:
+        return "Value";
+    case tConstantKind::Status:
+        return "Status";
     }
     return "?";
 }
@@ -73,8 +76,8 @@ TEST(NamedConstants, ReverseLookupIsByKind) {
 }
 
 TEST(NamedConstants, UnknownNamesGiveNull) {
-    const char* unknown[] = {"", "kattrMax", "KAttrMax", "kAttrMAX", "kAttrMa", "kAttrMaxx", "AttrMax", " kAttrMax",
-                             "kAttrMax "};
+    const char* unknown[] = {"",          "kattrMax", "KAttrMax",  "kAttrMAX", "kAttrMa",
+                             "kAttrMaxx", "AttrMax",  " kAttrMax", "kAttrMax "};
     for (const char* name : unknown) {
         SCOPED_TRACE(name);
         EXPECT_EQ(findConstantByName(name), nullptr);

@@ -20,8 +20,11 @@ TEST(Version, TextForm) {
     const struct {
         uint32_t value;
         const char* text;
-    } cases[] = {{0x0220C000, "2.2.0f0"}, {0x01004206, "1.0.0d518"}, {0x0301A00F, "3.0.1b15"},
-                 {0x0A3F8FFF, "10.3.15a4095"}, {0x00000000, "0.0.0x0"}};
+    } cases[] = {{0x0220C000, "2.2.0f0"},
+                 {0x01004206, "1.0.0d518"},
+                 {0x0301A00F, "3.0.1b15"},
+                 {0x0A3F8FFF, "10.3.15a4095"},
+                 {0x00000000, "0.0.0x0"}};
     for (const auto& c : cases) {
         char text[24];
         tZRVersion(c.value).toString(text, sizeof text);
@@ -56,24 +59,24 @@ TEST(Allocator, InjectedFailureOnceOrFromThenOn) {
 TEST(Allocator, ReportsIntoTheStatusGiven) {
     const int64_t live = kepLiveAllocationCount();
     {
-    tStatus2 status;
-    int32_t bare = 0;
-    {
-        tKEPAllocationFault fault(1);
-        EXPECT_EQ(_memNewUsingCRT(16, 0, &status), nullptr);
-    }
-    EXPECT_EQ(status.getCode(), -50352);
-    EXPECT_STREQ(status.getComponent(), "qzkepu");
-    // With no memory left even for the status's origin, the code still stands.
-    tStatus2 bareStatus;
-    {
-        tKEPAllocationFault fault(1, true);
-        EXPECT_EQ(_memNewUsingCRT(16, 0, &bareStatus), nullptr);
-        EXPECT_EQ(_memNewUsingCRT(16, 0, &bare), nullptr);
-    }
-    EXPECT_EQ(bareStatus.getCode(), -50352);
-    EXPECT_EQ(bare, -50352);
-    _memDelete(nullptr);
+        tStatus2 status;
+        int32_t bare = 0;
+        {
+            tKEPAllocationFault fault(1);
+            EXPECT_EQ(_memNewUsingCRT(16, 0, &status), nullptr);
+        }
+        EXPECT_EQ(status.getCode(), -50352);
+        EXPECT_STREQ(status.getComponent(), "qzkepu");
+        // With no memory left even for the status's origin, the code still stands.
+        tStatus2 bareStatus;
+        {
+            tKEPAllocationFault fault(1, true);
+            EXPECT_EQ(_memNewUsingCRT(16, 0, &bareStatus), nullptr);
+            EXPECT_EQ(_memNewUsingCRT(16, 0, &bare), nullptr);
+        }
+        EXPECT_EQ(bareStatus.getCode(), -50352);
+        EXPECT_EQ(bare, -50352);
+        _memDelete(nullptr);
     }
     EXPECT_EQ(kepLiveAllocationCount(), live);
 }
@@ -166,9 +169,12 @@ struct tCounted : nQZKOB100::tObject {
     }
 };
 const nQZKOB100::tClassID tCounted::classID{"tCounted"};
-nQZKOB100::tObject* createCounted(int32_t& status) { return status < 0 ? nullptr : new tCounted; }
+nQZKOB100::tObject* createCounted(int32_t& status) {
+    return status < 0 ? nullptr : new tCounted;
+}
 void deleteCounted(nQZKOB100::tObject* o, int32_t& status) {
-    if (status >= 0) delete o;
+    if (status >= 0)
+        delete o;
 }
 } // namespace
 

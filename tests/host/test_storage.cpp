@@ -14,7 +14,9 @@ using nQZCABS100::tCaseInsensitiveBasicString;
 using nQZTRAX100::tStatus2;
 
 namespace {
-std::u16string text(const tCaseInsensitiveBasicString& s) { return std::u16string(s.c_str(), s.size()); }
+std::u16string text(const tCaseInsensitiveBasicString& s) {
+    return std::u16string(s.c_str(), s.size());
+}
 } // namespace
 
 TEST(Storage, ScalesAreFoundWithoutRegardToCase) {
@@ -69,8 +71,12 @@ TEST(Storage, IPv4PortionOfAddresses) {
     const struct {
         const char16_t* url;
         const char16_t* address;
-    } cases[] = {{u"localhost", u""},       {u"10.0.0.1", u"10.0.0.1"}, {u"tcp://1.2.3.4:80/", u"1.2.3.4"},
-                 {u"1.2.3.256", u""},       {u"1.2.3", u""},           {u"v2.1.2.3.4", u""},
+    } cases[] = {{u"localhost", u""},
+                 {u"10.0.0.1", u"10.0.0.1"},
+                 {u"tcp://1.2.3.4:80/", u"1.2.3.4"},
+                 {u"1.2.3.256", u""},
+                 {u"1.2.3", u""},
+                 {u"v2.1.2.3.4", u""},
                  {u"host 127.0.0.1", u"127.0.0.1"}};
     for (const auto& c : cases) {
         nQZYOT100::tURL url;

@@ -14,14 +14,16 @@ std::vector<std::string> packageEvents() {
     std::vector<std::string> events;
     for (uint32_t i = 0; i < kepEventCount(); ++i) {
         std::string entry = kepEventAt(i);
-        if (entry.rfind("package event", 0) == 0) events.push_back(entry);
+        if (entry.rfind("package event", 0) == 0)
+            events.push_back(entry);
     }
     return events;
 }
 
 std::string eventNumbers(const std::vector<std::string>& events) {
     std::string numbers;
-    for (const std::string& e : events) numbers += e.substr(std::string("package event ").size(), 1);
+    for (const std::string& e : events)
+        numbers += e.substr(std::string("package event ").size(), 1);
     return numbers;
 }
 

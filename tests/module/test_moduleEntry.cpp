@@ -18,7 +18,8 @@ namespace {
 
 std::vector<std::string> events() {
     std::vector<std::string> all;
-    for (uint32_t i = 0; i < kepEventCount(); ++i) all.push_back(kepEventAt(i));
+    for (uint32_t i = 0; i < kepEventCount(); ++i)
+        all.push_back(kepEventAt(i));
     return all;
 }
 
@@ -45,7 +46,8 @@ TEST_F(ModuleEntry, AttachThenDetachRunsEveryStage) {
     const std::vector<std::string> log = events();
     ASSERT_EQ(log.size(), 4u);
     const char* order[] = {"package event 0 ", "package event 2 ", "package event 3 ", "package event 1 "};
-    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(log[i].rfind(order[i], 0), 0u) << log[i];
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(log[i].rfind(order[i], 0), 0u) << log[i];
 }
 
 TEST_F(ModuleEntry, FailedSecondStageRefusesTheLoadAndDetachUndoesOnlyTheFirst) {
@@ -127,7 +129,8 @@ TEST(VersionExports, TraceLineNamesTheRanges) {
     compareVersion(tZRVersion(0x01004205), tZRVersion(0x01000000), status, "qzfoo");
     ASSERT_EQ(nQZTRAX100::tTrace::lineCount(), 1u);
     const std::string withName = nQZTRAX100::tTrace::lineAt(0);
-    EXPECT_NE(withName.find("[warning] qztovku objects/codegen/qztovk/version("), std::string::npos) << withName;
+    EXPECT_NE(withName.find("[warning] qztovku objects/codegen/qztovk/version("), std::string::npos)
+        << withName;
     EXPECT_NE(withName.find("CHECK(kepStatusIsNonfatal(status))"), std::string::npos) << withName;
     EXPECT_NE(withName.find("version check failed with status = -50253. Component 'qzfoo' desires the range "
                             "1.0.0x0 - 1.0.0d517 however the installed range is 1.0.0d518 - 2.2.0f0"),
@@ -210,12 +213,13 @@ TEST(ClassRegistration, RegistersInOrderAndRefusesASecondRegistration) {
     std::vector<std::string> names;
     for (uint32_t i = 0; i < nQZKOB100::kobRegisteredClassCount(); ++i)
         names.push_back(nQZKOB100::kobRegisteredClassName(i));
-    const std::vector<std::string> abstractInOrder = {
-        "nQZTOVK100::tCustomScaleExpert", "nQZTOVK100::tTovkan", "nQZTOVK100::tTransducerExpert",
-        "nQZTOVK100::tCalculatedMeasurementExpert"};
+    const std::vector<std::string> abstractInOrder = {"nQZTOVK100::tCustomScaleExpert", "nQZTOVK100::tTovkan",
+                                                      "nQZTOVK100::tTransducerExpert",
+                                                      "nQZTOVK100::tCalculatedMeasurementExpert"};
     size_t at = 0;
     for (const std::string& n : names)
-        if (at < abstractInOrder.size() && n == abstractInOrder[at]) ++at;
+        if (at < abstractInOrder.size() && n == abstractInOrder[at])
+            ++at;
     EXPECT_EQ(at, abstractInOrder.size());
 
     static const nQZKOB100::tClassID otherID{"other"};

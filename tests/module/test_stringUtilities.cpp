@@ -32,7 +32,8 @@ std::u16string fold(char16_t unit) {
 
 std::u16string foldAll(const std::u16string& text) {
     std::u16string folded;
-    for (char16_t unit : text) folded += fold(unit);
+    for (char16_t unit : text)
+        folded += fold(unit);
     return folded;
 }
 
@@ -42,8 +43,10 @@ int referenceCompare(const std::u16string& a, const std::u16string& b) {
     const std::u16string fa = foldAll(a);
     const std::u16string fb = foldAll(b);
     for (size_t i = 0; i < fa.size() && i < fb.size(); ++i)
-        if (fa[i] != fb[i]) return static_cast<uint16_t>(fa[i]) < static_cast<uint16_t>(fb[i]) ? -1 : 1;
-    if (fa.size() == fb.size()) return 0;
+        if (fa[i] != fb[i])
+            return static_cast<uint16_t>(fa[i]) < static_cast<uint16_t>(fb[i]) ? -1 : 1;
+    if (fa.size() == fb.size())
+        return 0;
     return fa.size() < fb.size() ? -1 : 1;
 }
 
@@ -61,7 +64,9 @@ std::string hex(const std::u16string& text) {
     return out.empty() ? "(empty)" : out;
 }
 
-std::string bytesOf(const tNarrowString& text) { return std::string(text.data(), text.size()); }
+std::string bytesOf(const tNarrowString& text) {
+    return std::string(text.data(), text.size());
+}
 
 } // namespace
 
@@ -118,7 +123,8 @@ TEST(StringUtilitiesFold, KnownUnits) {
         {kLowSurrogate, std::u16string(1, kLowSurrogate)},
         {u'\0', std::u16string(1, u'\0')},
     };
-    for (const tCase& c : cases) EXPECT_EQ(fold(c.unit), c.folded) << "U+" << hex(std::u16string(1, c.unit));
+    for (const tCase& c : cases)
+        EXPECT_EQ(fold(c.unit), c.folded) << "U+" << hex(std::u16string(1, c.unit));
 }
 
 // Sweeps every code unit: only the six ranges change anything, only two units expand to three,
@@ -136,14 +142,16 @@ TEST(StringUtilitiesFold, WholeCodeUnitSpace) {
         const std::u16string folded = fold(unit);
         const tRange* range = nullptr;
         for (const tRange& r : ranges)
-            if (unit >= r.first && unit <= r.last) range = &r;
+            if (unit >= r.first && unit <= r.last)
+                range = &r;
         if (!range) {
             ASSERT_EQ(folded, std::u16string(1, unit)) << hex(folded);
             continue;
         }
         ASSERT_GE(folded.size(), 1u);
         ASSERT_LE(static_cast<int>(folded.size()), range->width) << "U+" << hex(std::u16string(1, unit));
-        if (folded.size() == 3) threeUnits.push_back(unit);
+        if (folded.size() == 3)
+            threeUnits.push_back(unit);
         for (char16_t u : folded) {
             ASSERT_NE(u, 0) << "U+" << hex(std::u16string(1, unit));
             ASSERT_EQ(fold(u), std::u16string(1, u)) << "U+" << hex(std::u16string(1, unit));
@@ -241,31 +249,39 @@ TEST(StringUtilitiesCompare, AgreesWithFoldedReference) {
     auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
     auto spell = [&](const std::vector<size_t>& ids) {
         std::u16string text;
-        for (size_t id : ids) text += tokens[id][pick(tokens[id].size())];
+        for (size_t id : ids)
+            text += tokens[id][pick(tokens[id].size())];
         return text;
     };
     int equal = 0, less = 0, greater = 0;
     for (int round = 0; round < 4000; ++round) {
         std::vector<size_t> ids(pick(7));
-        for (size_t& id : ids) id = pick(tokens.size());
+        for (size_t& id : ids)
+            id = pick(tokens.size());
         const std::u16string a = spell(ids);
         std::u16string b;
         if (round % 2 == 0) {
             // Same tokens; now and then one token changed, dropped or added.
             switch (pick(4)) {
             case 0:
-                if (!ids.empty()) ids[pick(ids.size())] = pick(tokens.size());
+                if (!ids.empty())
+                    ids[pick(ids.size())] = pick(tokens.size());
                 break;
             case 1:
-                if (!ids.empty()) ids.pop_back();
+                if (!ids.empty())
+                    ids.pop_back();
                 break;
-            case 2: ids.push_back(pick(tokens.size())); break;
-            default: break;
+            case 2:
+                ids.push_back(pick(tokens.size()));
+                break;
+            default:
+                break;
             }
             b = spell(ids);
         } else {
             std::vector<size_t> other(pick(7));
-            for (size_t& id : other) id = pick(tokens.size());
+            for (size_t& id : other)
+                id = pick(tokens.size());
             b = spell(other);
         }
         const int expected = referenceCompare(a, b);
@@ -305,7 +321,8 @@ TEST(StringUtilitiesConvert, CodePageForLanguage) {
         uint32_t codePage;
     } cases[] = {{0, 1252}, {1, 1252},  {2, 1252},   {3, 1252},    {4, 932},           {5, 949},
                  {6, 936},  {7, 65535}, {-1, 65535}, {100, 65535}, {INT32_MIN, 65535}, {INT32_MAX, 65535}};
-    for (const auto& c : cases) EXPECT_EQ(codePageForLanguage(c.language), c.codePage) << c.language;
+    for (const auto& c : cases)
+        EXPECT_EQ(codePageForLanguage(c.language), c.codePage) << c.language;
 }
 
 TEST(StringUtilitiesConvert, TextInTheLanguagesCodePage) {

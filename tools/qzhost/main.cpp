@@ -20,14 +20,16 @@ std::string versionText(tZRVersion version) {
 constexpr int kExitUnusable = nQZHOST::kExitUnusable;
 
 int loadOrExplain(nQZHOST::tModuleLoader& loader, const std::string& path) {
-    if (loader.load(path) == 0) return 0;
+    if (loader.load(path) == 0)
+        return 0;
     std::fprintf(stderr, "qzhost: %s\n", loader.getError().c_str());
     return kExitUnusable;
 }
 
 int runVersion(const std::string& path) {
     nQZHOST::tModuleLoader loader;
-    if (int rc = loadOrExplain(loader, path)) return rc;
+    if (int rc = loadOrExplain(loader, path))
+        return rc;
     std::printf("current version:            0x%08X %s\n", loader.getCurrentVersion().getValue(),
                 versionText(loader.getCurrentVersion()).c_str());
     std::printf("oldest compatible version:  0x%08X %s\n", loader.getOldestCompatibleVersion().getValue(),
@@ -37,7 +39,8 @@ int runVersion(const std::string& path) {
 
 int runClasses(const std::string& path) {
     nQZHOST::tModuleLoader loader;
-    if (int rc = loadOrExplain(loader, path)) return rc;
+    if (int rc = loadOrExplain(loader, path))
+        return rc;
     for (uint32_t i = loader.getFirstClassIndex(); i < nQZKOB100::kobRegisteredClassCount(); ++i)
         std::printf("%s\n", nQZKOB100::kobRegisteredClassName(i));
     return 0;
@@ -45,7 +48,8 @@ int runClasses(const std::string& path) {
 
 int runTask(const std::string& path, const std::string& taskPath, const std::string& format) {
     nQZHOST::tModuleLoader loader;
-    if (int rc = loadOrExplain(loader, path)) return rc;
+    if (int rc = loadOrExplain(loader, path))
+        return rc;
     const nQZHOST::tOutputFormat chosen = format == "json"  ? nQZHOST::tOutputFormat::kJson
                                           : format == "csv" ? nQZHOST::tOutputFormat::kCsv
                                                             : nQZHOST::tOutputFormat::kTable;
@@ -61,10 +65,12 @@ int main(int argc, char** argv) {
     std::string modulePath = nQZHOST::defaultModulePath();
     app.add_option("--module", modulePath, "path of the module library")->capture_default_str();
 
-    CLI::App* version = app.add_subcommand("version", "print the module's current and oldest compatible versions");
+    CLI::App* version =
+        app.add_subcommand("version", "print the module's current and oldest compatible versions");
     CLI::App* classes = app.add_subcommand("classes", "print every class the module registers, in order");
     CLI::App* run = app.add_subcommand("run", "run a task file: build, verify and convert its channels");
-    CLI::App* demo = app.add_subcommand("demo", "run the built-in thermocouple task and print volts and degrees");
+    CLI::App* demo =
+        app.add_subcommand("demo", "run the built-in thermocouple task and print volts and degrees");
     std::string taskPath;
     std::string format = "table";
     run->add_option("task", taskPath, "the task file (JSON)")->required();
@@ -78,12 +84,16 @@ int main(int argc, char** argv) {
         const int rc = app.exit(e);
         return rc == 0 ? 0 : kExitUnusable;
     }
-    if (version->parsed()) return runVersion(modulePath);
-    if (classes->parsed()) return runClasses(modulePath);
-    if (run->parsed()) return runTask(modulePath, taskPath, format);
+    if (version->parsed())
+        return runVersion(modulePath);
+    if (classes->parsed())
+        return runClasses(modulePath);
+    if (run->parsed())
+        return runTask(modulePath, taskPath, format);
     if (demo->parsed()) {
         nQZHOST::tModuleLoader loader;
-        if (int rc = loadOrExplain(loader, modulePath)) return rc;
+        if (int rc = loadOrExplain(loader, modulePath))
+            return rc;
         return nQZHOST::runDemo();
     }
     return kExitUnusable;

@@ -12,7 +12,11 @@ namespace nQZCABS100 {
 // containers defines it, so that each one halts through its own hook.
 [[noreturn]] void containerLengthError(const char* kind);
 
-inline void* containerAllocate(size_t bytes) { return _memNewUsingCRT(bytes, 0); }
-inline void containerFree(void* memory) { _memDelete(memory); }
+inline void* containerAllocate(size_t bytes) {
+    return _memNewUsingCRT(bytes, 0);
+}
+inline void containerFree(void* memory) {
+    _memDelete(memory);
+}
 
 } // namespace nQZCABS100

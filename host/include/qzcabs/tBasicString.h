@@ -18,7 +18,8 @@ template <class CharT> struct tCaseSensitiveTraits {
             if (static_cast<U>(*b1) != static_cast<U>(*b2))
                 return static_cast<U>(*b1) < static_cast<U>(*b2) ? -1 : 1;
         }
-        if (b1 == e1) return b2 == e2 ? 0 : -1;
+        if (b1 == e1)
+            return b2 == e2 ? 0 : -1;
         return 1;
     }
 };
@@ -40,7 +41,8 @@ public:
     ~tBasicString() { containerFree(_data); }
 
     tBasicString& operator=(const tBasicString& other) {
-        if (this != &other) assign(other.data(), other.size());
+        if (this != &other)
+            assign(other.data(), other.size());
         return *this;
     }
     tBasicString& operator=(tBasicString&& other) noexcept {
@@ -73,12 +75,15 @@ public:
 
     tBasicString& assign(const CharT* text) { return assign(text, text ? lengthOf(text) : 0); }
     tBasicString& assign(const CharT* text, size_type count) {
-        if (count > max_size()) containerLengthError("basic_string");
+        if (count > max_size())
+            containerLengthError("basic_string");
         if (count > _capacity) {
             // The source may live in our own buffer: copy before releasing it.
             CharT* fresh = allocate(count);
-            if (!fresh) return *this;
-            if (count) std::memcpy(fresh, text, count * sizeof(CharT));
+            if (!fresh)
+                return *this;
+            if (count)
+                std::memcpy(fresh, text, count * sizeof(CharT));
             containerFree(_data);
             _data = fresh;
             _capacity = count;
@@ -86,20 +91,26 @@ public:
             std::memmove(_data, text, count * sizeof(CharT));
         }
         _size = count;
-        if (_data) _data[_size] = CharT();
+        if (_data)
+            _data[_size] = CharT();
         _allocationFailed = false;
         return *this;
     }
 
     tBasicString& append(const CharT* text, size_type count) {
-        if (count > max_size() - _size) containerLengthError("basic_string");
+        if (count > max_size() - _size)
+            containerLengthError("basic_string");
         if (_size + count > _capacity) {
             size_type want = _capacity * 2 > _size + count ? _capacity * 2 : _size + count;
-            if (want > max_size()) want = max_size();
+            if (want > max_size())
+                want = max_size();
             CharT* fresh = allocate(want);
-            if (!fresh) return *this;
-            if (_size) std::memcpy(fresh, _data, _size * sizeof(CharT));
-            if (count) std::memcpy(fresh + _size, text, count * sizeof(CharT));
+            if (!fresh)
+                return *this;
+            if (_size)
+                std::memcpy(fresh, _data, _size * sizeof(CharT));
+            if (count)
+                std::memcpy(fresh + _size, text, count * sizeof(CharT));
             containerFree(_data);
             _data = fresh;
             _capacity = want;
@@ -107,7 +118,8 @@ public:
             std::memmove(_data + _size, text, count * sizeof(CharT));
         }
         _size += count;
-        if (_data) _data[_size] = CharT();
+        if (_data)
+            _data[_size] = CharT();
         return *this;
     }
     tBasicString& append(const CharT* text) { return append(text, text ? lengthOf(text) : 0); }
@@ -119,7 +131,8 @@ public:
 
     void clear() {
         _size = 0;
-        if (_data) _data[0] = CharT();
+        if (_data)
+            _data[0] = CharT();
     }
 
     // Keeps at most count units.
@@ -132,13 +145,16 @@ public:
 
     size_type find(CharT c, size_type from = 0) const {
         for (size_type i = from; i < _size; ++i)
-            if (_data[i] == c) return i;
+            if (_data[i] == c)
+                return i;
         return npos;
     }
 
     tBasicString substr(size_type pos, size_type count = npos) const {
-        if (pos > _size) pos = _size;
-        if (count > _size - pos) count = _size - pos;
+        if (pos > _size)
+            pos = _size;
+        if (count > _size - pos)
+            count = _size - pos;
         tBasicString out(data() + pos, count);
         return out;
     }
@@ -165,7 +181,8 @@ public:
 
     static size_type lengthOf(const CharT* text) {
         size_type n = 0;
-        while (text[n] != CharT()) ++n;
+        while (text[n] != CharT())
+            ++n;
         return n;
     }
 
@@ -181,7 +198,8 @@ private:
     }
     CharT* allocate(size_type count) {
         CharT* p = static_cast<CharT*>(containerAllocate((count + 1) * sizeof(CharT)));
-        if (!p) _allocationFailed = true;
+        if (!p)
+            _allocationFailed = true;
         return p;
     }
 

@@ -21,7 +21,8 @@ public:
     ~tVector() { release(); }
 
     tVector& operator=(const tVector& other) {
-        if (this != &other) assign(other.begin(), other.end());
+        if (this != &other)
+            assign(other.begin(), other.end());
         return *this;
     }
     tVector& operator=(tVector&& other) noexcept {
@@ -54,8 +55,10 @@ public:
     void clearAllocationFailure() { _allocationFailed = false; }
 
     bool reserve(size_type count) {
-        if (count <= _capacity) return true;
-        if (count > max_size()) containerLengthError("vector");
+        if (count <= _capacity)
+            return true;
+        if (count > max_size())
+            containerLengthError("vector");
         T* fresh = static_cast<T*>(containerAllocate(count * sizeof(T)));
         if (!fresh) {
             _allocationFailed = true;
@@ -72,39 +75,50 @@ public:
     }
 
     bool push_back(const T& value) {
-        if (_size == _capacity && !grow()) return false;
+        if (_size == _capacity && !grow())
+            return false;
         new (_data + _size) T(value);
         ++_size;
         return true;
     }
     bool push_back(T&& value) {
-        if (_size == _capacity && !grow()) return false;
+        if (_size == _capacity && !grow())
+            return false;
         new (_data + _size) T(std::move(value));
         ++_size;
         return true;
     }
     void pop_back() {
-        if (_size) _data[--_size].~T();
+        if (_size)
+            _data[--_size].~T();
     }
 
     // Inserts before position index (index <= size).
     bool insert(size_type index, const T& value) {
-        if (index > _size) index = _size;
-        if (!push_back(value)) return false;
-        for (size_type i = _size - 1; i > index; --i) std::swap(_data[i], _data[i - 1]);
+        if (index > _size)
+            index = _size;
+        if (!push_back(value))
+            return false;
+        for (size_type i = _size - 1; i > index; --i)
+            std::swap(_data[i], _data[i - 1]);
         return true;
     }
 
     void erase(size_type index) {
-        if (index >= _size) return;
-        for (size_type i = index; i + 1 < _size; ++i) _data[i] = std::move(_data[i + 1]);
+        if (index >= _size)
+            return;
+        for (size_type i = index; i + 1 < _size; ++i)
+            _data[i] = std::move(_data[i + 1]);
         pop_back();
     }
 
     bool resize(size_type count, const T& fill = T()) {
-        if (count > _size && !reserve(count)) return false;
-        while (_size < count) new (_data + _size++) T(fill);
-        while (_size > count) _data[--_size].~T();
+        if (count > _size && !reserve(count))
+            return false;
+        while (_size < count)
+            new (_data + _size++) T(fill);
+        while (_size > count)
+            _data[--_size].~T();
         return true;
     }
 
@@ -116,18 +130,21 @@ public:
                 _allocationFailed = true;
                 return false;
             }
-            for (const T* p = first; p != last; ++p) fresh.push_back(*p);
+            for (const T* p = first; p != last; ++p)
+                fresh.push_back(*p);
             swap(fresh);
             return true;
         }
         clear();
-        for (const T* p = first; p != last; ++p) new (_data + _size++) T(*p);
+        for (const T* p = first; p != last; ++p)
+            new (_data + _size++) T(*p);
         _allocationFailed = false;
         return true;
     }
 
     void clear() {
-        while (_size) _data[--_size].~T();
+        while (_size)
+            _data[--_size].~T();
     }
 
     void swap(tVector& o) noexcept {
@@ -138,18 +155,22 @@ public:
     }
 
     bool operator==(const tVector& o) const {
-        if (_size != o._size) return false;
+        if (_size != o._size)
+            return false;
         for (size_type i = 0; i < _size; ++i)
-            if (!(_data[i] == o._data[i])) return false;
+            if (!(_data[i] == o._data[i]))
+                return false;
         return true;
     }
     bool operator!=(const tVector& o) const { return !(*this == o); }
 
 private:
     bool grow() {
-        if (_size >= max_size()) containerLengthError("vector");
+        if (_size >= max_size())
+            containerLengthError("vector");
         size_type want = _capacity ? _capacity * 2 : 4;
-        if (want > max_size()) want = max_size();
+        if (want > max_size())
+            want = max_size();
         return reserve(want);
     }
     void release() {

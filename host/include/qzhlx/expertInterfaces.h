@@ -49,17 +49,21 @@ class QZHOST_API tSessionReference {
 public:
     tSessionReference() = default;
     explicit tSessionReference(iReferenceCounted* session) : _session(session) {
-        if (_session) _session->addReference();
+        if (_session)
+            _session->addReference();
     }
     tSessionReference(const tSessionReference& other) : tSessionReference(other._session) {}
     tSessionReference& operator=(const tSessionReference& other) {
-        if (other._session) other._session->addReference();
-        if (_session) _session->removeReference();
+        if (other._session)
+            other._session->addReference();
+        if (_session)
+            _session->removeReference();
         _session = other._session;
         return *this;
     }
     ~tSessionReference() {
-        if (_session) _session->removeReference();
+        if (_session)
+            _session->removeReference();
     }
     iReferenceCounted* get() const { return _session; }
 
@@ -80,7 +84,8 @@ public:
 
 class QZHOST_API iDeviceExpert : public virtual iDeviceExpertAccessor {
 public:
-    virtual void attachToDevice(iDeviceExpertAccessor* accessor, tSessionReference session, tStatus2& status) = 0;
+    virtual void attachToDevice(iDeviceExpertAccessor* accessor, tSessionReference session,
+                                tStatus2& status) = 0;
     virtual void setDeviceExpert(iDeviceExpert* deviceExpert, tStatus2& status) = 0;
     virtual void prepareChannelCreation(tStatus2& status) = 0;
     // The channel's expert one level up from the position, or null.
@@ -115,8 +120,8 @@ public:
 // conversion reverses the order of values.
 class QZHOST_API iChannelExpertScaler : public virtual tObject {
 public:
-    virtual double scale(double value, int32_t limitRole, int32_t direction, int32_t coerce, int32_t& inverted,
-                         tStatus2& status) = 0;
+    virtual double scale(double value, int32_t limitRole, int32_t direction, int32_t coerce,
+                         int32_t& inverted, tStatus2& status) = 0;
     static tClass staticGetClass(int32_t& status);
     static const tClassID classID;
 };
@@ -148,7 +153,8 @@ public:
 class QZHOST_API iAttributeObserver : public virtual tObject {
 public:
     // The attribute has changed; before is a snapshot (a copy) of it as it was.
-    virtual void attributeChanged(const tAttributeBase& before, tAttributeBase& attribute, tStatus2& status) = 0;
+    virtual void attributeChanged(const tAttributeBase& before, tAttributeBase& attribute,
+                                  tStatus2& status) = 0;
     static const tClassID classID;
 };
 
@@ -162,7 +168,8 @@ public:
 class QZHOST_API iChannelTaskFacade : public virtual tObject {
 public:
     // The top expert of the task's channel of this name, or null.
-    virtual iChannelExpert* getChannelExpert(const tCaseInsensitiveBasicString& channelName, tStatus2& status) = 0;
+    virtual iChannelExpert* getChannelExpert(const tCaseInsensitiveBasicString& channelName,
+                                             tStatus2& status) = 0;
     virtual int32_t hasChannel(const tCaseInsensitiveBasicString& channelName, tStatus2& status) = 0;
     // The task gets the channel (created when the task is verified) and the user depends on it.
     virtual void addRequiredChannel(const tCaseInsensitiveBasicString& channelName,
@@ -174,7 +181,8 @@ public:
     // A hidden channel, such as a device's built-in cold-junction sensor, used by the named channel.
     virtual void createLocalChannel(const tLocalChannelSpecification& specification,
                                     const tCaseInsensitiveBasicString& userName, tStatus2& status) = 0;
-    virtual void setChannelFlag(const tCaseInsensitiveBasicString& channelName, int32_t flag, tStatus2& status) = 0;
+    virtual void setChannelFlag(const tCaseInsensitiveBasicString& channelName, int32_t flag,
+                                tStatus2& status) = 0;
     static const tClassID classID;
 };
 

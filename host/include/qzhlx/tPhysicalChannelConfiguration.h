@@ -65,7 +65,9 @@ private:
 class QZHOST_API tLocalChannelSpecification {
 public:
     void setName(const nQZCABS100::tCaseInsensitiveBasicString& name) { _name = name; }
-    void setEndpointDeviceIdentifier(const nQZCABS100::tCaseInsensitiveBasicString& device) { _device = device; }
+    void setEndpointDeviceIdentifier(const nQZCABS100::tCaseInsensitiveBasicString& device) {
+        _device = device;
+    }
     tWideStringList& getPhysicalChannelNameVtrRef() { return _physicalChannelNames; }
     tWideStringList& getScaleNameListRef() { return _scaleNames; }
 

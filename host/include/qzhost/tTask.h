@@ -11,8 +11,8 @@
 #include "qzhost/tAttributeValue.h"
 #include "qzhost/tDeviceSession.h"
 #include "qzhost/tSimulatedDevice.h"
-#include "qztrax/tStatus2.h"
 #include "qzplov/tGenericStatusDescription.h"
+#include "qztrax/tStatus2.h"
 #include "qzyot/storage.h"
 
 namespace nQZHOST {

@@ -11,8 +11,8 @@ QZHOST_API void pkgModulePackageEventLog(int32_t event, const char* moduleFileNa
                                          const char* callbackName, tPackageMainCallback callback);
 
 // Platform event log: one formatted entry.
-QZHOST_API void _kepLogEvent(const char* component, const char* locationPrefix, int32_t number, const char* text,
-                             const char* format, ...) __attribute__((format(printf, 5, 6)));
+QZHOST_API void _kepLogEvent(const char* component, const char* locationPrefix, int32_t number,
+                             const char* text, const char* format, ...) __attribute__((format(printf, 5, 6)));
 
 // Reading back what was logged (tests and the host tool). Each entry is one line of text:
 //   package events: "package event <n> <module> <version> <callback>"

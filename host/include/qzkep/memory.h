@@ -30,7 +30,9 @@ QZHOST_API uint64_t kepFailedAllocationCount();
 // Arms the injection for the life of a scope and disarms it afterwards.
 class tKEPAllocationFault {
 public:
-    explicit tKEPAllocationFault(uint64_t nth, bool persistent = false) { kepFailAllocation(nth, persistent); }
+    explicit tKEPAllocationFault(uint64_t nth, bool persistent = false) {
+        kepFailAllocation(nth, persistent);
+    }
     ~tKEPAllocationFault() { kepClearAllocationFault(); }
     tKEPAllocationFault(const tKEPAllocationFault&) = delete;
     tKEPAllocationFault& operator=(const tKEPAllocationFault&) = delete;

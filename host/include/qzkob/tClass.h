@@ -47,7 +47,8 @@ private:
 // registration of a name already registered is refused (isRegistered() answers false) and logged.
 class QZHOST_API tClassImplementation {
 public:
-    tClassImplementation(const char* name, tCreateFunction create, tDeleteFunction destroy, const tClassID* classID);
+    tClassImplementation(const char* name, tCreateFunction create, tDeleteFunction destroy,
+                         const tClassID* classID);
     ~tClassImplementation();
     tClassImplementation(const tClassImplementation&) = delete;
     tClassImplementation& operator=(const tClassImplementation&) = delete;

@@ -17,7 +17,8 @@ struct tGUID {
         static const char hex[] = "0123456789abcdef";
         int k = 0;
         for (int i = 0; i < 16; ++i) {
-            if (i == 4 || i == 6 || i == 8 || i == 10) text[k++] = '-';
+            if (i == 4 || i == 6 || i == 8 || i == 10)
+                text[k++] = '-';
             text[k++] = hex[bytes[i] >> 4];
             text[k++] = hex[bytes[i] & 15];
         }

@@ -55,7 +55,8 @@ template <class T> const T* kobCast(const tObject* object) {
 } // namespace nQZKOB100
 
 // Inside ___CPPVOXDynamicCast: answer for one more class this object is.
-#define QZ_CAST_AS(Type, id)                                                                                   \
-    do {                                                                                                       \
-        if ((id) == &Type::classID) return static_cast<void*>(static_cast<Type*>(this));                      \
+#define QZ_CAST_AS(Type, id)                                                                                 \
+    do {                                                                                                     \
+        if ((id) == &Type::classID)                                                                          \
+            return static_cast<void*>(static_cast<Type*>(this));                                             \
     } while (0)

@@ -53,19 +53,20 @@ inline bool statusTakes(int32_t current, int32_t code) {
     return code < 0 ? current >= 0 : (code > 0 && current == 0);
 }
 
-inline void raiseStatus(tStatus2& status, int32_t code, const char* component, const char* source, int32_t line,
-                        const iStatus2Description* description = nullptr) {
+inline void raiseStatus(tStatus2& status, int32_t code, const char* component, const char* source,
+                        int32_t line, const iStatus2Description* description = nullptr) {
     if (statusTakes(status.statusCode, code))
         status._allocateImplementationObject(code, component, source, line, description);
 }
 
 // The same rule for a bare 32-bit status.
 inline void raiseBare(int32_t& status, int32_t code) {
-    if (statusTakes(status, code)) status = code;
+    if (statusTakes(status, code))
+        status = code;
 }
 
 } // namespace nQZTRAX100
 
 // Raises a code with the file's own component and source names (kComponent, kSource in scope).
-#define QZ_RAISE(status, code, description)                                                                    \
+#define QZ_RAISE(status, code, description)                                                                  \
     ::nQZTRAX100::raiseStatus((status), (code), kComponent, kSource, __LINE__, (description))

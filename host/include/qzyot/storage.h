@@ -115,7 +115,8 @@ public:
     void getHostURL(tURL& url, tStatus2& status) override;
     void getDeviceName(const nQZKOB100::tGUID& component, tCaseInsensitiveBasicString& name,
                        tStatus2& status) override;
-    void findScale(const tCaseInsensitiveBasicString& name, tScaleSpecification& scale, tStatus2& status) override;
+    void findScale(const tCaseInsensitiveBasicString& name, tScaleSpecification& scale,
+                   tStatus2& status) override;
 
     void setHostURL(const tCaseInsensitiveBasicString& url);
     void addDevice(const nQZKOB100::tGUID& component, const tCaseInsensitiveBasicString& name);

@@ -11,13 +11,18 @@ constexpr int32_t kErrorVersionTooNew = -50252;
 constexpr int32_t kErrorVersionTooOld = -50253;
 } // namespace
 
-tZRVersion getCurrentVersion(int32_t&) { return tZRVersion(kCurrentVersion); }
+tZRVersion getCurrentVersion(int32_t&) {
+    return tZRVersion(kCurrentVersion);
+}
 
-tZRVersion getOldestCompatibleVersion(int32_t&) { return tZRVersion(kOldestCompatibleVersion); }
+tZRVersion getOldestCompatibleVersion(int32_t&) {
+    return tZRVersion(kOldestCompatibleVersion);
+}
 
 void compareVersion(const tZRVersion& desiredNewest, const tZRVersion& desiredOldest, int32_t& status,
                     const char* component) {
-    if (status < 0) return;
+    if (status < 0)
+        return;
 
     const uint32_t newest = desiredNewest.getValue();
     const uint32_t oldest = desiredOldest.getValue();
@@ -29,7 +34,8 @@ void compareVersion(const tZRVersion& desiredNewest, const tZRVersion& desiredOl
     else if (oldest > kCurrentVersion)
         result = kErrorVersionTooNew;
     nQZTRAX100::raiseBare(status, result);
-    if (status >= 0) return;
+    if (status >= 0)
+        return;
 
     char oldestText[32], newestText[32], installedOldest[32], installedNewest[32];
     desiredOldest.toString(oldestText, sizeof oldestText);
@@ -39,14 +45,16 @@ void compareVersion(const tZRVersion& desiredNewest, const tZRVersion& desiredOl
 
     const nQZTRAX100::tCheckSite site{nQZTRAX100::kCheckLevelWarning, "CHECK(kepStatusIsNonfatal(status))",
                                       "qztovku", "objects/codegen/qztovk/version", __LINE__};
-    if (!nQZTRAX100::evalCheck(site)) return;
+    if (!nQZTRAX100::evalCheck(site))
+        return;
     nQZTRAX100::notificationAction(site);
     nQZTRAX100::tTrace& trace = nQZTRAX100::tTrace::getInstance();
     trace.putPrefix(site);
     if (component)
-        trace.putf("version check failed with status = %d. Component '%s' desires the range %s - %s however the "
-                   "installed range is %s - %s",
-                   status, component, oldestText, newestText, installedOldest, installedNewest);
+        trace.putf(
+            "version check failed with status = %d. Component '%s' desires the range %s - %s however the "
+            "installed range is %s - %s",
+            status, component, oldestText, newestText, installedOldest, installedNewest);
     else
         trace.putf("version check failed with status = %d. The calling component desires the range %s - %s "
                    "however the installed range is %s - %s",

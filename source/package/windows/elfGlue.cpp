@@ -3,6 +3,10 @@
 #include "package/windows/tmplW32.h"
 
 namespace {
-__attribute__((constructor)) void moduleLoaded() { nQZTOVK100::DllMain(nullptr, nQZTOVK100::kDllProcessAttach, nullptr); }
-__attribute__((destructor)) void moduleUnloading() { nQZTOVK100::DllMain(nullptr, nQZTOVK100::kDllProcessDetach, nullptr); }
+__attribute__((constructor)) void moduleLoaded() {
+    nQZTOVK100::DllMain(nullptr, nQZTOVK100::kDllProcessAttach, nullptr);
+}
+__attribute__((destructor)) void moduleUnloading() {
+    nQZTOVK100::DllMain(nullptr, nQZTOVK100::kDllProcessDetach, nullptr);
+}
 } // namespace

@@ -19,6 +19,7 @@
 
 namespace nQZTOVK100 {
 // The version, then when, for what and with what the module was built.
-constexpr char kModuleVersionText[] = "2.2.0f0 " __DATE__ " " __TIME__ " qztovku linux " QZ_BUILD_ARCHITECTURE
-                                      " gcc-" QZ_STRINGIFY(__GNUC__) "." QZ_STRINGIFY(__GNUC_MINOR__) " " QZ_BUILD_CONFIGURATION;
+constexpr char kModuleVersionText[] =
+    "2.2.0f0 " __DATE__ " " __TIME__ " qztovku linux " QZ_BUILD_ARCHITECTURE
+    " gcc-" QZ_STRINGIFY(__GNUC__) "." QZ_STRINGIFY(__GNUC_MINOR__) " " QZ_BUILD_CONFIGURATION;
 } // namespace nQZTOVK100

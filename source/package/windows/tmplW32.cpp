@@ -36,8 +36,10 @@ void sendPackageEvent(int32_t event) {
 void fillModulePath() {
     Dl_info info{};
     const char* path = nullptr;
-    if (dladdr(reinterpret_cast<void*>(&fillModulePath), &info) != 0) path = info.dli_fname;
-    if (!path || !*path) path = "Unknown";
+    if (dladdr(reinterpret_cast<void*>(&fillModulePath), &info) != 0)
+        path = info.dli_fname;
+    if (!path || !*path)
+        path = "Unknown";
     std::strncpy(gModulePath, path, kPathCapacity - 1);
     gModulePath[kPathCapacity - 1] = 0;
 }
@@ -52,7 +54,8 @@ void logStageFailure(const char* format, int32_t status, int32_t line) {
 } // namespace
 
 int32_t zrMain(int32_t stage) {
-    if (stage == gFaultStage) return gFaultStatus;
+    if (stage == gFaultStage)
+        return gFaultStatus;
     return 0;
 }
 
@@ -101,7 +104,9 @@ int32_t DllMain(void*, uint32_t reason, void*) {
     }
 }
 
-tPackageStageMarks packageStageMarks() { return {gFirstStage, gAttachComplete}; }
+tPackageStageMarks packageStageMarks() {
+    return {gFirstStage, gAttachComplete};
+}
 
 void setPackageStageFault(int32_t stage, int32_t status) {
     gFaultStage = status == 0 ? -1 : stage;
@@ -111,18 +116,36 @@ void setPackageStageFault(int32_t stage, int32_t status) {
 } // namespace nQZTOVK100
 
 // Every object and container of the module comes from the platform allocator.
-void* operator new(size_t size) { return _memNewUsingCRT(size, 0); }
-void* operator new[](size_t size) { return _memNewUsingCRT(size, 0); }
-void* operator new(size_t size, const std::nothrow_t&) noexcept { return _memNewUsingCRT(size, 0); }
-void* operator new[](size_t size, const std::nothrow_t&) noexcept { return _memNewUsingCRT(size, 0); }
-void operator delete(void* memory) noexcept { _memDelete(memory); }
-void operator delete[](void* memory) noexcept { _memDelete(memory); }
-void operator delete(void* memory, size_t) noexcept { _memDelete(memory); }
-void operator delete[](void* memory, size_t) noexcept { _memDelete(memory); }
+void* operator new(size_t size) {
+    return _memNewUsingCRT(size, 0);
+}
+void* operator new[](size_t size) {
+    return _memNewUsingCRT(size, 0);
+}
+void* operator new(size_t size, const std::nothrow_t&) noexcept {
+    return _memNewUsingCRT(size, 0);
+}
+void* operator new[](size_t size, const std::nothrow_t&) noexcept {
+    return _memNewUsingCRT(size, 0);
+}
+void operator delete(void* memory) noexcept {
+    _memDelete(memory);
+}
+void operator delete[](void* memory) noexcept {
+    _memDelete(memory);
+}
+void operator delete(void* memory, size_t) noexcept {
+    _memDelete(memory);
+}
+void operator delete[](void* memory, size_t) noexcept {
+    _memDelete(memory);
+}
 
 namespace {
 // A place for a debugger to stop before the process halts.
-__attribute__((noinline)) void containerLengthDebugHook() { asm volatile(""); }
+__attribute__((noinline)) void containerLengthDebugHook() {
+    asm volatile("");
+}
 } // namespace
 
 namespace nQZCABS100 {
