@@ -5,13 +5,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "qzkep/eventLog.h"
 #include "qzkob/tClass.h"
-
-#ifndef QZ_DEFAULT_MODULE_PATH
-#define QZ_DEFAULT_MODULE_PATH "libqztovku.so"
-#endif
 
 namespace nQZHOST {
 
@@ -23,6 +20,8 @@ using tVersionCheck = void (*)(const tZRVersion&, const tZRVersion&, int32_t&, c
 constexpr char kCurrentSymbol[] = "_ZN10nQZTOVK10017getCurrentVersionERi";
 constexpr char kOldestSymbol[] = "_ZN10nQZTOVK10026getOldestCompatibleVersionERi";
 constexpr char kCompareSymbol[] = "_ZN10nQZTOVK10014compareVersionERK10tZRVersionS2_RiPKc";
+
+constexpr char kModuleFileName[] = "libqztovku.so";
 
 std::string versionText(tZRVersion version) {
     char text[32];
@@ -90,9 +89,38 @@ void tModuleLoader::unload() {
     _handle = nullptr;
 }
 
+// The first module file on the host library's own search path, as dlopen would search it from
+// here: the host library's run path names the build tree's module folder in a build, and the
+// host library's own folder once installed.
 std::string defaultModulePath() {
     const char* chosen = std::getenv("QZTOVKU_MODULE");
-    return chosen && *chosen ? chosen : QZ_DEFAULT_MODULE_PATH;
+    if (chosen && *chosen)
+        return chosen;
+    std::string found = kModuleFileName;
+    Dl_info self{};
+    if (!dladdr(reinterpret_cast<void*>(&defaultModulePath), &self) || !self.dli_fname)
+        return found;
+    void* host = dlopen(self.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
+    if (!host)
+        return found;
+    Dl_serinfo size{};
+    if (dlinfo(host, RTLD_DI_SERINFOSIZE, &size) == 0) {
+        std::unique_ptr<char[]> buffer(new char[size.dls_size]);
+        auto* paths = reinterpret_cast<Dl_serinfo*>(buffer.get());
+        *paths = size;
+        if (dlinfo(host, RTLD_DI_SERINFOSIZE, paths) == 0 && dlinfo(host, RTLD_DI_SERINFO, paths) == 0) {
+            for (unsigned int i = 0; i < paths->dls_cnt; ++i) {
+                std::string candidate = std::string(paths->dls_serpath[i].dls_name) + "/" + kModuleFileName;
+                if (char* real = realpath(candidate.c_str(), nullptr)) {
+                    found = real;
+                    std::free(real);
+                    break;
+                }
+            }
+        }
+    }
+    dlclose(host);
+    return found;
 }
 
 } // namespace nQZHOST
