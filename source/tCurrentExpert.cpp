@@ -210,7 +210,7 @@ nQZHLX200::tAttributeBase* tCurrentExpert::getAttribute(int32_t attributeID, tSt
     case kAttrShuntResistorValue:
         return &_shuntResistance;
     default:
-        return tTovkan::getAttribute(attributeID, status);
+        return tTransducerExpert::getAttribute(attributeID, status);
     }
 }
 

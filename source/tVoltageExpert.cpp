@@ -147,7 +147,7 @@ nQZHLX200::tAttributeBase* tVoltageExpert::getAttribute(int32_t attributeID, tSt
         return &_maximum;
     if (attributeID == kAttrMin)
         return &_minimum;
-    return tTovkan::getAttribute(attributeID, status);
+    return tTransducerExpert::getAttribute(attributeID, status);
 }
 
 } // namespace nQZTOVK100

@@ -68,8 +68,9 @@ tClassImplementation::tClassImplementation(const char* name, tCreateFunction cre
                                            const tClassID* classID)
     : _name(nullptr), _create(create), _delete(destroy), _classID(classID), _registered(false) {
     const char* text = name ? name : "";
-    _name = new char[std::strlen(text) + 1];
-    std::strcpy(_name, text);
+    const size_t length = std::strlen(text) + 1;
+    _name = new char[length];
+    std::memcpy(_name, text, length);
     tRegistry& r = registry();
     std::lock_guard<std::mutex> guard(r.lock);
     for (const tClassImplementation* c : r.classes) {

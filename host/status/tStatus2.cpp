@@ -59,7 +59,8 @@ tStatus2::tStatus2(const tStatus2& other)
 }
 
 tStatus2& tStatus2::operator=(const tStatus2& other) {
-    _assign(other);
+    if (this != &other)
+        _assign(other);
     return *this;
 }
 

@@ -54,6 +54,8 @@ public:
     }
     tSessionReference(const tSessionReference& other) : tSessionReference(other._session) {}
     tSessionReference& operator=(const tSessionReference& other) {
+        if (this == &other)
+            return *this;
         if (other._session)
             other._session->addReference();
         if (_session)
