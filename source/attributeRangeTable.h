@@ -127,16 +127,12 @@ void applyAttributeRangeTable(const tAttributeRangeRow (&rows)[N], nQZHLX200::iA
 // class answers for the interface's ID itself before deferring to the broker's.
 #define QZ_DEFINE_ATTRIBUTE_RANGE_INITIALIZER(Name, rows)                                                    \
     namespace nQZTOVK100 {                                                                                   \
-    const nQZKOB100::tClassID Name::classID{"nQZTOVK100::" #Name};                                           \
+    QZ_DEFINE_CLASS(Name)                                                                                    \
     Name::~Name() = default;                                                                                 \
     void* Name::___CPPVOXDynamicCast(const nQZKOB100::tClassID* id) {                                        \
         QZ_CAST_AS(Name, id);                                                                                \
         QZ_CAST_AS(nQZHLX200::iAttributeRangeInitializer, id);                                               \
         return nQZHLX200::iAttributeRangeInitializer::___CPPVOXDynamicCast(id);                              \
-    }                                                                                                        \
-    nQZKOB100::tClass Name::getClass(int32_t& status) const {                                                \
-        static nQZKOB100::tClass record;                                                                     \
-        return boundClassRecord(record, &classID, status);                                                   \
     }                                                                                                        \
     nQZKOB100::tObject* Name::___KOBGetTObject() {                                                           \
         return static_cast<nQZKOB100::tObject*>(this);                                                       \

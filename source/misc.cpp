@@ -62,8 +62,8 @@ iChannelExpertScaler* findScalerAbove(iChannelExpert& expert, tStatus2& status) 
     const nQZKOB100::tClass scalerClass = iChannelExpertScaler::staticGetClass(bare);
     iChannelExpertScaler* scaler =
         kobCast<iChannelExpertScaler>(expert.findInterfaceAbove(scalerClass, status));
-    if (!scaler && status.isNotFatal())
-        status.setCode(kErrorRequiredObjectMissing);
+    if (!scaler)
+        raiseBareCode(status, kErrorRequiredObjectMissing);
     return scaler;
 }
 
@@ -128,12 +128,41 @@ void reportRequiredObjectMissing(tStatus2& status) {
     QZ_RAISE(status, kErrorRequiredObjectMissing, nullptr);
 }
 
+void raiseBareCode(tStatus2& status, int32_t code) {
+    if (nQZTRAX100::statusTakes(status.getCode(), code))
+        status.setCode(code);
+}
+
+void raiseNamingChannel(tStatus2& status, int32_t code, const tCaseInsensitiveBasicString& channelName,
+                        const char* component, const char* source, int32_t line) {
+    if (!nQZTRAX100::statusTakes(status.getCode(), code))
+        return;
+    // A description that cannot be built still leaves the code.
+    tStatus2 scratch;
+    nQZPLOV100::tGenericStatusDescription description;
+    description.set(nQZPLOV100::kUsageChannelName, channelName, scratch);
+    nQZTRAX100::raiseStatus(status, code, component, source, line,
+                            scratch.isFatal() ? nullptr : &description);
+}
+
+bool copyText(tCaseInsensitiveBasicString& to, const tCaseInsensitiveBasicString& from, tStatus2& status) {
+    if (status.isFatal())
+        return false;
+    tCaseInsensitiveBasicString copy(from);
+    if (copy.allocationFailed()) {
+        QZ_RAISE(status, kErrorOutOfMemory, nullptr);
+        return false;
+    }
+    to.swap(copy);
+    return true;
+}
+
 nQZHLX200::iInputProviderExpert* requireInputProviderExpert(tObject* object, tStatus2& status) {
     if (status.isFatal())
         return nullptr;
     auto* provider = kobCast<nQZHLX200::iInputProviderExpert>(object);
     if (!provider)
-        status.setCode(kErrorRequiredObjectMissing);
+        raiseBareCode(status, kErrorRequiredObjectMissing);
     return provider;
 }
 

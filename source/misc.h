@@ -41,6 +41,21 @@ void appendChannelNameToStatus(const nQZCABS100::tCaseInsensitiveBasicString& ch
 // -89000 (kErrorRequiredObjectMissing), raised with this file's origin and no description.
 void reportRequiredObjectMissing(nQZTRAX100::tStatus2& status);
 
+// The code alone (no description, no origin), by the first-error rule.
+void raiseBareCode(nQZTRAX100::tStatus2& status, int32_t code);
+
+// The code with a generic description that names the channel (usage 0), raised with the caller's
+// origin by the first-error rule. Use QZ_RAISE_FOR_CHANNEL.
+void raiseNamingChannel(nQZTRAX100::tStatus2& status, int32_t code,
+                        const nQZCABS100::tCaseInsensitiveBasicString& channelName, const char* component,
+                        const char* source, int32_t line);
+#define QZ_RAISE_FOR_CHANNEL(status, code, channelName)                                                      \
+    ::nQZTOVK100::raiseNamingChannel((status), (code), (channelName), kComponent, kSource, __LINE__)
+
+// to := a copy of from; -50352 (and to unchanged) when the copy cannot be allocated.
+bool copyText(nQZCABS100::tCaseInsensitiveBasicString& to,
+              const nQZCABS100::tCaseInsensitiveBasicString& from, nQZTRAX100::tStatus2& status);
+
 // Null on an error status; otherwise the pointer, or null with -89000 when it is null.
 template <class T> T* requireNonNull(T* pointer, nQZTRAX100::tStatus2& status) {
     if (status.isFatal())

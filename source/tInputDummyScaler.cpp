@@ -32,7 +32,7 @@ void storeSample(unsigned char* at, double value) {
 
 } // namespace
 
-const nQZKOB100::tClassID tInputDummyScaler::classID{"nQZTOVK100::tInputDummyScaler"};
+QZ_DEFINE_CLASS(tInputDummyScaler)
 
 tInputDummyScaler& tInputDummyScaler::operator=(const tInputDummyScaler& other) {
     if (this != &other) {
@@ -50,11 +50,6 @@ tInputDummyScaler::~tInputDummyScaler() {
 void* tInputDummyScaler::___CPPVOXDynamicCast(const nQZKOB100::tClassID* id) {
     QZ_CAST_AS(tInputDummyScaler, id);
     return nQZBRIV100::tReferenceCountingScaler::___CPPVOXDynamicCast(id);
-}
-
-nQZKOB100::tClass tInputDummyScaler::getClass(int32_t& status) const {
-    static nQZKOB100::tClass record;
-    return boundClassRecord(record, &classID, status);
 }
 
 nQZKOB100::tObject* tInputDummyScaler::___KOBGetTObject() {

@@ -5,18 +5,13 @@
 
 namespace nQZTOVK100 {
 
-const nQZKOB100::tClassID tNullScaler::classID{"nQZTOVK100::tNullScaler"};
+QZ_DEFINE_CLASS(tNullScaler)
 
 tNullScaler::~tNullScaler() = default;
 
 void* tNullScaler::___CPPVOXDynamicCast(const nQZKOB100::tClassID* id) {
     QZ_CAST_AS(tNullScaler, id);
     return nQZBRIV100::tReferenceCountingScaler::___CPPVOXDynamicCast(id);
-}
-
-nQZKOB100::tClass tNullScaler::getClass(int32_t& status) const {
-    static nQZKOB100::tClass record;
-    return boundClassRecord(record, &classID, status);
 }
 
 nQZKOB100::tObject* tNullScaler::___KOBGetTObject() {

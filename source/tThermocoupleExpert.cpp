@@ -112,17 +112,6 @@ const char16_t* connectionNameOf(int32_t type) {
     }
 }
 
-// A value an expert writes below or into its own bookkeeping: state 2, committed (and put back
-// when the commit fails), skipped when it is there already and nothing would be committed.
-template <class T> void writeExpertValue(tAttribute<T>& attribute, const T& value, tStatus2& status) {
-    if (status.isFatal())
-        return;
-    if (attribute.getState() == kAttributeStateExpert && attribute.getDesiredValue() == value &&
-        !attribute.hasCommittalStrategy())
-        return;
-    attribute.setAttributeValueAndCommit(kAttributeStateExpert, value, status);
-}
-
 // A signed or unsigned flag attribute's value; -89000 for any other kind.
 bool readFlag(tAttributeBase& attribute, tStatus2& status) {
     if (auto* unsignedFlag = attributeCast<tAttribute<uint32_t>>(&attribute))
@@ -131,16 +120,6 @@ bool readFlag(tAttributeBase& attribute, tStatus2& status) {
         return signedFlag->getAttributeValueRef(status) != 0;
     reportRequiredObjectMissing(status);
     return false;
-}
-
-bool copyText(tText& to, const tText& from, tStatus2& status) {
-    tText copy(from);
-    if (copy.allocationFailed()) {
-        QZ_RAISE(status, kErrorOutOfMemory, nullptr);
-        return false;
-    }
-    to.swap(copy);
-    return true;
 }
 
 // Errors that arise while the user changes an attribute name the channel the change was made on,
@@ -167,30 +146,43 @@ void nameChannelInStatus(const tText& channelName, tStatus2& status) {
 
 } // namespace
 
-const nQZKOB100::tClassID tThermocoupleExpert::classID{"nQZTOVK100::tThermocoupleExpert"};
+// In export order, with the rank of each in the order of binding and reset.
+const tOwnAttribute tThermocoupleExpert::kAttributes[] = {
+    QZ_OWN_ATTRIBUTE(tThermocoupleExpert, _cjcSource, kRoleReset | kRoleExport | kRoleMarkValid, 0),
+    QZ_OWN_ATTRIBUTE(tThermocoupleExpert, _cjcValue, kRoleReset | kRoleExport | kRoleMarkValid, 1),
+    QZ_OWN_ATTRIBUTE(tThermocoupleExpert, _cjcChannel, kRoleReset | kRoleExport | kRoleMarkValid, 3),
+    QZ_OWN_ATTRIBUTE(tThermocoupleExpert, _thermocoupleType,
+                     kRoleReset | kRoleExport | kRoleMarkValid | kRoleEntersConversion | kRoleNamesConnection,
+                     4),
+    QZ_OWN_ATTRIBUTE(tThermocoupleExpert, _builtInCjcChannelName, kRoleReset | kRoleExport | kRoleMarkValid,
+                     6),
+    QZ_OWN_ATTRIBUTE(tThermocoupleExpert, _scaleType, kRoleReset | kRoleExport | kRoleMarkValid, 5),
+    QZ_OWN_ATTRIBUTE(tThermocoupleExpert, _leadOffsetVoltage,
+                     kRoleReset | kRoleExport | kRoleMarkValid | kRoleEntersConversion, 2),
+};
+
+namespace {
+// The range initializer depends on the device (getAttributeRangeInitializerClassName).
+const tExpertDeclaration kDeclaration = declareExpert<tThermocoupleExpert>(
+    nullptr, tThermocoupleExpert::kAttributes, kOptionResetRangeOnReinitialization);
+} // namespace
+
+QZ_DEFINE_CLASS(tThermocoupleExpert)
 
 tThermocoupleExpert::tThermocoupleExpert()
-    : _thermocoupleType(kAttrThermocoupleType), _cjcSource(kAttrCjcSource), _cjcValue(kAttrCjcValue),
-      _cjcChannel(kAttrCjcChannel), _builtInCjcChannelName(kAttrBuiltInCjcChannelName),
-      _scaleType(kAttrThermocoupleScaleType), _leadOffsetVoltage(kAttrLeadOffsetVoltage),
-      _cjcUnits(kUnitsDegC) {}
+    : tTransducerExpert(kDeclaration), _thermocoupleType(kAttrThermocoupleType), _cjcSource(kAttrCjcSource),
+      _cjcValue(kAttrCjcValue), _cjcChannel(kAttrCjcChannel),
+      _builtInCjcChannelName(kAttrBuiltInCjcChannelName), _scaleType(kAttrThermocoupleScaleType),
+      _leadOffsetVoltage(kAttrLeadOffsetVoltage), _cjcUnits(kUnitsDegC) {}
 
 // The expressions and attributes go with the expert; the facade, the cold-junction channel's expert
 // and any hidden channel are the task's.
 tThermocoupleExpert::~tThermocoupleExpert() = default;
 
-void tThermocoupleExpert::onAttach(tStatus2&) {}
-
 // ---- attributes ----
 
 uint32_t tThermocoupleExpert::currentType(tStatus2& status) {
     return static_cast<uint32_t>(_thermocoupleType.getAttributeValueRef(status));
-}
-
-tAttributeBase* tThermocoupleExpert::findBelow(int32_t attributeID, tStatus2& status) {
-    if (status.isFatal() || !_lowerExpert)
-        return nullptr;
-    return _lowerExpert->findAttribute(attributeID, status);
 }
 
 tAttribute<int32_t>* tThermocoupleExpert::findBuiltInCjcVariant(tStatus2& status) {
@@ -217,26 +209,7 @@ void tThermocoupleExpert::getAttributeRangeInitializerClassName(nQZCABS100::tNar
         name.assign(chosen);
 }
 
-void tThermocoupleExpert::initializeAttributes(tStatus2& status) {
-    if (status.isFatal())
-        return;
-    if (_initialized == 1) {
-        // Observed: the channel links follow the defaults.
-        _cjcSource.resetAttributeToDefaultAndCommit(status);
-        _cjcValue.resetAttributeToDefaultAndCommit(status);
-        _leadOffsetVoltage.resetAttributeToDefaultAndCommit(status);
-        _cjcChannel.resetAttributeToDefaultAndCommit(status);
-        _thermocoupleType.resetAttributeToDefaultAndCommit(status);
-        _scaleType.resetAttributeToDefaultAndCommit(status);
-        _builtInCjcChannelName.resetAttributeToDefaultAndCommit(status);
-        tTransducerExpert::initializeAttributes(status);
-        return;
-    }
-
-    _cjcChannel.checkAttributeAllocation(status);
-    _builtInCjcChannelName.checkAttributeAllocation(status);
-    if (status.isFatal())
-        return;
+void tThermocoupleExpert::bindAttributes(tStatus2& status) {
     _taskFacade = nQZKOB100::kobCast<nQZHLX200::iChannelTaskFacade>(_accessor);
     if (!_taskFacade) {
         reportRequiredObjectMissing(status);
@@ -247,62 +220,10 @@ void tThermocoupleExpert::initializeAttributes(tStatus2& status) {
     findBuiltInCjcVariant(status);
     if (status.isFatal())
         return;
-    for (tAttributeBase* attribute :
-         {static_cast<tAttributeBase*>(&_cjcSource), static_cast<tAttributeBase*>(&_cjcValue),
-          static_cast<tAttributeBase*>(&_leadOffsetVoltage), static_cast<tAttributeBase*>(&_cjcChannel),
-          static_cast<tAttributeBase*>(&_thermocoupleType), static_cast<tAttributeBase*>(&_scaleType),
-          static_cast<tAttributeBase*>(&_builtInCjcChannelName)})
-        attribute->setOwner(_accessor);
     // The range initializer does not know 10704.
     _scaleType.setDefaultValue(kScaleTypePolynomial, status);
     _cjcSource.setObserver(this);
     _cjcChannel.setObserver(this);
-    tTransducerExpert::initializeAttributes(status);
-}
-
-nQZHLX200::tAttributeBase* tThermocoupleExpert::getAttribute(int32_t attributeID, tStatus2& status) {
-    if (status.isFatal())
-        return nullptr;
-    switch (attributeID) {
-    case kAttrCjcChannel:
-        return &_cjcChannel;
-    case kAttrCjcSource:
-        return &_cjcSource;
-    case kAttrCjcValue:
-        return &_cjcValue;
-    case kAttrThermocoupleType:
-        return &_thermocoupleType;
-    case kAttrBuiltInCjcChannelName:
-        return &_builtInCjcChannelName;
-    case kAttrThermocoupleScaleType:
-        return &_scaleType;
-    case kAttrLeadOffsetVoltage:
-        return &_leadOffsetVoltage;
-    case kAttrConnectionName:
-    case kAttrChannelTerminalNames:
-    case kAttrDeviceTerminalNames:
-        // The connection is named after the type: a new type composes it again.
-        if (_initialized == 1 && _thermocoupleType.getCurrentValue() != _connectionType)
-            _connectionName.setValidMark(0);
-        break;
-    default:
-        break;
-    }
-    return tTransducerExpert::getAttribute(attributeID, status);
-}
-
-void tThermocoupleExpert::exportUserDesiredValues(nQZKOB100::iObjectWriter& writer, tStatus2& status) {
-    if (status.isFatal())
-        return;
-    for (tAttributeBase* attribute :
-         {static_cast<tAttributeBase*>(&_cjcSource), static_cast<tAttributeBase*>(&_cjcValue),
-          static_cast<tAttributeBase*>(&_cjcChannel), static_cast<tAttributeBase*>(&_thermocoupleType),
-          static_cast<tAttributeBase*>(&_builtInCjcChannelName), static_cast<tAttributeBase*>(&_scaleType),
-          static_cast<tAttributeBase*>(&_leadOffsetVoltage), static_cast<tAttributeBase*>(&_maximum),
-          static_cast<tAttributeBase*>(&_minimum)})
-        attribute->exportUserDesiredValue(writer, status);
-    if (_lowerExpert)
-        _lowerExpert->exportUserDesiredValues(writer, status);
 }
 
 void tThermocoupleExpert::updateConnectionInfo(tStatus2& status) {
@@ -313,7 +234,6 @@ void tThermocoupleExpert::updateConnectionInfo(tStatus2& status) {
         _connectionName.assignValueIfDifferent(name, status);
     if (status.isFatal())
         return;
-    _connectionType = type;
     tTovkan::updateConnectionInfo(status);
 }
 
@@ -332,7 +252,7 @@ void tThermocoupleExpert::attributeChanged(const tAttributeBase& before, tAttrib
 }
 
 void tThermocoupleExpert::writeBuiltInCjcChannelName(const tText& name, tStatus2& status) {
-    writeExpertValue(_builtInCjcChannelName, name, status);
+    pushExpertValue(_builtInCjcChannelName, name, status);
 }
 
 void tThermocoupleExpert::joinCjcChannel(const tText& name, tStatus2& status) {
@@ -518,22 +438,14 @@ void tThermocoupleExpert::deleteChannel(tText channelName, tStatus2& status) {
 
 // ---- verification ----
 
-void tThermocoupleExpert::verifyConfiguration(tStatus2& status) {
-    if (status.isFatal())
-        return;
-    _rangeChanged = 0;
-    if (_channelName.empty())
-        return;
+void tThermocoupleExpert::verifySteps(tStatus2& status) {
     verifyCjcSource(status);
     applyTcDeviceFlag(status);
-    if (status.isNotFatal()) {
-        if (_thermocoupleType.getValidMark() == 0 || _leadOffsetVoltage.getValidMark() == 0)
-            _rangeChanged = 1;
+    // A new type or lead offset pushes the range again (the base's rule for what enters the
+    // conversion).
+    if (status.isNotFatal())
         _tableMode = _scaleType.getAttributeValueRef(status) == kScaleTypeTable ? 1 : 0;
-    }
     verifyRange(status);
-    tTransducerExpert::verifyConfiguration(status);
-    appendChannelNameToStatus(_channelName, status);
 }
 
 void tThermocoupleExpert::verifyCjcSource(tStatus2& status) {
@@ -553,7 +465,7 @@ void tThermocoupleExpert::verifyCjcSource(tStatus2& status) {
             QZ_RAISE(status, kErrorBuiltInCjcUnavailable, nullptr);
             return;
         }
-        writeExpertValue(*enable, uint32_t{1}, status);
+        pushExpertValue(*enable, uint32_t{1}, status);
         auto* reported = attributeCast<tAttribute<double>>(findBelow(kAttrBuiltInCjcTemperature, status));
         if (!requireNonNull(reported, status))
             return;
@@ -566,7 +478,7 @@ void tThermocoupleExpert::verifyCjcSource(tStatus2& status) {
             auto* enable = requireNonNull(attributeCast<tAttribute<uint32_t>>(found), status);
             if (!enable)
                 return;
-            writeExpertValue(*enable, uint32_t{0}, status);
+            pushExpertValue(*enable, uint32_t{0}, status);
         }
     }
     if (source == kCjcSourceChannel ||
@@ -705,10 +617,8 @@ double tThermocoupleExpert::assumedCjcTemperature(int32_t limitRole) const {
     return _cjcTemperature;
 }
 
-void tThermocoupleExpert::convertToPhysical(double& value, int32_t limitRole, int32_t coerce,
-                                            int32_t& inverted, tStatus2& status) {
-    if (status.isFatal())
-        return;
+void tThermocoupleExpert::physicalFromElectrical(double& value, int32_t limitRole, int32_t coerce,
+                                                 tStatus2& status) {
     const uint32_t type = currentType(status);
     const double lead = _leadOffsetVoltage.getAttributeValueRef(status);
     // Limits made for another type would clamp into that type's range.
@@ -734,17 +644,12 @@ void tThermocoupleExpert::convertToPhysical(double& value, int32_t limitRole, in
         const double hottest = nQZFLAV100::getThermocoupleMaxTemperature(type, status);
         temperature = clamp(temperature, coldest, hottest);
     }
-    if (status.isFatal())
-        return;
-    value = temperature;
-    if (_rangeReversed == 1)
-        inverted = inverted == 0 ? 1 : 0;
+    if (status.isNotFatal())
+        value = temperature;
 }
 
-void tThermocoupleExpert::convertToElectrical(double& value, int32_t limitRole, int32_t coerce,
-                                              int32_t& inverted, tStatus2& status) {
-    if (status.isFatal())
-        return;
+void tThermocoupleExpert::electricalFromPhysical(double& value, int32_t limitRole, int32_t coerce,
+                                                 tStatus2& status) {
     const uint32_t type = currentType(status);
     const double coldest = nQZFLAV100::getThermocoupleMinTemperature(type, status);
     const double hottest = nQZFLAV100::getThermocoupleMaxTemperature(type, status);
@@ -772,27 +677,6 @@ void tThermocoupleExpert::convertToElectrical(double& value, int32_t limitRole, 
     if (coerce != 0)
         volts = clamp(volts, _electricalLow, _electricalHigh);
     value = volts + lead;
-    if (_rangeReversed == 1)
-        inverted = inverted == 0 ? 1 : 0;
-}
-
-nQZVRQL200::iInputExpression* tThermocoupleExpert::getNormalizedInputExpression(tStatus2& status) {
-    if (status.isFatal() || !_lowerExpert)
-        return nullptr;
-    int32_t bare = 0;
-    nQZHLX200::iInputProviderExpert* provider = requireInputProviderExpert(
-        _lowerExpert->findInterfaceBelow(nQZHLX200::iInputProviderExpert::staticGetClass(bare), status),
-        status);
-    int32_t changed = 0;
-    return provider ? provider->getInputExpression(changed, status) : nullptr;
-}
-
-double tThermocoupleExpert::normalizedToElectrical(double value, tStatus2&) {
-    return value;
-}
-
-double tThermocoupleExpert::electricalToNormalized(double value, tStatus2&) {
-    return value;
 }
 
 // ---- the chain ----
@@ -837,7 +721,7 @@ nQZVRQL200::iInputExpression* tThermocoupleExpert::buildChannelCjc(uint32_t type
     if (scaleName->getAttributeValueRef(status).empty()) {
         // Without a custom scale the channel measures in degC, unless the user chose its units.
         if (units->getState() != kAttributeStateUser)
-            writeExpertValue(*units, int32_t{kUnitsDegC}, status);
+            pushExpertValue(*units, int32_t{kUnitsDegC}, status);
         _cjcUnits = units->getAttributeValueRef(status);
     } else {
         _cjcUnits = kUnitsDegC;
@@ -912,9 +796,7 @@ nQZVRQL200::iInputExpression* tThermocoupleExpert::getTemperatureInput() const {
                            : _temperaturePolynomialExpression.getInputPtr();
 }
 
-void tThermocoupleExpert::buildScalingChain(tStatus2& status) {
-    if (status.isFatal() || _channelName.empty())
-        return;
+void tThermocoupleExpert::buildSteps(tStatus2& status) {
     _cjcFromChannel = 0;
     const uint32_t type = currentType(status);
     if (_thermocoupleType.getValidMark() == 0 || _scaleType.getValidMark() == 0) {
@@ -941,19 +823,13 @@ void tThermocoupleExpert::buildScalingChain(tStatus2& status) {
             _rangeChanged = 1;
     }
 
-    int32_t bare = 0;
-    nQZHLX200::iInputProviderExpert* provider = nullptr;
-    if (status.isNotFatal() && _lowerExpert)
-        provider = nQZKOB100::kobCast<nQZHLX200::iInputProviderExpert>(
-            _lowerExpert->findInterfaceBelow(nQZHLX200::iInputProviderExpert::staticGetClass(bare), status));
-    if (!requireNonNull(provider, status)) {
-        appendChannelNameToStatus(_channelName, status);
-        return;
-    }
     const double lead = _leadOffsetVoltage.getAttributeValueRef(status);
-    _microvoltExpression.setScalingValues(kMicrovoltsPerVolt, -kMicrovoltsPerVolt * lead);
     // The device's expression may have changed too.
-    _microvoltExpression.setInputPtr(provider->getInputExpression(_rangeChanged, status));
+    nQZVRQL200::iInputExpression* volts = lowerInputExpression(_rangeChanged, status);
+    if (status.isFatal())
+        return;
+    _microvoltExpression.setScalingValues(kMicrovoltsPerVolt, -kMicrovoltsPerVolt * lead);
+    _microvoltExpression.setInputPtr(volts);
 
     nQZVRQL200::iInputExpression* head = nullptr;
     if (source == kCjcSourceChannel) {
@@ -970,17 +846,6 @@ void tThermocoupleExpert::buildScalingChain(tStatus2& status) {
         else
             _temperaturePolynomialExpression.setInputPtr(head);
     }
-
-    tTransducerExpert::buildScalingChain(status);
-    if (status.isNotFatal()) {
-        for (tAttributeBase* attribute :
-             {static_cast<tAttributeBase*>(&_thermocoupleType), static_cast<tAttributeBase*>(&_scaleType),
-              static_cast<tAttributeBase*>(&_cjcChannel), static_cast<tAttributeBase*>(&_cjcSource),
-              static_cast<tAttributeBase*>(&_cjcValue), static_cast<tAttributeBase*>(&_builtInCjcChannelName),
-              static_cast<tAttributeBase*>(&_leadOffsetVoltage)})
-            attribute->setValidMark(1);
-    }
-    appendChannelNameToStatus(_channelName, status);
 }
 
 nQZVRQL200::iInputExpression* tThermocoupleExpert::getInputExpression(int32_t& changed, tStatus2& status) {
@@ -1010,22 +875,6 @@ nQZVRQL200::iInputExpression* tThermocoupleExpert::getInputExpression(int32_t& c
         changed = 1;
     return _tableMode == 1 ? static_cast<nQZVRQL200::iInputExpression*>(&_temperatureTableExpression)
                            : &_temperaturePolynomialExpression;
-}
-
-// ---- tObject ----
-
-void* tThermocoupleExpert::___CPPVOXDynamicCast(const nQZKOB100::tClassID* id) {
-    QZ_CAST_AS(tThermocoupleExpert, id);
-    return tTransducerExpert::___CPPVOXDynamicCast(id);
-}
-
-nQZKOB100::tClass tThermocoupleExpert::getClass(int32_t& status) const {
-    static nQZKOB100::tClass record;
-    return boundClassRecord(record, &classID, status);
-}
-
-nQZKOB100::tObject* tThermocoupleExpert::___KOBGetTObject() {
-    return static_cast<nQZKOB100::tObject*>(this);
 }
 
 } // namespace nQZTOVK100

@@ -30,6 +30,8 @@ enum tScaleType : int32_t {};
 // Verification and chain building redo only what a cleared valid mark or the range-changed mark
 // asks for; a successful chain build marks the expert's own attributes valid.
 class tThermocoupleExpert : public tTransducerExpert, public virtual nQZHLX200::iAttributeObserver {
+    QZ_REGISTERED_OBJECT(tThermocoupleExpert, tTransducerExpert)
+
 public:
     using tChannelNameAttribute =
         nQZHLX200::tAttributeObservable<tText, nQZHLX200::tChannelNameAttributeSerializationStrategy>;
@@ -37,60 +39,22 @@ public:
     tThermocoupleExpert();
     ~tThermocoupleExpert() override;
 
-    // --- tTovkan's own operations ---
-    bool isInputProvider() override { return true; }
-    bool isOutputProvider() override { return false; }
-    void onAttach(nQZTRAX100::tStatus2& status) override;
-    // First call: binds the attributes, takes the task facade from the accessor and observes 4149 and
-    // 4148, then the base's initialisation (range initializers). Later calls reset the own
-    // attributes to their defaults (the observer hears of 4149 and 4148) before the base's.
-    void initializeAttributes(nQZTRAX100::tStatus2& status) override;
-    // Volts (lower expert) to degrees Celsius and back. The cold junction is taken at 50 degC for a
-    // minimum, 0 degC for a maximum and at the temperature in use for any other value; coerce clamps
-    // into the electrical limits and the type's temperature range, without it a value outside them
-    // gives -200077.
-    void convertToPhysical(double& value, int32_t limitRole, int32_t coerce, int32_t& inverted,
-                           nQZTRAX100::tStatus2& status) override;
-    void convertToElectrical(double& value, int32_t limitRole, int32_t coerce, int32_t& inverted,
-                             nQZTRAX100::tStatus2& status) override;
     // 8649 := "Thermocouple-<type>", then the terminal lists.
     void updateConnectionInfo(nQZTRAX100::tStatus2& status) override;
     // The built-in-CJC initializer when the device's 7506 names a built-in sensor, else the plain one.
     void getAttributeRangeInitializerClassName(nQZCABS100::tNarrowString& name) override;
 
-    // --- tTransducerExpert's own operations ---
-    // The lower provider's expression: the device's volts.
-    nQZVRQL200::iInputExpression* getNormalizedInputExpression(nQZTRAX100::tStatus2& status) override;
-    double normalizedToElectrical(double value, nQZTRAX100::tStatus2& status) override;
-    double electricalToNormalized(double value, nQZTRAX100::tStatus2& status) override;
-
-    // --- tObject ---
-    void* ___CPPVOXDynamicCast(const nQZKOB100::tClassID* id) override;
-    const void* ___CPPVOXDynamicCast(const nQZKOB100::tClassID* id) const {
-        return const_cast<tThermocoupleExpert*>(this)->___CPPVOXDynamicCast(id);
-    }
-    nQZKOB100::tClass getClass(int32_t& status) const override;
-    nQZKOB100::tObject* ___KOBGetTObject() override;
-
-    // --- Host interfaces ---
     // Also forgets the cold-junction channel's expert, which is the task's.
     void deleteChannel(tText channelName, nQZTRAX100::tStatus2& status) override;
-    // The cold-junction source checked (and the device's reported temperature taken), the range
-    // checked against the type, the electrical limits computed, then the base's range push.
-    void verifyConfiguration(nQZTRAX100::tStatus2& status) override;
-    // Links the expressions for the current type, scale type and cold-junction source, then the
-    // base's read-back of the device's range.
-    void buildScalingChain(nQZTRAX100::tStatus2& status) override;
-    void exportUserDesiredValues(nQZKOB100::iObjectWriter& writer, nQZTRAX100::tStatus2& status) override;
     // The temperature polynomial or table expression, the cold-junction channel's expression linked
     // in first when the cold junction comes from a channel; an attached TEDS linear expression as it is.
     nQZVRQL200::iInputExpression* getInputExpression(int32_t& changed, nQZTRAX100::tStatus2& status) override;
-    // 4148, 4149, 4150, 4176, 6431, 10704 and 12216, then the base's.
-    nQZHLX200::tAttributeBase* getAttribute(int32_t attributeID, nQZTRAX100::tStatus2& status) override;
     // 4149 or 4148 changed: the task's channel links follow. A failure puts the links and 6431 back
     // as they were (the observed attribute itself comes back from its snapshot).
     void attributeChanged(const nQZHLX200::tAttributeBase& before, nQZHLX200::tAttributeBase& attribute,
                           nQZTRAX100::tStatus2& status) override;
+
+    static const tOwnAttribute kAttributes[];
 
     // --- What tests look at ---
     double getElectricalLow() const { return _electricalLow; }
@@ -114,12 +78,26 @@ public:
     }
     const nQZVRQL200::tInputAddExpression& getSumExpression() const { return _sumExpression; }
 
-    static const nQZKOB100::tClassID classID;
+protected:
+    // Takes the task facade from the accessor, reports a 7506 of the wrong kind, gives 10704 its
+    // default and observes 4149 and 4148.
+    void bindAttributes(nQZTRAX100::tStatus2& status) override;
+    // The cold-junction source checked (and the device's reported temperature taken), the range
+    // checked against the type and the electrical limits computed.
+    void verifySteps(nQZTRAX100::tStatus2& status) override;
+    // Links the expressions for the current type, scale type and cold-junction source.
+    void buildSteps(nQZTRAX100::tStatus2& status) override;
+    // Volts (lower expert) to degrees Celsius and back. The cold junction is taken at 50 degC for a
+    // minimum, 0 degC for a maximum and at the temperature in use for any other value; coerce clamps
+    // into the electrical limits and the type's temperature range, without it a value outside them
+    // gives -200077.
+    void physicalFromElectrical(double& value, int32_t limitRole, int32_t coerce,
+                                nQZTRAX100::tStatus2& status) override;
+    void electricalFromPhysical(double& value, int32_t limitRole, int32_t coerce,
+                                nQZTRAX100::tStatus2& status) override;
 
 private:
     uint32_t currentType(nQZTRAX100::tStatus2& status);
-    // The lower expert's attribute of that ID anywhere below, or null.
-    nQZHLX200::tAttributeBase* findBelow(int32_t attributeID, nQZTRAX100::tStatus2& status);
     // The lower expert's 7506 as a signed attribute; null when it has none, -89000 when it is another kind.
     nQZHLX200::tAttribute<int32_t>* findBuiltInCjcVariant(nQZTRAX100::tStatus2& status);
     double assumedCjcTemperature(int32_t limitRole) const;
@@ -187,9 +165,8 @@ private:
     int32_t _cjcFromChannel = 0;
     double _electricalLow = 0.0;
     double _electricalHigh = 0.0;
-    // The type the electrical limits and the connection name were made for (0: none yet).
+    // The type the electrical limits were made for (0: none yet).
     uint32_t _limitsType = 0;
-    int32_t _connectionType = 0;
     double _cjcTemperature = 25.0;
 };
 

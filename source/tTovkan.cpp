@@ -209,14 +209,13 @@ double tTovkan::scale(double value, int32_t limitRole, int32_t direction, int32_
         if (_lowerExpert)
             neighbour = kobCast<iChannelExpertScaler>(_lowerExpert->findInterfaceBelow(scalerClass, status));
         if (!neighbour) {
-            if (status.isNotFatal())
-                status.setCode(kErrorRequiredObjectMissing);
+            raiseBareCode(status, kErrorRequiredObjectMissing);
             return value;
         }
     } else if (_upperExpert) {
         neighbour = kobCast<iChannelExpertScaler>(_upperExpert->findInterfaceAbove(scalerClass, status));
-        if (!neighbour && status.isNotFatal())
-            status.setCode(kErrorRequiredObjectMissing);
+        if (!neighbour)
+            raiseBareCode(status, kErrorRequiredObjectMissing);
     }
     if (status.isFatal())
         return value;
@@ -336,14 +335,7 @@ void tTovkan::updateConnectionInfo(tStatus2& status) {
 }
 
 void tTovkan::setChannelName(const tText& channelName, tStatus2& status) {
-    if (status.isFatal())
-        return;
-    tText copy(channelName);
-    if (copy.allocationFailed()) {
-        QZ_RAISE(status, kErrorOutOfMemory, nullptr);
-        return;
-    }
-    _channelName.swap(copy);
+    copyText(_channelName, channelName, status);
 }
 
 } // namespace nQZTOVK100

@@ -28,21 +28,14 @@ void raiseBrokerStatus(tStatus2& status, int32_t bare) {
         QZ_RAISE(status, bare, nullptr);
 }
 
-bool copyText(tText& to, const tText& from, tStatus2& status) {
-    tText copy(from);
-    if (copy.allocationFailed()) {
-        QZ_RAISE(status, kErrorOutOfMemory, nullptr);
-        return false;
-    }
-    to.swap(copy);
-    return true;
-}
-
 } // namespace
 
 const nQZKOB100::tClassID tTransducerExpert::classID{"nQZTOVK100::tTransducerExpert"};
 
 tTransducerExpert::tTransducerExpert() : _maximum(kAttrMax), _minimum(kAttrMin) {}
+
+tTransducerExpert::tTransducerExpert(const tExpertDeclaration& declaration)
+    : _maximum(kAttrMax), _minimum(kAttrMin), _declaration(&declaration) {}
 
 tTransducerExpert::~tTransducerExpert() = default;
 
@@ -79,21 +72,94 @@ void tTransducerExpert::applyRangeInitializer(const nQZCABS100::tNarrowString& c
     raiseBrokerStatus(status, fresh);
 }
 
+void* tTransducerExpert::declaredSelf() {
+    if (!_self && _declaration)
+        _self = ___CPPVOXDynamicCast(_declaration->classID);
+    return _self;
+}
+
+nQZHLX200::tAttributeBase* tTransducerExpert::findOwnAttribute(int32_t attributeID) {
+    if (!_declaration)
+        return nullptr;
+    void* self = declaredSelf();
+    for (uint32_t i = 0; i < _declaration->attributeCount; ++i) {
+        nQZHLX200::tAttributeBase& attribute = _declaration->attributes[i].attribute(self);
+        if (attribute.getID() == attributeID)
+            return &attribute;
+    }
+    return nullptr;
+}
+
+bool tTransducerExpert::isAnyOwnAttributeUnprocessed(uint32_t role) {
+    if (!_declaration)
+        return false;
+    void* self = declaredSelf();
+    for (uint32_t i = 0; i < _declaration->attributeCount; ++i) {
+        const tOwnAttribute& row = _declaration->attributes[i];
+        if ((row.roles & role) != 0 && row.attribute(self).getValidMark() == 0)
+            return true;
+    }
+    return false;
+}
+
+void tTransducerExpert::forEachOwnAttributeInResetOrder(void (*action)(nQZHLX200::tAttributeBase&,
+                                                                       const tOwnAttribute&,
+                                                                       tTransducerExpert&, tStatus2&),
+                                                        tStatus2& status) {
+    if (!_declaration)
+        return;
+    void* self = declaredSelf();
+    for (uint32_t rank = 0; rank < _declaration->attributeCount; ++rank)
+        for (uint32_t i = 0; i < _declaration->attributeCount; ++i)
+            if (_declaration->attributes[i].resetRank == rank)
+                action(_declaration->attributes[i].attribute(self), _declaration->attributes[i], *this,
+                       status);
+}
+
+void tTransducerExpert::bindAttributes(tStatus2&) {}
+
 void tTransducerExpert::initializeAttributes(tStatus2& status) {
     if (status.isFatal())
         return;
     if (_initialized == 1) {
-        _minimum.resetAttributeToDefaultAndCommit(status);
-        _maximum.resetAttributeToDefaultAndCommit(status);
-        _connectionName.resetAttributeToDefaultAndCommit(status);
-        _channelTerminalNames.resetAttributeToDefaultAndCommit(status);
-        _deviceTerminalNames.resetAttributeToDefaultAndCommit(status);
+        forEachOwnAttributeInResetOrder(
+            [](nQZHLX200::tAttributeBase& attribute, const tOwnAttribute& row, tTransducerExpert&,
+               tStatus2& s) {
+                if ((row.roles & kRoleReset) != 0)
+                    row.resetAndCommit(attribute, s);
+            },
+            status);
+        if (!_declaration || (_declaration->options & kOptionResetRangeOnReinitialization) != 0) {
+            _minimum.resetAttributeToDefaultAndCommit(status);
+            _maximum.resetAttributeToDefaultAndCommit(status);
+            _connectionName.resetAttributeToDefaultAndCommit(status);
+            _channelTerminalNames.resetAttributeToDefaultAndCommit(status);
+            _deviceTerminalNames.resetAttributeToDefaultAndCommit(status);
+        }
         return;
     }
+    initializeFirstTime(status);
+    // Set whatever the first run reported, for an expert that asks for it: a later call must
+    // then never reset what the user set.
+    if (_declaration && (_declaration->options & kOptionInitializedWhateverHappened) != 0)
+        _initialized = 1;
+}
 
+void tTransducerExpert::initializeFirstTime(tStatus2& status) {
+    forEachOwnAttributeInResetOrder([](nQZHLX200::tAttributeBase& attribute, const tOwnAttribute& row,
+                                       tTransducerExpert&,
+                                       tStatus2& s) { row.checkAllocation(attribute, s); },
+                                    status);
     _connectionName.checkAttributeAllocation(status);
     _channelTerminalNames.checkAttributeAllocation(status);
     _deviceTerminalNames.checkAttributeAllocation(status);
+    if (status.isFatal())
+        return;
+    forEachOwnAttributeInResetOrder([](nQZHLX200::tAttributeBase& attribute, const tOwnAttribute&,
+                                       tTransducerExpert& expert,
+                                       tStatus2&) { attribute.setOwner(expert.getAccessor()); },
+                                    status);
+    bindAttributes(status);
     if (status.isFatal())
         return;
     _maximum.setOwner(_accessor);
@@ -135,16 +201,94 @@ void tTransducerExpert::initializeAttributes(tStatus2& status) {
     _initialized = 1;
 }
 
-void tTransducerExpert::convertToPhysical(double& value, int32_t, int32_t, int32_t&, tStatus2& status) {
-    if (status.isFatal() || !_tedsLinearExpression)
-        return;
-    value = _tedsLinearExpression->scaleForward(electricalToNormalized(value, status), status);
+void tTransducerExpert::getAttributeRangeInitializerClassName(nQZCABS100::tNarrowString& name) {
+    if (_declaration && _declaration->rangeInitializer)
+        name.assign(_declaration->rangeInitializer);
 }
 
-void tTransducerExpert::convertToElectrical(double& value, int32_t, int32_t, int32_t&, tStatus2& status) {
-    if (status.isFatal() || !_tedsLinearExpression)
+void tTransducerExpert::physicalFromElectrical(double& value, int32_t, int32_t, tStatus2& status) {
+    const double normalized = electricalToNormalized(value, status);
+    value = _tedsLinearExpression ? _tedsLinearExpression->scaleForward(normalized, status) : normalized;
+}
+
+void tTransducerExpert::electricalFromPhysical(double& value, int32_t, int32_t, tStatus2& status) {
+    const double normalized =
+        _tedsLinearExpression ? _tedsLinearExpression->scaleReverse(value, status) : value;
+    value = normalizedToElectrical(normalized, status);
+}
+
+void tTransducerExpert::convertToPhysical(double& value, int32_t limitRole, int32_t coerce, int32_t& inverted,
+                                          tStatus2& status) {
+    if (status.isFatal())
         return;
-    value = normalizedToElectrical(_tedsLinearExpression->scaleReverse(value, status), status);
+    if (!_declaration) {
+        if (_tedsLinearExpression)
+            value = _tedsLinearExpression->scaleForward(electricalToNormalized(value, status), status);
+        return;
+    }
+    double converted = value;
+    physicalFromElectrical(converted, limitRole, coerce, status);
+    if (status.isFatal())
+        return;
+    value = converted;
+    if (_rangeReversed == 1)
+        inverted = inverted == 0 ? 1 : 0;
+}
+
+void tTransducerExpert::convertToElectrical(double& value, int32_t limitRole, int32_t coerce,
+                                            int32_t& inverted, tStatus2& status) {
+    if (status.isFatal())
+        return;
+    if (!_declaration) {
+        if (_tedsLinearExpression)
+            value = normalizedToElectrical(_tedsLinearExpression->scaleReverse(value, status), status);
+        return;
+    }
+    double converted = value;
+    electricalFromPhysical(converted, limitRole, coerce, status);
+    if (status.isFatal())
+        return;
+    value = converted;
+    if (_rangeReversed == 1)
+        inverted = inverted == 0 ? 1 : 0;
+}
+
+nQZVRQL200::iInputExpression* tTransducerExpert::lowerInputExpression(int32_t& changed, tStatus2& status) {
+    if (status.isFatal())
+        return nullptr;
+    nQZHLX200::iInputProviderExpert* provider = nullptr;
+    if (_lowerExpert) {
+        int32_t bare = 0;
+        const nQZKOB100::tClass providerClass = nQZHLX200::iInputProviderExpert::staticGetClass(bare);
+        provider = nQZKOB100::kobCast<nQZHLX200::iInputProviderExpert>(
+            _lowerExpert->findInterfaceBelow(providerClass, status));
+    }
+    if (status.isFatal())
+        return nullptr;
+    if (!provider) {
+        QZ_RAISE(status, kErrorRequiredObjectMissing, nullptr);
+        return nullptr;
+    }
+    return provider->getInputExpression(changed, status);
+}
+
+nQZVRQL200::iInputExpression* tTransducerExpert::getNormalizedInputExpression(tStatus2& status) {
+    int32_t ignored = 0;
+    return lowerInputExpression(ignored, status);
+}
+
+double tTransducerExpert::normalizedToElectrical(double value, tStatus2&) {
+    return value;
+}
+
+double tTransducerExpert::electricalToNormalized(double value, tStatus2&) {
+    return value;
+}
+
+nQZHLX200::tAttributeBase* tTransducerExpert::findBelow(int32_t attributeID, tStatus2& status) {
+    if (status.isFatal() || !_lowerExpert)
+        return nullptr;
+    return _lowerExpert->findAttribute(attributeID, status);
 }
 
 iChannelExpert* tTransducerExpert::createChannel(const tText& channelName,
@@ -195,10 +339,32 @@ tAttribute<double>* tTransducerExpert::pushLimitToLowerExpert(int32_t attributeI
     return limit;
 }
 
+void tTransducerExpert::verifySteps(tStatus2&) {}
+
+void tTransducerExpert::buildSteps(tStatus2&) {}
+
 void tTransducerExpert::verifyConfiguration(tStatus2& status) {
     if (status.isFatal())
         return;
-    if (_maximum.getValidMark() == 1 && _minimum.getValidMark() == 1 && _rangeChanged == 0)
+    if (!_declaration) {
+        pushRange(status);
+        return;
+    }
+    _rangeChanged = 0;
+    if (!_channelName.empty()) {
+        verifySteps(status);
+        pushRange(status);
+    }
+    appendChannelNameToStatus(_channelName, status);
+}
+
+void tTransducerExpert::pushRange(tStatus2& status) {
+    if (status.isFatal())
+        return;
+    // Nothing changed since the last push: neither the limits, nor a value the conversion uses,
+    // nor the device's range read back since.
+    if (_maximum.getValidMark() == 1 && _minimum.getValidMark() == 1 && _rangeChanged == 0 &&
+        !isAnyOwnAttributeUnprocessed(kRoleEntersConversion))
         return;
     if (_minimum.getDesiredValue() >= _maximum.getDesiredValue()) {
         reportConflictingAttributeValues(_minimum, _maximum, _channelName, kComponent, kSource, __LINE__,
@@ -236,6 +402,26 @@ void tTransducerExpert::verifyConfiguration(tStatus2& status) {
 void tTransducerExpert::buildScalingChain(tStatus2& status) {
     if (status.isFatal())
         return;
+    if (!_declaration) {
+        readBackRange(status);
+        return;
+    }
+    if (!_channelName.empty()) {
+        buildSteps(status);
+        readBackRange(status);
+        if (status.isNotFatal()) {
+            void* self = declaredSelf();
+            for (uint32_t i = 0; i < _declaration->attributeCount; ++i)
+                if ((_declaration->attributes[i].roles & kRoleMarkValid) != 0)
+                    _declaration->attributes[i].attribute(self).setValidMark(1);
+        }
+    }
+    appendChannelNameToStatus(_channelName, status);
+}
+
+void tTransducerExpert::readBackRange(tStatus2& status) {
+    if (status.isFatal())
+        return;
     if (_rangeChanged == 1 && _lowerMaximum && _lowerMinimum) {
         double lowerMaximum = _lowerMaximum->getAttributeValueRef(status);
         double lowerMinimum = _lowerMinimum->getAttributeValueRef(status);
@@ -268,19 +454,52 @@ nQZHLX200::tAttributeBase* tTransducerExpert::findAttribute(int32_t attributeID,
 }
 
 void tTransducerExpert::exportUserDesiredValues(nQZKOB100::iObjectWriter& writer, tStatus2& status) {
+    if (_declaration) {
+        if (status.isFatal())
+            return;
+        void* self = declaredSelf();
+        for (uint32_t i = 0; i < _declaration->attributeCount; ++i)
+            if ((_declaration->attributes[i].roles & kRoleExport) != 0)
+                _declaration->attributes[i].attribute(self).exportUserDesiredValue(writer, status);
+    }
     _maximum.exportUserDesiredValue(writer, status);
     _minimum.exportUserDesiredValue(writer, status);
     if (_lowerExpert)
         _lowerExpert->exportUserDesiredValues(writer, status);
 }
 
+bool tTransducerExpert::connectionNamedForOtherValues() {
+    void* self = declaredSelf();
+    uint32_t key = 0;
+    bool differs = _connectionKeysValid == 0;
+    for (uint32_t i = 0; i < _declaration->attributeCount && key < kMaxConnectionKeys; ++i) {
+        const tOwnAttribute& row = _declaration->attributes[i];
+        if ((row.roles & kRoleNamesConnection) == 0)
+            continue;
+        const auto* value = nQZHLX200::attributeCast<tAttribute<int32_t>>(&row.attribute(self));
+        const int32_t current = value ? value->getCurrentValue() : 0;
+        if (current != _connectionKeys[key])
+            differs = true;
+        _connectionKeys[key++] = current;
+    }
+    _connectionKeysValid = 1;
+    return differs && key > 0;
+}
+
 nQZHLX200::tAttributeBase* tTransducerExpert::getAttribute(int32_t attributeID, tStatus2& status) {
     if (status.isFatal())
         return nullptr;
+    if (nQZHLX200::tAttributeBase* own = findOwnAttribute(attributeID))
+        return own;
     if (attributeID == kAttrMax)
         return &_maximum;
     if (attributeID == kAttrMin)
         return &_minimum;
+    // The connection is named after some of the expert's values: a change composes it again.
+    const bool connection = attributeID == kAttrConnectionName || attributeID == kAttrChannelTerminalNames ||
+                            attributeID == kAttrDeviceTerminalNames;
+    if (connection && _declaration && _initialized == 1 && connectionNamedForOtherValues())
+        _connectionName.setValidMark(0);
     return tTovkan::getAttribute(attributeID, status);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "classRegistration.h"
 #include "iTedsSensor.h"
 #include "qzkob/tGUID.h"
 #include "tTovkan.h"
@@ -14,18 +15,108 @@ namespace nQZTOVK100 {
 
 class tInputTEDSLinearScaleExpression;
 
+// What the base does with one of an expert's own attributes. Every row is owned (its owner bound
+// at the first initialisation, its allocation checked there) and served by getAttribute.
+enum tAttributeRole : uint32_t {
+    // Reset to its default (and committed) by every later initialisation.
+    kRoleReset = 1u << 0,
+    // Written by exportUserDesiredValues, in the order of the rows.
+    kRoleExport = 1u << 1,
+    // Marked valid after a good chain build.
+    kRoleMarkValid = 1u << 2,
+    // Enters convertToElectrical: a change makes the next verification push the range again.
+    kRoleEntersConversion = 1u << 3,
+    // A 32-bit attribute the connection is named after: a change composes 8649 again.
+    kRoleNamesConnection = 1u << 4,
+};
+
+// One row of an expert's attribute table; write it with QZ_OWN_ATTRIBUTE.
+struct tOwnAttribute {
+    nQZHLX200::tAttributeBase& (*attribute)(void* expert);
+    int32_t (*resetAndCommit)(nQZHLX200::tAttributeBase& attribute, nQZTRAX100::tStatus2& status);
+    void (*checkAllocation)(const nQZHLX200::tAttributeBase& attribute, nQZTRAX100::tStatus2& status);
+    uint32_t roles;
+    // Position in the order of binding and reset, where it differs from the order of the rows.
+    uint32_t resetRank;
+};
+
+namespace detail {
+template <class E, class A, A E::*kMember> nQZHLX200::tAttributeBase& ownAttribute(void* expert) {
+    return static_cast<E*>(expert)->*kMember;
+}
+template <class A>
+int32_t resetOwnAttribute(nQZHLX200::tAttributeBase& attribute, nQZTRAX100::tStatus2& status) {
+    // The attribute's own reset: an observable one tells its observer.
+    return static_cast<A&>(attribute).resetAttributeToDefaultAndCommit(status);
+}
+template <class A>
+void checkOwnAttribute(const nQZHLX200::tAttributeBase& attribute, nQZTRAX100::tStatus2& status) {
+    static_cast<const A&>(attribute).checkAttributeAllocation(status);
+}
+} // namespace detail
+
+// A row of the table: the expert's class, the attribute member, its roles and its rank in the
+// order of binding and reset.
+#define QZ_OWN_ATTRIBUTE(Class, member, roles, resetRank)                                                    \
+    ::nQZTOVK100::tOwnAttribute {                                                                            \
+        &::nQZTOVK100::detail::ownAttribute<Class, decltype(Class::member), &Class::member>,                 \
+            &::nQZTOVK100::detail::resetOwnAttribute<decltype(Class::member)>,                               \
+            &::nQZTOVK100::detail::checkOwnAttribute<decltype(Class::member)>, (roles), (resetRank)          \
+    }
+
+// What a concrete expert tells its base: its class, its range initializer and its attribute
+// table (in the order of export).
+struct tExpertDeclaration {
+    const nQZKOB100::tClassID* classID;
+    // The registered class name; null when the expert chooses it (getAttributeRangeInitializerClassName).
+    const char* rangeInitializer;
+    const tOwnAttribute* attributes;
+    uint32_t attributeCount;
+    uint32_t options;
+};
+
+// Options of a declaration.
+enum tExpertOption : uint32_t {
+    // A later initialisation also resets 6110, 6109 and the connection attributes.
+    kOptionResetRangeOnReinitialization = 1u << 0,
+    // The initialised mark is set after the first run whatever it reported (a later call then
+    // never resets what the user set).
+    kOptionInitializedWhateverHappened = 1u << 1,
+};
+
+template <class E, uint32_t kCount>
+constexpr tExpertDeclaration declareExpert(const char* rangeInitializer, const tOwnAttribute (&rows)[kCount],
+                                           uint32_t options = 0) {
+    return {&E::classID, rangeInitializer, rows, kCount, options};
+}
+template <class E>
+constexpr tExpertDeclaration declareExpert(const char* rangeInitializer, uint32_t options = 0) {
+    return {&E::classID, rangeInitializer, nullptr, 0, options};
+}
+
 // Base of the experts for physical sensors: adds the channel range in physical units (6109, 6110),
 // binds the attributes and applies the range initializers at initialisation, pushes the range
 // converted into electrical units into the lower expert at verification and reads the device's
 // coerced range back at chain building. A TEDS linear scale plugs in through the TEDS linear
 // expression link.
 //
-// A concrete expert overrides getAttributeRangeInitializerClassName, convertToPhysical and
-// convertToElectrical (toggling inverted when its conversion decreases; going through the TEDS
-// linear expression when one is attached), getNormalizedInputExpression, normalizedToElectrical,
-// electricalToNormalized, getInputExpression, getClass and ___KOBGetTObject, and usually
-// getAttribute (own IDs first, then this class's), verifyConfiguration and buildScalingChain
-// (its own checks, then this class's body, then appendChannelNameToStatus on a failure).
+// How to add an expert (one .h/.cpp pair, one registration row, its tests):
+// 1. Derive from tTransducerExpert, put QZ_REGISTERED_OBJECT(tMyExpert, tTransducerExpert) in the
+//    class and QZ_DEFINE_EXPERT_CLASS(tMyExpert) in the .cpp (class ID, casts, getClass).
+// 2. Declare the own attributes as members (constructed with their ID) and list them once in a
+//    constant table of QZ_OWN_ATTRIBUTE rows, in export order, with their roles; hand
+//    declareExpert<tMyExpert>(range initializer, table, options) to this constructor.
+// 3. Supply the formulas: electricalToNormalized / normalizedToElectrical when the normalised
+//    quantity is not the device's value, or physicalFromElectrical / electricalFromPhysical for a
+//    conversion that is not "TEDS or normalised"; verifySteps / buildSteps for the expert's own
+//    checks and expressions; getInputExpression when it hands up an expression of its own.
+// 4. Add the row to the registration table (source/classRegistration.cpp) at its place.
+// The base then serves getAttribute, export, ownership, resets, valid marks, the guards, the
+// channel check, the channel name on failures, the TEDS branch and the inverted toggle.
+//
+// An expert without a declaration (an abstract use, as the tests make) gets the bare steps: the
+// range push and read-back without the skeleton around them, and conversions that only go
+// through a TEDS linear expression.
 //
 // Without a lower expert the stack below is simply empty: findAttribute ends with this expert's
 // own attributes (null, no error), initializeAttributes applies no device initializer, the range
@@ -34,14 +125,17 @@ class tInputTEDSLinearScaleExpression;
 class tTransducerExpert : public tTovkan {
 public:
     tTransducerExpert();
+    explicit tTransducerExpert(const tExpertDeclaration& declaration);
     ~tTransducerExpert() override;
 
     // --- Own operations, after tTovkan's, in slot order ---
     virtual void setTransducerFlag(int32_t value, nQZTRAX100::tStatus2& status);
-    // The expression that turns the device's input into the sensor's normalised electrical value.
-    virtual nQZVRQL200::iInputExpression* getNormalizedInputExpression(nQZTRAX100::tStatus2& status) = 0;
-    virtual double normalizedToElectrical(double value, nQZTRAX100::tStatus2& status) = 0;
-    virtual double electricalToNormalized(double value, nQZTRAX100::tStatus2& status) = 0;
+    // The expression that turns the device's input into the sensor's normalised electrical value:
+    // here the lower input provider's own (a voltage-output sensor).
+    virtual nQZVRQL200::iInputExpression* getNormalizedInputExpression(nQZTRAX100::tStatus2& status);
+    // The device's value as it is, here.
+    virtual double normalizedToElectrical(double value, nQZTRAX100::tStatus2& status);
+    virtual double electricalToNormalized(double value, nQZTRAX100::tStatus2& status);
     // {slope, offset} of the data sheet's linear scale: the sensor's own by default.
     virtual tTedsLinearScale getLinearScalingCoefficients(iTedsSensor& sensor, nQZTRAX100::tStatus2& status);
 
@@ -50,13 +144,18 @@ public:
     bool isOutputProvider() override { return false; }
     // First run: owners bound, the expert's range initializer and then the device's (6436 of the
     // lower expert) applied; any failure leaves the expert uninitialised, to be repeated in full.
-    // Later runs reset 6110, 6109, 8649, 8652 and 8653 to their defaults and commit them.
+    // Later runs reset the own attributes marked for it, then (without a declaration, or when it
+    // asks for it) 6110, 6109, 8649, 8652 and 8653 to their defaults and commit them.
     void initializeAttributes(nQZTRAX100::tStatus2& status) override;
-    // Through the TEDS linear expression when one is attached; unchanged otherwise.
+    // With a declaration: the expert's conversion (TEDS or normalised by default), the inverted
+    // flag toggled when the last push found the range reversed. Without one: through the TEDS
+    // linear expression when one is attached, unchanged otherwise.
     void convertToPhysical(double& value, int32_t limitRole, int32_t coerce, int32_t& inverted,
                            nQZTRAX100::tStatus2& status) override;
     void convertToElectrical(double& value, int32_t limitRole, int32_t coerce, int32_t& inverted,
                              nQZTRAX100::tStatus2& status) override;
+    // The declared range initializer; an expert without one in its declaration chooses it.
+    void getAttributeRangeInitializerClassName(nQZCABS100::tNarrowString& name) override;
 
     void* ___CPPVOXDynamicCast(const nQZKOB100::tClassID* id) override;
     const void* ___CPPVOXDynamicCast(const nQZKOB100::tClassID* id) const {
@@ -69,17 +168,18 @@ public:
                                              nQZTRAX100::tStatus2& status) override;
     // Also forgets the lower limits found at the last push: they go with the channel.
     void deleteChannel(tText channelName, nQZTRAX100::tStatus2& status) override;
-    // The range push: the desired range converted into electrical units (swapped when the
-    // conversion reverses it) into the lower expert's 6109 and 6110 with state 2. -200082 when the
-    // minimum is not below the maximum. Never asks the lower expert to verify itself.
+    // With a declaration: the range-changed mark cleared, then with a channel the expert's steps
+    // and the range push, and the channel name added to a failure. Without one the range push
+    // alone.
     void verifyConfiguration(nQZTRAX100::tStatus2& status) override;
-    // The read-back of the lower expert's coerced range into the current values of 6109 and 6110
-    // (after a push), then the TEDS linear expression's input.
+    // With a declaration: with a channel the expert's steps, the read-back and the valid marks,
+    // and the channel name added to a failure. Without one the read-back alone.
     void buildScalingChain(nQZTRAX100::tStatus2& status) override;
     // This expert's getAttribute (the most-derived one), then the lower expert's findAttribute.
     nQZHLX200::tAttributeBase* findAttribute(int32_t attributeID, nQZTRAX100::tStatus2& status) override;
+    // The declared attributes marked for export, 6109, 6110, then the lower expert's.
     void exportUserDesiredValues(nQZKOB100::iObjectWriter& writer, nQZTRAX100::tStatus2& status) override;
-    // 6109 and 6110, then tTovkan's.
+    // The declared attributes, 6109 and 6110, then tTovkan's.
     nQZHLX200::tAttributeBase* getAttribute(int32_t attributeID, nQZTRAX100::tStatus2& status) override;
 
     // --- The TEDS linear expression link (not owned) ---
@@ -93,16 +193,54 @@ public:
     const nQZKOB100::tGUID& getComponentGUID() const { return _componentGUID; }
     const tText& getEndpointDeviceIdentifier() const { return _endpointDeviceIdentifier; }
     const tText& getPhysicalChannelName() const { return _physicalChannelName; }
+    const tExpertDeclaration* getDeclaration() const { return _declaration; }
 
     static const nQZKOB100::tClassID classID;
 
 protected:
+    // --- The expert's steps inside the skeletons (after the slots the host knows) ---
+    // Its own checks before the range push; a channel exists and the status is clean.
+    virtual void verifySteps(nQZTRAX100::tStatus2& status);
+    // Its own expressions before the read-back; a channel exists and the status is clean.
+    virtual void buildSteps(nQZTRAX100::tStatus2& status);
+    // First initialisation, after the owners are bound and before the range initializers.
+    virtual void bindAttributes(nQZTRAX100::tStatus2& status);
+    // The conversion of one value without the inverted toggle: by default through the TEDS linear
+    // expression when one is attached, the normalised value otherwise.
+    virtual void physicalFromElectrical(double& value, int32_t limitRole, int32_t coerce,
+                                        nQZTRAX100::tStatus2& status);
+    virtual void electricalFromPhysical(double& value, int32_t limitRole, int32_t coerce,
+                                        nQZTRAX100::tStatus2& status);
+
+    // --- Toolkit ---
+    // The lower input provider's expression, the changed flag handed down; -89000 without one.
+    nQZVRQL200::iInputExpression* lowerInputExpression(int32_t& changed, nQZTRAX100::tStatus2& status);
+    // A value an expert pushes (into the lower expert or its own bookkeeping): state 2, committed
+    // and put back when the commit fails; skipped when the attribute holds it in state 2 already
+    // and nothing would be committed.
+    template <class A, class T>
+    static void pushExpertValue(A& attribute, const T& value, nQZTRAX100::tStatus2& status) {
+        if (status.isFatal())
+            return;
+        if (attribute.getState() == nQZHLX200::kAttributeStateExpert &&
+            attribute.getDesiredValue() == value && !attribute.hasCommittalStrategy())
+            return;
+        attribute.setAttributeValueAndCommit(nQZHLX200::kAttributeStateExpert, value, status);
+    }
+    // The lower expert's attribute of that ID anywhere below, or null.
+    nQZHLX200::tAttributeBase* findBelow(int32_t attributeID, nQZTRAX100::tStatus2& status);
+    // Whether a declared attribute with that role has lost its valid mark.
+    bool isAnyOwnAttributeUnprocessed(uint32_t role);
+
     // Creates the named range initializer, applies it to this expert's attributes and deletes it.
     void applyRangeInitializer(const nQZCABS100::tNarrowString& className, nQZTRAX100::tStatus2& status);
     // Writes one electrical limit into the lower expert's attribute of that ID (state 2); the
     // attribute, or null when the lower expert has none.
     nQZHLX200::tAttribute<double>* pushLimitToLowerExpert(int32_t attributeID, double value,
                                                           nQZTRAX100::tStatus2& status);
+    // The range push and the read-back, without the skeleton around them.
+    void pushRange(nQZTRAX100::tStatus2& status);
+    void readBackRange(nQZTRAX100::tStatus2& status);
 
     nQZHLX200::tAttribute<double> _maximum;
     nQZHLX200::tAttribute<double> _minimum;
@@ -115,6 +253,24 @@ protected:
     tInputTEDSLinearScaleExpression* _tedsLinearExpression = nullptr;
     int32_t _rangeReversed = 0;
     int32_t _transducerFlag = 0;
+
+private:
+    // The most-derived expert, as the declared attribute rows take it.
+    void* declaredSelf();
+    nQZHLX200::tAttributeBase* findOwnAttribute(int32_t attributeID);
+    void forEachOwnAttributeInResetOrder(void (*action)(nQZHLX200::tAttributeBase&, const tOwnAttribute&,
+                                                        tTransducerExpert&, nQZTRAX100::tStatus2&),
+                                         nQZTRAX100::tStatus2& status);
+    // The values of the attributes the connection was last named after differ from now.
+    bool connectionNamedForOtherValues();
+    void initializeFirstTime(nQZTRAX100::tStatus2& status);
+
+    const tExpertDeclaration* _declaration = nullptr;
+    void* _self = nullptr;
+    // Values of the kRoleNamesConnection attributes at the last connection update.
+    static constexpr uint32_t kMaxConnectionKeys = 4;
+    int32_t _connectionKeys[kMaxConnectionKeys] = {};
+    int32_t _connectionKeysValid = 0;
 };
 
 } // namespace nQZTOVK100

@@ -209,6 +209,56 @@ TEST(ClassRegistration, ConcreteCreateAndDeleteFunctions) {
     EXPECT_EQ(tProbe::alive, 0);
 }
 
+// The module's registrations, in their order (the classes built so far, at their places in the
+// full list).
+TEST(ClassRegistration, RegistersTheModulesClassesInTheirOrder) {
+    const std::vector<std::string> expected = {
+        "nQZTOVK100::tThermocoupleAttributeRangeInitializer",
+        "nQZTOVK100::tThermocoupleBuiltInCJCAttributeRangeInitializer",
+        "nQZTOVK100::tThermistorAttributeRangeInitializer",
+        "nQZTOVK100::tRTDAttributeRangeInitializer",
+        "nQZTOVK100::tCurrentAttributeRangeInitializer",
+        "nQZTOVK100::tResistanceAttributeRangeInitializer",
+        "nQZTOVK100::tCustomVoltageAttributeRangeInitializer",
+        "nQZTOVK100::tBridgeAttributeRangeInitializer",
+        "nQZTOVK100::tVoltageAttributeRangeInitializer",
+        "nQZTOVK100::tStrainGageAttributeRangeInitializer",
+        "nQZTOVK100::tMicrophoneAttributeRangeInitializer",
+        "nQZTOVK100::tAccelerometerAttributeRangeInitializer",
+        "nQZTOVK100::tVelocityIEPESensorAttributeRangeInitializer",
+        "nQZTOVK100::tIEPEForceSensorAttributeRangeInitializer",
+        "nQZTOVK100::tRosetteStrainGageAttributeRangeInitializer",
+        "nQZTOVK100::tLVDTAttributeRangeInitializer",
+        "nQZTOVK100::tRVDTAttributeRangeInitializer",
+        "nQZTOVK100::tEddyProxProbeAttributeRangeInitializer",
+        "nQZTOVK100::tAIcustomScaleAttributeRangeInitializer",
+        "nQZTOVK100::tAOcustomScaleAttributeRangeInitializer",
+        "nQZTOVK100::tCIcustomScaleAttributeRangeInitializer",
+        "nQZTOVK100::tSystemCalAttributeRangeInitializer",
+        "nQZTOVK100::tCurrentExpert",
+        "nQZTOVK100::tCustomScaleExpert",
+        "nQZTOVK100::tInputDummyScaler",
+        "nQZTOVK100::tNullScaler",
+        "nQZTOVK100::tTovkan",
+        "nQZTOVK100::tThermocoupleExpert",
+        "nQZTOVK100::tTransducerExpert",
+        "nQZTOVK100::tVoltageExpert",
+        "nQZTOVK100::tCalculatedMeasurementExpert",
+    };
+    std::vector<std::string> registered;
+    for (uint32_t i = 0; i < nQZKOB100::kobRegisteredClassCount(); ++i) {
+        const std::string name = nQZKOB100::kobRegisteredClassName(i);
+        if (name.rfind("nQZTOVK100::", 0) == 0)
+            registered.push_back(name);
+    }
+    EXPECT_EQ(registered, expected);
+    // Each name is its class's own.
+    int32_t status = 0;
+    for (const std::string& name : expected)
+        EXPECT_EQ(nQZKOB100::tClass::forName(name.c_str(), status).getClassID()->name, name);
+    EXPECT_EQ(status, 0);
+}
+
 TEST(ClassRegistration, RegistersInOrderAndRefusesASecondRegistration) {
     std::vector<std::string> names;
     for (uint32_t i = 0; i < nQZKOB100::kobRegisteredClassCount(); ++i)
