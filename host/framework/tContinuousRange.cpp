@@ -18,8 +18,7 @@ void tContinuousRange<T>::coerce(T& value, int32_t attributeID, nQZTRAX100::tSta
         return;
     const T minimum = _description.minimum;
     const T maximum = _description.maximum;
-    const bool isNaN = !(value == value);
-    if (!isNaN && (_description.reserved & kRangeClampsOutsideValues) != 0) {
+    if (isFiniteValue(value) && (_description.reserved & kRangeClampsOutsideValues) != 0) {
         value = value < minimum ? minimum : maximum;
         return;
     }

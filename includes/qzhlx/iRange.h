@@ -17,7 +17,8 @@ constexpr uint32_t kRangeClampsOutsideValues = 1u;
 
 // A valid range made from a constant description. Coercion keeps a value inside the range,
 // clamps it when the description asks for that, or raises -200077 with a range-error description
-// naming the value, the attribute and the range. A NaN is never inside a range and never clamped.
+// naming the value, the attribute and the range. A NaN or an infinity is never inside a continuous
+// range and never clamped.
 template <class T> class iRange {
 public:
     virtual ~iRange() = default;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <type_traits>
 #include <utility>
 
@@ -10,6 +12,7 @@
 #include "qzhlx/expertInterfaces.h"
 #include "qzhlx/iRange.h"
 #include "qzhlx/tAttributeBase.h"
+#include "qzhlx/tContinuousRangeErrorDescription.h"
 #include "qzhlx/tRangeFlyweight.h"
 #include "qzkep/export.h"
 #include "qzkep/tZRTimeAbsolute.h"
@@ -73,6 +76,21 @@ template <class E> struct tAttributeValueTraits<nQZCABS100::tVector<E>> {
         return true;
     }
 };
+
+// Lists of doubles have no range, but hold finite values only, as every ranged double does:
+// -200077 naming the attribute and the first NaN or infinity, against the finite range.
+inline void rejectNonFiniteElements(const nQZCABS100::tVector<double>& list, int32_t attributeID,
+                                    tStatus2& status) {
+    for (double element : list) {
+        if (std::isfinite(element))
+            continue;
+        constexpr double kHighest = std::numeric_limits<double>::max();
+        tContinuousRangeErrorDescription<double> description(element, attributeID, -kHighest, kHighest,
+                                                             status);
+        QZ_RAISE(status, nQZCABA100::kErrorValueOutOfRange, &description);
+        return;
+    }
+}
 
 template <class T> inline constexpr bool kIsWideString = false;
 template <class Traits>
@@ -377,6 +395,8 @@ public:
             if (_range.range)
                 _range.range->coerce(coerced, _attributeID, status);
         }
+        if constexpr (std::is_same_v<T, nQZCABS100::tVector<double>>)
+            detail::rejectNonFiniteElements(coerced, _attributeID, status);
         if (status.isFatal())
             return false;
         T desired{};

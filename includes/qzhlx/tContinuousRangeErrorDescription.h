@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "qzhlx/tRangeErrorDescription.h"
@@ -53,7 +54,8 @@ public:
                typed->_reserved[0] == _reserved[0] && typed->_reserved[1] == _reserved[1];
     }
 
-    // "value 12 of kAttrMax (6109) is outside [0, 10]", then the generic entries after "; ".
+    // "value 12 of kAttrMax (6109) is outside [0, 10]", then the generic entries after "; ". An
+    // infinite limit is open ("[1e-07, inf)"): no value is infinite.
     void toString(nQZCABS100::tWideString& text, nQZTRAX100::tStatus2& status) const override {
         if (status.isFatal())
             return;
@@ -61,13 +63,14 @@ public:
         nQZTRAX100::tTextReportableTranslator translator;
         nQZCABS100::tWideString piece;
         this->_appendValueAndAttribute(translator, text, status);
-        descriptionSupport::appendAscii(text, " is outside [", status, origin, __LINE__);
+        descriptionSupport::appendAscii(text, std::isinf(_minimum) ? " is outside (" : " is outside [",
+                                        status, origin, __LINE__);
         translator.getDoubleText(_minimum, piece, status);
         descriptionSupport::append(text, piece, status, origin, __LINE__);
         descriptionSupport::appendAscii(text, ", ", status, origin, __LINE__);
         translator.getDoubleText(_maximum, piece, status);
         descriptionSupport::append(text, piece, status, origin, __LINE__);
-        descriptionSupport::appendAscii(text, "]", status, origin, __LINE__);
+        descriptionSupport::appendAscii(text, std::isinf(_maximum) ? ")" : "]", status, origin, __LINE__);
         this->_appendGenericEntries(text, status);
     }
 

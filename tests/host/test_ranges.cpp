@@ -262,6 +262,12 @@ TEST(RangeCoercion, KeepsClampsOrRejectsForEachKind) {
         {"double NaN, never clamped",
          [] { return coerceWith(kDoublesClamped, kNaN); },
          {kNaN, kOutOfRange, "value nan of kAttrMax (6109) is outside [0, 10]"}},
+        {"double infinity, never clamped",
+         [] { return coerceWith(kDoublesClamped, kInfinity); },
+         {kInfinity, kOutOfRange, "value inf of kAttrMax (6109) is outside [0, 10]"}},
+        {"double minus infinity, never clamped",
+         [] { return coerceWith(kDoublesClamped, -kInfinity); },
+         {-kInfinity, kOutOfRange, "value -inf of kAttrMax (6109) is outside [0, 10]"}},
         {"unsigned inside", [] { return coerceWith(kUnsigned, 5u); }, {5.0, 0, ""}},
         {"unsigned below, clamped", [] { return coerceWith(kUnsignedClamped, 0u); }, {5.0, 0, ""}},
         {"unsigned above, clamped", [] { return coerceWith(kUnsignedClamped, 0xFFFFFFFFu); }, {20.0, 0, ""}},
@@ -297,13 +303,19 @@ TEST(RangeCoercion, KeepsClampsOrRejectsForEachKind) {
     }
 }
 
-TEST(RangeCoercion, InfiniteMaximumTakesEveryLargeValueAndIsReadWhenUsed) {
-    for (double value : {1e300, std::numeric_limits<double>::max(), kInfinity, 1e-07}) {
+TEST(RangeCoercion, InfiniteLimitIsNoBoundNotAValueAndIsReadWhenUsed) {
+    for (double value : {1e300, std::numeric_limits<double>::max(), 1e-07}) {
         const tOutcome outcome = coerceWith(kPositive, value);
         EXPECT_EQ(outcome.code, 0) << value;
         EXPECT_EQ(outcome.value, value);
     }
-    EXPECT_EQ(coerceWith(kPositive, 0.0).text, "value 0 of kAttrMax (6109) is outside [1e-07, inf]");
+    EXPECT_EQ(coerceWith(kPositive, 0.0).text, "value 0 of kAttrMax (6109) is outside [1e-07, inf)");
+    EXPECT_EQ(coerceWith(kPositive, kInfinity).text, "value inf of kAttrMax (6109) is outside [1e-07, inf)");
+    static const tContinuousRangeFlyweight<double> kEverything{-kInfinity, kInfinity, 0};
+    EXPECT_EQ(coerceWith(kEverything, std::numeric_limits<double>::lowest()).code, 0);
+    EXPECT_EQ(coerceWith(kEverything, kInfinity).text, "value inf of kAttrMax (6109) is outside (-inf, inf)");
+    EXPECT_EQ(coerceWith(kEverything, -kInfinity).code, kOutOfRange);
+    EXPECT_EQ(coerceWith(kEverything, kNaN).code, kOutOfRange);
 
     // A maximum set to infinity after the range was made (static initialisation) holds at once.
     static tContinuousRangeFlyweight<double> later{1e-07, 0.0, 0};
