@@ -12,6 +12,8 @@
 #include "qzplov/tGenericStatusDescriptionWithF64.h"
 #include "qztrax/tStatus2.h"
 #include "sampleAccess.h"
+#include "scalerKernels.h"
+#include "vectorKernels.h"
 
 namespace nQZBRIV100 {
 
@@ -27,218 +29,67 @@ constexpr int32_t kErrorOutOfMemory = -50352;
 constexpr int32_t kErrorValueOutOfRange = -200077;
 constexpr int32_t kErrorTedsLinearModeUnknown = -229710;
 
-// Samples converted together: a fixed count lets the compiler emit vector code even at -O2 and
-// gives the table search independent chains to overlap.
-constexpr size_t kLanes = 8;
-
-// Unrolled lane loops keep each lane's value in a register, where -O2 pairs them into vectors.
-#define QZ_EACH_LANE _Pragma("GCC unroll 8")
-
-// Runs the kernel in place over n samples: kLanes at a time, then the rest one by one. All loads
-// of a group come before its stores, so the kernel's own tables never raise aliasing doubt.
-template <class tAccess, class tKernel>
-void runKernel(const tAccess& samples, size_t n, const tKernel& kernel) {
-    size_t i = 0;
-    for (; i + kLanes <= n; i += kLanes) {
-        double v[kLanes];
-        QZ_EACH_LANE
-        for (size_t j = 0; j < kLanes; ++j)
-            v[j] = samples.load(i + j);
-        kernel.template apply<kLanes>(v);
-        QZ_EACH_LANE
-        for (size_t j = 0; j < kLanes; ++j)
-            samples.store(i + j, v[j]);
+// Runs convert(values, n) over count doubles stride bytes apart: in place when they are packed and
+// aligned, else a block at a time through a copy on the stack.
+template <class tConvert>
+void convertSamples(void* output, size_t stride, uint64_t count, const tConvert& convert) {
+    if (isPacked(output, stride)) {
+        convert(static_cast<double*>(output), static_cast<size_t>(count));
+        return;
     }
-    for (; i < n; ++i) {
-        double v[1] = {samples.load(i)};
-        kernel.template apply<1>(v);
-        samples.store(i, v[0]);
+    double local[kBlockSamples];
+    for (uint64_t start = 0; start < count; start += kBlockSamples) {
+        const size_t n = count - start < kBlockSamples ? static_cast<size_t>(count - start) : kBlockSamples;
+        const tStrided samples{static_cast<unsigned char*>(output) + start * stride, stride};
+        for (size_t i = 0; i < n; ++i)
+            local[i] = samples.load(i);
+        convert(local, n);
+        for (size_t i = 0; i < n; ++i)
+            samples.store(i, local[i]);
     }
 }
 
-template <class tKernel> void convertSamples(void* output, size_t stride, size_t n, const tKernel& kernel) {
-    // A copy on the stack: stores into the buffer cannot change the parameters.
-    const tKernel local = kernel;
-    if (isPacked(output, stride))
-        runKernel(tPacked{static_cast<double*>(output)}, n, local);
-    else
-        runKernel(tStrided{static_cast<unsigned char*>(output), stride}, n, local);
-}
+// ---- the kernels' parameters ----
 
-// ---- kernels ----
-// Each converts N values in place; bind points it at the scaler's stored data.
-
-struct tLinearKernel {
-    double m;
-    double b;
+struct tLinearConvert {
+    tAffineMap map;
     void bind(const double*) {}
-    template <size_t N> void apply(double* v) const {
-        QZ_EACH_LANE
-        for (size_t j = 0; j < N; ++j)
-            v[j] = m * v[j] + b;
-    }
+    void operator()(double* values, size_t n) const { linearKernel(values, n, map); }
 };
 
-// Two doubles in one vector register (SSE2, NEON; wider targets pair them up further).
-using tPair = double __attribute__((vector_size(16)));
-
-// Horner, coefficients in ascending powers; count >= 1. A group of eight goes in four explicit
-// vector pairs: each step is four independent multiply-adds, so the chain's latency overlaps.
-struct tPolynomialKernel {
+struct tPolynomialConvert {
+    tAffineMap map;
     const double* c;
     size_t count;
     void bind(const double* data) { c = data; }
-    template <size_t N> void apply(double* v) const {
-        const double top = c[count - 1];
-        if constexpr (N == 8) {
-            const tPair x0 = {v[0], v[1]}, x1 = {v[2], v[3]}, x2 = {v[4], v[5]}, x3 = {v[6], v[7]};
-            tPair r0 = {top, top}, r1 = r0, r2 = r0, r3 = r0;
-            for (size_t k = count - 1; k-- > 0;) {
-                const tPair ck = {c[k], c[k]};
-                r0 = r0 * x0 + ck;
-                r1 = r1 * x1 + ck;
-                r2 = r2 * x2 + ck;
-                r3 = r3 * x3 + ck;
-            }
-            v[0] = r0[0], v[1] = r0[1], v[2] = r1[0], v[3] = r1[1];
-            v[4] = r2[0], v[5] = r2[1], v[6] = r3[0], v[7] = r3[1];
-        } else {
-            for (size_t j = 0; j < N; ++j) {
-                double r = top;
-                for (size_t k = count - 1; k-- > 0;)
-                    r = r * v[j] + c[k];
-                v[j] = r;
-            }
-        }
-    }
+    void operator()(double* values, size_t n) const { polynomialKernel(values, n, map, c, count); }
 };
 
-static_assert(kLanes == 8, "the polynomial and table kernels spell out a group of eight");
-
-// Piecewise linear over n >= 2 breakpoints in any order, as the module's single-value look-up
-// does it: the end points give the direction, values at or beyond an end give that end's y, and a
-// value inside takes the first segment k >= 1 whose end X[k] it does not pass. A descending table
-// is stored with its breakpoints negated (sign -1), so one search serves both. The search runs
-// over the running maximum of the breakpoints, which is sorted and first reaches a value at the
-// same k, so a table that is not monotonic (type B's microvolts) is searched the same way.
 // Data: the running maximum (n), x (n), y (n).
-struct tTableKernel {
-    const double* reach;
-    const double* x;
-    const double* y;
-    size_t n;
-    double sign;
-    double xFirst;
-    double xLast;
-    double yFirst;
-    double yLast;
+struct tTableConvert {
+    tTableParameters parameters;
     void bind(const double* data) {
-        reach = data;
-        x = data + n;
-        y = data + 2 * n;
+        parameters.reach = data;
+        parameters.x = data + parameters.n;
+        parameters.y = data + 2 * parameters.n;
     }
-    template <size_t N> void apply(double* v) const {
-        double u[N];
-        size_t at[N];
-        QZ_EACH_LANE
-        for (size_t j = 0; j < N; ++j) {
-            u[j] = v[j] * sign;
-            at[j] = 0;
-        }
-        // The last i in [0, n - 2] whose reach lies below u, without a branch per sample; inside
-        // the table reach[0] = x[0] < u, and k = i + 1.
-        if constexpr (N == 8) {
-            // Eight searches spelled out, so each keeps its position in a register and the eight
-            // dependent load chains overlap.
-            const double *b0 = reach, *b1 = reach, *b2 = reach, *b3 = reach, *b4 = reach, *b5 = reach,
-                         *b6 = reach, *b7 = reach;
-            for (size_t len = n - 1; len > 1;) {
-                const size_t half = len / 2;
-                b0 = b0[half] < u[0] ? b0 + half : b0;
-                b1 = b1[half] < u[1] ? b1 + half : b1;
-                b2 = b2[half] < u[2] ? b2 + half : b2;
-                b3 = b3[half] < u[3] ? b3 + half : b3;
-                b4 = b4[half] < u[4] ? b4 + half : b4;
-                b5 = b5[half] < u[5] ? b5 + half : b5;
-                b6 = b6[half] < u[6] ? b6 + half : b6;
-                b7 = b7[half] < u[7] ? b7 + half : b7;
-                len -= half;
-            }
-            at[0] = b0 - reach, at[1] = b1 - reach, at[2] = b2 - reach, at[3] = b3 - reach;
-            at[4] = b4 - reach, at[5] = b5 - reach, at[6] = b6 - reach, at[7] = b7 - reach;
-        } else {
-            for (size_t len = n - 1; len > 1;) {
-                const size_t half = len / 2;
-                for (size_t j = 0; j < N; ++j)
-                    at[j] = reach[at[j] + half] < u[j] ? at[j] + half : at[j];
-                len -= half;
-            }
-        }
-        QZ_EACH_LANE
-        for (size_t j = 0; j < N; ++j) {
-            const size_t k = at[j] + 1;
-            // The look-up's own expression, so the values agree to the bit (negating is exact).
-            double r = (y[k] - y[k - 1]) * ((u[j] - x[k - 1]) / (x[k] - x[k - 1])) + y[k - 1];
-            r = u[j] >= xLast ? yLast : r;
-            // The first end wins when both ends are equal (every value lies at or beyond one).
-            r = u[j] <= xFirst ? yFirst : r;
-            v[j] = r;
-        }
-    }
+    void operator()(double* values, size_t n) const { tableKernel(values, n, parameters); }
 };
 
-// TEDS linear mappings 1 to 3 (0 is tLinearKernel).
-template <uint32_t kKind> struct tTedsLinearKernel {
+struct tTedsLinearConvert {
+    tAffineMap map;
+    uint32_t kind;
     double m;
     double b;
     void bind(const double*) {}
-    template <size_t N> void apply(double* v) const {
-        QZ_EACH_LANE
-        for (size_t j = 0; j < N; ++j) {
-            if constexpr (kKind == 1)
-                v[j] = m / (v[j] + b);
-            else if constexpr (kKind == 2)
-                v[j] = m / v[j] + b;
-            else
-                v[j] = 1.0 / (m / v[j] + b);
-        }
-    }
+    void operator()(double* values, size_t n) const { tedsLinearKernel(values, n, map, kind, m, b); }
 };
 
-// Holds values within [minimum, maximum].
-struct tClampKernel {
-    double minimum;
-    double maximum;
-    void bind(const double*) {}
-    template <size_t N> void apply(double* v) const {
-        QZ_EACH_LANE
-        for (size_t j = 0; j < N; ++j) {
-            const double low = v[j] < minimum ? minimum : v[j];
-            v[j] = low > maximum ? maximum : low;
-        }
-    }
-};
-
-// Whether every value lies within [minimum, maximum] (NaN does not).
-template <class tAccess> bool allWithin(const tAccess& samples, size_t n, double minimum, double maximum) {
-    uint32_t outside[kLanes] = {};
-    size_t i = 0;
-    for (; i + kLanes <= n; i += kLanes) {
-        QZ_EACH_LANE
-        for (size_t j = 0; j < kLanes; ++j) {
-            const double value = samples.load(i + j);
-            outside[j] |= static_cast<uint32_t>(!((value >= minimum) & (value <= maximum)));
-        }
-    }
-    uint32_t any = 0;
-    for (; i < n; ++i) {
-        const double value = samples.load(i);
-        any |= static_cast<uint32_t>(!((value >= minimum) & (value <= maximum)));
-    }
-    QZ_EACH_LANE
-    for (size_t j = 0; j < kLanes; ++j)
-        any |= outside[j];
-    return any == 0;
+template <class tConvert> tAffineMap& mapOf(tConvert& convert) {
+    return convert.map;
+}
+tAffineMap& mapOf(tTableConvert& convert) {
+    return convert.parameters.map;
 }
 
 // ---- requests ----
@@ -260,12 +111,31 @@ bool acceptRequest(const void* output, uint32_t& stride, uint64_t count, int32_t
 
 // ---- scalers ----
 
-// A host stage with one neighbour: its input scaler (input chains) or output scaler (output
-// chains), whose reference it holds.
-class tHostScaler : public tReferenceCountingScaler {
+enum class tFlow { kInput, kOutput };
+
+// An input stage that runs one kernel. The kernel's tables live in data, which never changes after
+// construction.
+template <class tConvert> class tKernelInputStage final : public tInputStage {
 public:
-    tHostScaler(const tHostScaler&) = delete;
-    tHostScaler& operator=(const tHostScaler&) = delete;
+    tKernelInputStage(tVector<double>&& data, const tConvert& convert, iScaler* input)
+        : tInputStage(input), _data(std::move(data)), _convert(convert) {
+        _convert.bind(_data.data());
+    }
+
+protected:
+    void convertBlock(double* values, size_t n) const override { _convert(values, n); }
+
+private:
+    tVector<double> _data;
+    tConvert _convert;
+};
+
+// An output stage: converts the written values, then hands them to its output scaler, whose
+// reference it holds.
+class tOutputStage : public tReferenceCountingScaler {
+public:
+    tOutputStage(const tOutputStage&) = delete;
+    tOutputStage& operator=(const tOutputStage&) = delete;
 
     bool supportsDataType(int32_t code) const override {
         return _next ? _next->supportsDataType(code) : true;
@@ -280,24 +150,28 @@ public:
     void writeExternal(nQZKOB100::iObjectWriter&, tStatus2&) const override {}
 
 protected:
-    explicit tHostScaler(iScaler* next) : _next(next) {}
-    ~tHostScaler() override {
+    explicit tOutputStage(iScaler* next) : _next(next) {}
+    ~tOutputStage() override {
         if (_next)
             _next->removeReference();
     }
 
+    void handOn(void* output, uint32_t outputStrideBytes, const void* input, uint32_t inputStrideBytes,
+                int32_t inputDataType, uint64_t count, int32_t outputDataType, tStatus2& status) {
+        if (_next)
+            _next->scaleSamples(output, outputStrideBytes, input, inputStrideBytes, inputDataType, count,
+                                outputDataType, status);
+    }
+
+private:
     iScaler* _next;
 };
 
-enum class tFlow { kInput, kOutput };
-
-// A stage that runs one kernel. The kernel's tables live in data, which never changes after
-// construction.
-template <class tKernel, tFlow kFlow> class tKernelScaler final : public tHostScaler {
+template <class tConvert> class tKernelOutputStage final : public tOutputStage {
 public:
-    tKernelScaler(tVector<double>&& data, const tKernel& kernel, iScaler* next)
-        : tHostScaler(next), _data(std::move(data)), _kernel(kernel) {
-        _kernel.bind(_data.data());
+    tKernelOutputStage(tVector<double>&& data, const tConvert& convert, iScaler* output)
+        : tOutputStage(output), _data(std::move(data)), _convert(convert) {
+        _convert.bind(_data.data());
     }
 
     void scaleSamples(void* output, uint32_t outputStrideBytes, const void* input, uint32_t inputStrideBytes,
@@ -305,28 +179,22 @@ public:
                       tStatus2& status) override {
         if (!acceptRequest(output, outputStrideBytes, count, outputDataType, status))
             return;
-        if (kFlow == tFlow::kInput && _next) {
-            _next->scaleSamples(output, outputStrideBytes, input, inputStrideBytes, inputDataType, count,
-                                outputDataType, status);
-            if (status.isFatal())
-                return;
-        }
-        convertSamples(output, outputStrideBytes, count, _kernel);
-        if (kFlow == tFlow::kOutput && _next)
-            _next->scaleSamples(output, outputStrideBytes, input, inputStrideBytes, inputDataType, count,
-                                outputDataType, status);
+        convertSamples(output, outputStrideBytes, count, _convert);
+        handOn(output, outputStrideBytes, input, inputStrideBytes, inputDataType, count, outputDataType,
+               status);
     }
 
 private:
     tVector<double> _data;
-    tKernel _kernel;
+    tConvert _convert;
 };
 
-class tLimitVerifyingScaler final : public tHostScaler {
+class tLimitVerifyingScaler final : public tOutputStage {
 public:
     tLimitVerifyingScaler(double minimum, double maximum, double coercedMinimum, double coercedMaximum,
                           iScaler* output)
-        : tHostScaler(output), _minimum(minimum), _maximum(maximum), _clamp{coercedMinimum, coercedMaximum},
+        : tOutputStage(output), _minimum(minimum), _maximum(maximum), _coercedMinimum(coercedMinimum),
+          _coercedMaximum(coercedMaximum),
           _clampNeeded(coercedMinimum > minimum || coercedMaximum < maximum) {}
 
     void scaleSamples(void* output, uint32_t outputStrideBytes, const void* input, uint32_t inputStrideBytes,
@@ -334,20 +202,21 @@ public:
                       tStatus2& status) override {
         if (!acceptRequest(output, outputStrideBytes, count, outputDataType, status))
             return;
-        const bool within = isPacked(output, outputStrideBytes)
-                                ? allWithin(tPacked{static_cast<double*>(output)}, count, _minimum, _maximum)
-                                : allWithin(tStrided{static_cast<unsigned char*>(output), outputStrideBytes},
-                                            count, _minimum, _maximum);
+        bool within = true;
+        convertSamples(output, outputStrideBytes, count, [&](double* values, size_t n) {
+            within = within && allWithinKernel(values, n, _minimum, _maximum);
+        });
         if (!within) {
             refuseBlock(status);
             return;
         }
         // Accepted values lie inside the coerced range unless the device narrowed it.
         if (_clampNeeded)
-            convertSamples(output, outputStrideBytes, count, _clamp);
-        if (_next)
-            _next->scaleSamples(output, outputStrideBytes, input, inputStrideBytes, inputDataType, count,
-                                outputDataType, status);
+            convertSamples(output, outputStrideBytes, count, [this](double* values, size_t n) {
+                clampKernel(values, n, _coercedMinimum, _coercedMaximum);
+            });
+        handOn(output, outputStrideBytes, input, inputStrideBytes, inputDataType, count, outputDataType,
+               status);
     }
 
 private:
@@ -363,7 +232,8 @@ private:
 
     double _minimum;
     double _maximum;
-    tClampKernel _clamp;
+    double _coercedMinimum;
+    double _coercedMaximum;
     bool _clampNeeded;
 };
 
@@ -409,8 +279,9 @@ public:
             const size_t n = count - start < block ? static_cast<size_t>(count - start) : block;
             unsigned char* out = static_cast<unsigned char*>(output) + start * outputStrideBytes;
             const void* in = input ? static_cast<const unsigned char*>(input) + start * inputStep : nullptr;
-            if (isPacked(out, outputStrideBytes))
-                copyOut(tPacked{reinterpret_cast<double*>(out)}, scratch, n);
+            const bool packed = isPacked(out, outputStrideBytes);
+            if (packed)
+                std::memcpy(scratch, out, n * sizeof(double));
             else
                 copyOut(tStrided{out, outputStrideBytes}, scratch, n);
             if (_left)
@@ -421,32 +292,20 @@ public:
                                      outputDataType, status);
             if (status.isFatal())
                 return;
-            if (isPacked(out, outputStrideBytes))
-                addIn(tPacked{reinterpret_cast<double*>(out)}, scratch, n);
+            if (packed)
+                addKernel(reinterpret_cast<double*>(out), scratch, n);
             else
                 addIn(tStrided{out, outputStrideBytes}, scratch, n);
         }
     }
 
 private:
-    template <class tAccess>
-    static void copyOut(const tAccess& samples, double* __restrict scratch, size_t n) {
+    static void copyOut(const tStrided& samples, double* __restrict scratch, size_t n) {
         for (size_t i = 0; i < n; ++i)
             scratch[i] = samples.load(i);
     }
-    template <class tAccess>
-    static void addIn(const tAccess& samples, const double* __restrict scratch, size_t n) {
-        size_t i = 0;
-        for (; i + kLanes <= n; i += kLanes) {
-            double v[kLanes];
-            QZ_EACH_LANE
-            for (size_t j = 0; j < kLanes; ++j)
-                v[j] = samples.load(i + j) + scratch[i + j];
-            QZ_EACH_LANE
-            for (size_t j = 0; j < kLanes; ++j)
-                samples.store(i + j, v[j]);
-        }
-        for (; i < n; ++i)
+    static void addIn(const tStrided& samples, const double* __restrict scratch, size_t n) {
+        for (size_t i = 0; i < n; ++i)
             samples.store(i, samples.load(i) + scratch[i]);
     }
 
@@ -469,6 +328,8 @@ public:
                 scaler->removeReference();
     }
     void takenOver() { _scalers[0] = _scalers[1] = nullptr; }
+    // The one scaler handed is now this one (an absorbed stage's input).
+    void replace(iScaler* scaler) { _scalers[0] = scaler; }
 
 private:
     iScaler* _scalers[2];
@@ -504,18 +365,16 @@ bool refuse(tStatus2& status, int32_t code) {
     return false;
 }
 
-bool copyCoefficients(const tVector<double>& coefficients, tVector<double>& data, tPolynomialKernel& kernel,
-                      tStatus2& status) {
+bool copyCoefficients(const tVector<double>& coefficients, tVector<double>& data, tStatus2& status) {
     if (coefficients.empty() || !allFinite(coefficients))
         return refuse(status, kErrorScalerParameterInvalid);
     if (!data.assign(coefficients.begin(), coefficients.end()))
         return refuse(status, kErrorOutOfMemory);
-    kernel = tPolynomialKernel{nullptr, coefficients.size()};
     return true;
 }
 
 bool buildTable(const tVector<double>& xValues, const tVector<double>& yValues, tVector<double>& data,
-                tTableKernel& kernel, tStatus2& status) {
+                tTableParameters& parameters, tStatus2& status) {
     const size_t n = xValues.size();
     if (n != yValues.size() || n < 2)
         return refuse(status, kErrorScalerTableInvalid);
@@ -533,8 +392,24 @@ bool buildTable(const tVector<double>& xValues, const tVector<double>& yValues, 
         y[i] = yValues[i];
         reach[i] = i == 0 || x[i] > reach[i - 1] ? x[i] : reach[i - 1];
     }
-    kernel = tTableKernel{nullptr, nullptr, nullptr, n, sign, x[0], x[n - 1], y[0], y[n - 1]};
+    parameters =
+        tTableParameters{tAffineMap(), nullptr, nullptr, nullptr, n, sign, x[0], x[n - 1], y[0], y[n - 1]};
     return true;
+}
+
+// An input stage over the converter, or an output stage handing on to next. An input stage takes
+// the affine stages below it into its kernel.
+template <tFlow kFlow, class tConvert>
+iScaler* makeStage(tHandedScalers& handed, tStatus2& status, tVector<double>&& data, tConvert convert,
+                   iScaler* next) {
+    if constexpr (kFlow == tFlow::kInput) {
+        mapOf(convert) = absorbAffineInput(next, mapOf(convert));
+        // The stage now holds what the creator was handed, directly or through the absorbed stage.
+        handed.replace(next);
+        return make<tKernelInputStage<tConvert>>(handed, status, std::move(data), convert, next);
+    } else {
+        return make<tKernelOutputStage<tConvert>>(handed, status, std::move(data), convert, next);
+    }
 }
 
 template <tFlow kFlow> iScaler* createLinear(double m, double b, iScaler* next, tStatus2& status) {
@@ -545,8 +420,13 @@ template <tFlow kFlow> iScaler* createLinear(double m, double b, iScaler* next, 
         refuse(status, kErrorScalerParameterInvalid);
         return nullptr;
     }
-    return make<tKernelScaler<tLinearKernel, kFlow>>(handed, status, tVector<double>(), tLinearKernel{m, b},
-                                                     next);
+    if constexpr (kFlow == tFlow::kInput) {
+        const tAffineMap map = absorbAffineInput(next, tAffineMap{m, b});
+        handed.replace(next);
+        return make<tAffineInputStage>(handed, status, map, next);
+    } else {
+        return makeStage<kFlow>(handed, status, tVector<double>(), tLinearConvert{tAffineMap{m, b}}, next);
+    }
 }
 
 template <tFlow kFlow>
@@ -555,10 +435,10 @@ iScaler* createPolynomial(const tVector<double>& coefficients, iScaler* next, tS
     if (status.isFatal())
         return nullptr;
     tVector<double> data;
-    tPolynomialKernel kernel{};
-    if (!copyCoefficients(coefficients, data, kernel, status))
+    if (!copyCoefficients(coefficients, data, status))
         return nullptr;
-    return make<tKernelScaler<tPolynomialKernel, kFlow>>(handed, status, std::move(data), kernel, next);
+    return makeStage<kFlow>(handed, status, std::move(data),
+                            tPolynomialConvert{tAffineMap(), nullptr, coefficients.size()}, next);
 }
 
 template <tFlow kFlow>
@@ -568,10 +448,10 @@ iScaler* createTable(const tVector<double>& xValues, const tVector<double>& yVal
     if (status.isFatal())
         return nullptr;
     tVector<double> data;
-    tTableKernel kernel{};
-    if (!buildTable(xValues, yValues, data, kernel, status))
+    tTableConvert convert{};
+    if (!buildTable(xValues, yValues, data, convert.parameters, status))
         return nullptr;
-    return make<tKernelScaler<tTableKernel, kFlow>>(handed, status, std::move(data), kernel, next);
+    return makeStage<kFlow>(handed, status, std::move(data), convert, next);
 }
 
 } // namespace
@@ -657,20 +537,12 @@ iScaler* tScalerFactory::createInputTEDSLinearScaler(uint32_t mappingKind, doubl
         refuse(status, kErrorScalerParameterInvalid);
         return nullptr;
     }
-    switch (mappingKind) {
-    case 0:
-        return make<tKernelScaler<tLinearKernel, tFlow::kInput>>(handed, status, tVector<double>(),
-                                                                 tLinearKernel{m, b}, input);
-    case 1:
-        return make<tKernelScaler<tTedsLinearKernel<1>, tFlow::kInput>>(handed, status, tVector<double>(),
-                                                                        tTedsLinearKernel<1>{m, b}, input);
-    case 2:
-        return make<tKernelScaler<tTedsLinearKernel<2>, tFlow::kInput>>(handed, status, tVector<double>(),
-                                                                        tTedsLinearKernel<2>{m, b}, input);
-    default:
-        return make<tKernelScaler<tTedsLinearKernel<3>, tFlow::kInput>>(handed, status, tVector<double>(),
-                                                                        tTedsLinearKernel<3>{m, b}, input);
+    if (mappingKind == 0) {
+        handed.takenOver();
+        return createLinear<tFlow::kInput>(m, b, input, status);
     }
+    return makeStage<tFlow::kInput>(handed, status, tVector<double>(),
+                                    tTedsLinearConvert{tAffineMap(), mappingKind, m, b}, input);
 }
 
 } // namespace nQZBRIV100

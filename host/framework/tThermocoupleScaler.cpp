@@ -1,21 +1,155 @@
 // The thermocouple multi-range polynomial scaler: the reference functions (degrees Celsius to
 // microvolts) or their inverse functions (microvolts to degrees Celsius) of one thermocouple type,
-// with the polynomial sets and range rule of includes/qzflav/thermocoupleConvert.
+// with the polynomial sets and range rule of includes/qzflav/thermocoupleConvert. Its kernel is
+// compiled once per vector target (see vectorKernels.h).
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "tThermocoupleScaler.cpp"
+#include <hwy/foreach_target.h> // IWYU pragma: keep
+#include <hwy/highway.h>
+
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
-#include "qzbriv/tReferenceCountingScaler.h"
-#include "qzbriv/tScalerFactory.h"
 #include "qzflav/thermocoupleConvert.h"
+#include "vectorKernels-inl.h"
+#include "vectorKernels.h"
+
+#ifndef QZ_THERMOCOUPLE_KERNEL_PARAMETERS
+#define QZ_THERMOCOUPLE_KERNEL_PARAMETERS
+namespace nQZBRIV100 {
+struct tThermocoupleParameters {
+    tAffineMap map;                        // applied to each sample first
+    const nQZFLAV100::tPolynomialSet* set; // the polynomials
+    uint32_t steps;                        // the largest coefficient count of the set's ranges
+    bool exponential;                      // type K, degrees to microvolts
+};
+} // namespace nQZBRIV100
+#endif
+
+HWY_BEFORE_NAMESPACE();
+namespace nQZBRIV100 {
+namespace HWY_NAMESPACE {
+
+// Horner from 0 and the highest power down, as the routines evaluate a range (so an infinite
+// sample gives NaN as theirs does). kTerms 0: a loop over count.
+template <size_t kTerms, size_t kCount>
+HWY_INLINE void hornerFromZero(tD d, const double* c, size_t count, const tV (&x)[kCount], tV (&r)[kCount]) {
+    const size_t terms = kTerms > 0 ? kTerms : count;
+    QZ_EACH_VECTOR
+    for (size_t j = 0; j < kCount; ++j)
+        r[j] = hn::Zero(d);
+    for (size_t k = terms; k-- > 0;) {
+        const tV ck = hn::Set(d, c[k]);
+        QZ_EACH_VECTOR
+        for (size_t j = 0; j < kCount; ++j)
+            r[j] = hn::MulAdd(r[j], x[j], ck);
+    }
+}
+
+// The same with each lane's coefficients chosen per step by the lane's masks (at or below bound b).
+template <size_t kTerms, size_t kCount>
+HWY_INLINE void hornerMixed(tD d, const nQZFLAV100::tPolynomialSet& set, size_t count,
+                            const hn::Mask<tD> (&atOrBelow)[nQZFLAV100::kMaxPolynomialBounds][kCount],
+                            const tV (&x)[kCount], tV (&r)[kCount]) {
+    const size_t terms = kTerms > 0 ? kTerms : count;
+    QZ_EACH_VECTOR
+    for (size_t j = 0; j < kCount; ++j)
+        r[j] = hn::Zero(d);
+    for (size_t k = terms; k-- > 0;) {
+        const tV top = hn::Set(d, set.ranges[set.boundCount].coefficients[k]);
+        QZ_EACH_VECTOR
+        for (size_t j = 0; j < kCount; ++j) {
+            tV c = top;
+            for (uint32_t b = set.boundCount; b-- > 0;)
+                c = hn::IfThenElse(atOrBelow[b][j], hn::Set(d, set.ranges[b].coefficients[k]), c);
+            r[j] = hn::MulAdd(r[j], x[j], c);
+        }
+    }
+}
+
+// No sample branches on its range: a sample's range is the count of bounds it lies above (a value
+// on a bound stays below; NaN lies above every bound and takes the last range, as the routines'
+// walk decides). Only a group of vectors chooses between two ways: when all its samples share a
+// range (most groups of a real signal) that range's coefficients serve every lane, in Horner steps
+// unrolled for its coefficient count; a mixed group selects each lane's coefficient per step from
+// the ranges' rows and runs the set's largest count of steps (rows are zero above their own count,
+// and from 0 those steps leave 0).
+struct tThermocoupleOp {
+    const tThermocoupleParameters* p;
+    bool identity;
+    template <size_t kCount> HWY_INLINE void apply(tD d, tV (&x)[kCount]) const {
+        const nQZFLAV100::tPolynomialSet& set = *p->set;
+        applyAffine(d, p->map, identity, x);
+        hn::Mask<tD> atOrBelow[nQZFLAV100::kMaxPolynomialBounds][kCount];
+        bool uniform = true;
+        uint32_t range = 0;
+        for (uint32_t b = 0; b < set.boundCount; ++b) {
+            const tV bound = hn::Set(d, set.bounds[b]);
+            QZ_EACH_VECTOR
+            for (size_t j = 0; j < kCount; ++j)
+                atOrBelow[b][j] = hn::Le(x[j], bound);
+            auto all = atOrBelow[b][0];
+            auto any = atOrBelow[b][0];
+            QZ_EACH_VECTOR
+            for (size_t j = 1; j < kCount; ++j) {
+                all = hn::And(all, atOrBelow[b][j]);
+                any = hn::Or(any, atOrBelow[b][j]);
+            }
+            if (hn::AllFalse(d, any))
+                ++range;
+            else if (!hn::AllTrue(d, all))
+                uniform = false;
+        }
+        tV r[kCount];
+        if (uniform) {
+            const nQZFLAV100::tPolynomialRange& row = set.ranges[range];
+            withTerms(row.coefficientCount, [&](auto terms) {
+                hornerFromZero<decltype(terms)::value>(d, row.coefficients, row.coefficientCount, x, r);
+            });
+        } else {
+            withTerms(p->steps, [&](auto terms) {
+                hornerMixed<decltype(terms)::value>(d, set, p->steps, atOrBelow, x, r);
+            });
+        }
+        if (p->exponential) {
+            // Above 0 degC only.
+            constexpr size_t kMaxLanes = hn::MaxLanes(tD());
+            const size_t lanes = hn::Lanes(d);
+            HWY_ALIGN double t[kMaxLanes];
+            HWY_ALIGN double v[kMaxLanes];
+            for (size_t j = 0; j < kCount; ++j) {
+                hn::Store(x[j], d, t);
+                hn::Store(r[j], d, v);
+                for (size_t i = 0; i < lanes; ++i)
+                    if (t[i] > 0.0)
+                        v[i] += nQZFLAV100::typeKExponentialTerm(t[i]);
+                r[j] = hn::Load(d, v);
+            }
+        }
+        QZ_EACH_VECTOR
+        for (size_t j = 0; j < kCount; ++j)
+            x[j] = r[j];
+    }
+};
+
+void thermocoupleKernel(double* values, size_t n, const tThermocoupleParameters& parameters) {
+    convertInPlace(values, n, tThermocoupleOp{&parameters, parameters.map.isIdentity()});
+}
+
+} // namespace HWY_NAMESPACE
+} // namespace nQZBRIV100
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+#include "qzbriv/tScalerFactory.h"
 #include "qztrax/tStatus2.h"
-#include "sampleAccess.h"
 
 namespace nQZBRIV100 {
 
+HWY_EXPORT(thermocoupleKernel);
+
 namespace {
 
-using nQZFLAV100::tPolynomialRange;
 using nQZFLAV100::tPolynomialSet;
 using nQZTRAX100::tStatus2;
 
@@ -24,143 +158,14 @@ constexpr char kSource[] = "host/framework/tThermocoupleScaler";
 
 constexpr int32_t kErrorOutOfMemory = -50352;
 
-// Samples converted together, as pairs of doubles in vector registers (SSE2, NEON).
-constexpr size_t kLanes = 8;
-using tPair = double __attribute__((vector_size(16)));
-
-// No sample branches on its range: a sample's range is the count of bounds it lies above (a value
-// on a bound stays below; NaN lies above every bound and takes the last range, as the routines'
-// walk decides), and its value one Horner evaluation over that range's coefficients, from 0 and
-// the highest power down as the routines do, so the results are theirs to the bit. Only a group
-// chooses between two ways: when its smallest and largest samples share a range (most groups of a
-// real signal) that range's coefficients serve every lane; a mixed group loads each lane's
-// coefficients from its own row and runs the set's largest count of steps (rows are zero above
-// their own count, and from 0 those steps leave 0). A NaN sample converts to NaN either way.
-struct tThermocoupleKernel {
-    tPolynomialSet set;
-    uint32_t steps;   // the largest coefficient count of the set's ranges
-    bool exponential; // type K, degrees to microvolts
-
-    uint32_t rangeOf(double x) const {
-        uint32_t range = 0;
-        for (uint32_t b = 0; b < set.boundCount; ++b)
-            range += static_cast<uint32_t>(!(x <= set.bounds[b]));
-        return range;
-    }
-
-    __attribute__((always_inline)) void apply(double* v) const {
-        // Four pairs spelled out, so each stays in a register and the four Horner chains overlap.
-        const tPair x0 = {v[0], v[1]}, x1 = {v[2], v[3]}, x2 = {v[4], v[5]}, x3 = {v[6], v[7]};
-        const tPair low01 = x0 < x1 ? x0 : x1, low23 = x2 < x3 ? x2 : x3, low = low01 < low23 ? low01 : low23;
-        const tPair high01 = x0 > x1 ? x0 : x1, high23 = x2 > x3 ? x2 : x3,
-                    high = high01 > high23 ? high01 : high23;
-        const uint32_t lowRange = rangeOf(low[0] < low[1] ? low[0] : low[1]);
-        const uint32_t highRange = rangeOf(high[0] > high[1] ? high[0] : high[1]);
-        tPair r0 = {0.0, 0.0}, r1 = r0, r2 = r0, r3 = r0;
-        if (lowRange == highRange) {
-            const tPolynomialRange& range = set.ranges[lowRange];
-            for (size_t k = range.coefficientCount; k-- > 0;) {
-                const tPair c = {range.coefficients[k], range.coefficients[k]};
-                r0 = r0 * x0 + c;
-                r1 = r1 * x1 + c;
-                r2 = r2 * x2 + c;
-                r3 = r3 * x3 + c;
-            }
-        } else {
-            const double* row[kLanes];
-            for (size_t i = 0; i < kLanes; ++i)
-                row[i] = set.ranges[rangeOf(v[i])].coefficients;
-            for (size_t k = steps; k-- > 0;) {
-                r0 = r0 * x0 + tPair{row[0][k], row[1][k]};
-                r1 = r1 * x1 + tPair{row[2][k], row[3][k]};
-                r2 = r2 * x2 + tPair{row[4][k], row[5][k]};
-                r3 = r3 * x3 + tPair{row[6][k], row[7][k]};
-            }
-        }
-        if (exponential) {
-            // Above 0 degC only; the term is computed for every lane and dropped where it does not
-            // apply, so no lane branches.
-            for (size_t i = 0; i < kLanes; ++i) {
-                const double term = nQZFLAV100::typeKExponentialTerm(v[i]);
-                const double r = i < 2 ? r0[i] : i < 4 ? r1[i - 2] : i < 6 ? r2[i - 4] : r3[i - 6];
-                v[i] = v[i] > 0.0 ? r + term : r;
-            }
-            return;
-        }
-        v[0] = r0[0], v[1] = r0[1], v[2] = r1[0], v[3] = r1[1];
-        v[4] = r2[0], v[5] = r2[1], v[6] = r3[0], v[7] = r3[1];
-    }
-};
-
-// In place over n samples, a group of kLanes at a time; the last group is padded with zeros.
-template <class tAccess> void convert(const tAccess& samples, size_t n, const tThermocoupleKernel& kernel) {
-    double v[kLanes];
-    size_t i = 0;
-    for (; i + kLanes <= n; i += kLanes) {
-        for (size_t j = 0; j < kLanes; ++j)
-            v[j] = samples.load(i + j);
-        kernel.apply(v);
-        for (size_t j = 0; j < kLanes; ++j)
-            samples.store(i + j, v[j]);
-    }
-    if (i == n)
-        return;
-    const size_t rest = n - i;
-    for (size_t j = 0; j < kLanes; ++j)
-        v[j] = j < rest ? samples.load(i + j) : 0.0;
-    kernel.apply(v);
-    for (size_t j = 0; j < rest; ++j)
-        samples.store(i + j, v[j]);
-}
-
-class tThermocoupleScaler final : public tReferenceCountingScaler {
+class tThermocoupleScaler final : public tInputStage {
 public:
-    tThermocoupleScaler(const tPolynomialSet& set, bool exponential, iScaler* input)
-        : _kernel{set, largestCount(set), exponential}, _input(input) {}
-    tThermocoupleScaler(const tThermocoupleScaler&) = delete;
-    tThermocoupleScaler& operator=(const tThermocoupleScaler&) = delete;
-    ~tThermocoupleScaler() override {
-        if (_input)
-            _input->removeReference();
-    }
+    tThermocoupleScaler(const tPolynomialSet& set, bool exponential, const tAffineMap& map, iScaler* input)
+        : tInputStage(input), _set(set), _parameters{map, &_set, largestCount(set), exponential} {}
 
-    bool supportsDataType(int32_t code) const override {
-        return _input ? _input->supportsDataType(code) : true;
-    }
-    int32_t getOutputDataType() const override { return kScalerDataTypeScaledFloat64; }
-    uint64_t getStreamDataMask(uint32_t stream, tStatus2& status) override {
-        if (status.isFatal() || !_input)
-            return 0;
-        return _input->getStreamDataMask(stream, status);
-    }
-    void readExternal(nQZKOB100::iObjectReader&, tStatus2&) override {}
-    void writeExternal(nQZKOB100::iObjectWriter&, tStatus2&) const override {}
-
-    void scaleSamples(void* output, uint32_t outputStrideBytes, const void* input, uint32_t inputStrideBytes,
-                      int32_t inputDataType, uint64_t count, int32_t outputDataType,
-                      tStatus2& status) override {
-        if (status.isFatal() || count == 0)
-            return;
-        if (outputStrideBytes == 0)
-            outputStrideBytes = sizeof(double);
-        if (!isFloat64DataType(outputDataType) || !output ||
-            (count > 1 && outputStrideBytes < sizeof(double))) {
-            QZ_RAISE(status, kErrorScalerBufferNotSupported, nullptr);
-            return;
-        }
-        if (_input) {
-            _input->scaleSamples(output, outputStrideBytes, input, inputStrideBytes, inputDataType, count,
-                                 outputDataType, status);
-            if (status.isFatal())
-                return;
-        }
-        // A copy on the stack: stores into the buffer cannot change the coefficients.
-        const tThermocoupleKernel kernel = _kernel;
-        const size_t n = static_cast<size_t>(count);
-        if (isPacked(output, outputStrideBytes))
-            convert(tPacked{static_cast<double*>(output)}, n, kernel);
-        else
-            convert(tStrided{static_cast<unsigned char*>(output), outputStrideBytes}, n, kernel);
+protected:
+    void convertBlock(double* values, size_t n) const override {
+        HWY_DYNAMIC_DISPATCH(thermocoupleKernel)(values, n, _parameters);
     }
 
 private:
@@ -171,8 +176,8 @@ private:
         return most;
     }
 
-    tThermocoupleKernel _kernel;
-    iScaler* _input;
+    tPolynomialSet _set;
+    tThermocoupleParameters _parameters;
 };
 
 } // namespace
@@ -195,7 +200,9 @@ iScaler* tScalerFactory::createInputThermocoupleMultiRangePolynomialScaler(
     if (set) {
         const bool exponential = direction == nQZVRQL200::kScalingDirectionReverse &&
                                  thermocoupleType == nQZFLAV100::kThermocoupleTypeK;
-        scaler = new tThermocoupleScaler(*set, exponential, input);
+        // Linear stages below (volts to microvolts, a constant cold junction) run in this kernel.
+        const tAffineMap map = absorbAffineInput(input);
+        scaler = new tThermocoupleScaler(*set, exponential, map, input);
         if (!scaler)
             QZ_RAISE(status, kErrorOutOfMemory, nullptr);
     }
@@ -206,3 +213,4 @@ iScaler* tScalerFactory::createInputThermocoupleMultiRangePolynomialScaler(
 }
 
 } // namespace nQZBRIV100
+#endif

@@ -1,5 +1,6 @@
 // Host scalers, the scaler factory and the host's scale expressions.
 #include <gtest/gtest.h>
+#include <hwy/tests/hwy_gtest.h>
 
 #include <cmath>
 #include <cstdint>
@@ -229,11 +230,17 @@ std::vector<tKernelCase> kernelCases() {
     };
 }
 
+// Suites that run once on each vector target the library was compiled for and this machine has.
+class ScalerKernels : public hwy::TestWithParamTarget {};
+HWY_TARGET_INSTANTIATE_TEST_SUITE_P(ScalerKernels);
+class TableScaler : public hwy::TestWithParamTarget {};
+HWY_TARGET_INSTANTIATE_TEST_SUITE_P(TableScaler);
+
 } // namespace
 
 // Every kind against hand-computed values, in one block long enough for the grouped kernels and
 // their tail (19 samples: two groups of 8 and 3 left over).
-TEST(ScalerKernels, ConvertBlocksToHandComputedValues) {
+TEST_P(ScalerKernels, ConvertBlocksToHandComputedValues) {
     for (const tKernelCase& c : kernelCases()) {
         SCOPED_TRACE(c.name);
         tStatus2 status;
@@ -256,7 +263,7 @@ TEST(ScalerKernels, ConvertBlocksToHandComputedValues) {
     }
 }
 
-TEST(ScalerKernels, StridedAndUnalignedBuffersMatchPacked) {
+TEST_P(ScalerKernels, StridedAndUnalignedBuffersMatchPacked) {
     for (const tKernelCase& c : kernelCases()) {
         SCOPED_TRACE(c.name);
         tStatus2 status;
@@ -291,7 +298,7 @@ TEST(ScalerKernels, StridedAndUnalignedBuffersMatchPacked) {
     }
 }
 
-TEST(TableScaler, AgreesWithThePiecewiseLinearLookUp) {
+TEST_P(TableScaler, AgreesWithThePiecewiseLinearLookUp) {
     std::vector<double> degrees, microvolts;
     thermocoupleLikeTable(degrees, microvolts);
     ASSERT_EQ(degrees.size(), 1645u);
@@ -328,7 +335,7 @@ TEST(TableScaler, AgreesWithThePiecewiseLinearLookUp) {
 // a value takes the first segment whose end it does not pass. The thermocouple expert feeds type
 // B's microvolt column as x values, which falls from 0 to -3 and rises again; repeated x values and
 // equal ends are tables too.
-TEST(TableScaler, BreakpointsInAnyOrderFollowTheLinearWalk) {
+TEST_P(TableScaler, BreakpointsInAnyOrderFollowTheLinearWalk) {
     std::vector<double> bMicrovolts, bDegrees;
     {
         tVector<double> microvolts, degrees;
@@ -388,7 +395,7 @@ TEST(TableScaler, BreakpointsInAnyOrderFollowTheLinearWalk) {
     }
 }
 
-TEST(TableScaler, BreakpointsAndEndsGiveTheTableValuesExactly) {
+TEST_P(TableScaler, BreakpointsAndEndsGiveTheTableValuesExactly) {
     std::vector<double> degrees, microvolts;
     thermocoupleLikeTable(degrees, microvolts);
     tStatus2 status;

@@ -1,11 +1,14 @@
 // The host's thermocouple multi-range polynomial scaler against the single-value routines.
 #include <gtest/gtest.h>
+#include <hwy/tests/hwy_gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "qzbriv/tReferenceCountingScaler.h"
@@ -104,15 +107,43 @@ std::vector<double> inputsFor(uint32_t type, tScalingDirection direction) {
     return values;
 }
 
-bool agrees(double got, double expected) {
-    return std::fabs(got - expected) <= 1e-9 * std::fabs(expected) + 1e-12;
+// The size of the routine's terms at x: Horner's rounding scales with it, and near a root of the
+// polynomial it is much larger than the result.
+double termSize(uint32_t type, tScalingDirection direction, double x) {
+    const tPolynomialSet& set = *(direction == kScalingDirectionReverse ? getForwardPolynomialTable(type)
+                                                                        : getInversePolynomialTable(type));
+    const tPolynomialRange& range = set.ranges[selectPolynomialRange(set, x)];
+    double size = 0.0;
+    double power = 1.0;
+    for (size_t k = 0; k < range.coefficientCount; ++k, power *= std::fabs(x))
+        size += std::fabs(range.coefficients[k]) * power;
+    if (direction == kScalingDirectionReverse && type == kThermocoupleTypeK && x > 0.0)
+        size += typeKExponentialTerm(x);
+    return size;
 }
+
+// Within 4 ulp of the size of the terms: the kernels fuse multiply-adds where the target has them,
+// the routines never do. NaN agrees with NaN.
+bool agrees(double got, double expected, double size) {
+    if (std::isnan(expected))
+        return std::isnan(got);
+    return std::fabs(got - expected) <=
+           4 * std::numeric_limits<double>::epsilon() * std::fmax(size, std::fabs(expected));
+}
+
+bool agrees(uint32_t type, tScalingDirection direction, double input, double got) {
+    return agrees(got, routine(type, direction, input), termSize(type, direction, input));
+}
+
+// Tests that run once on each vector target the library was compiled for and this machine has.
+class ThermocoupleKernel : public hwy::TestWithParamTarget {};
+HWY_TARGET_INSTANTIATE_TEST_SUITE_P(ThermocoupleKernel);
 
 } // namespace
 
 // Every type both ways, packed and at stride 16 (the doubles between the samples stay untouched),
 // against the single-value routines.
-TEST(ThermocoupleScaler, AgreesWithTheRoutinesOverEachTypesRange) {
+TEST_P(ThermocoupleKernel, AgreesWithTheRoutinesOverEachTypesRange) {
     for (const tType& t : kTypes) {
         for (tScalingDirection direction : {kScalingDirectionForward, kScalingDirectionReverse}) {
             SCOPED_TRACE(std::string(t.name) +
@@ -135,8 +166,8 @@ TEST(ThermocoupleScaler, AgreesWithTheRoutinesOverEachTypesRange) {
             int mismatches = 0;
             for (size_t i = 0; i < inputs.size() && mismatches < 10; ++i) {
                 const double expected = routine(t.type, direction, inputs[i]);
-                if (!agrees(packed[i], expected) || !agrees(wide[2 * i], expected) ||
-                    wide[2 * i + 1] != -12345.0) {
+                if (!agrees(t.type, direction, inputs[i], packed[i]) ||
+                    std::memcmp(&wide[2 * i], &packed[i], 8) != 0 || wide[2 * i + 1] != -12345.0) {
                     ++mismatches;
                     ADD_FAILURE() << "input " << inputs[i] << ": packed " << packed[i] << ", stride 16 "
                                   << wide[2 * i] << ", expected " << expected;
@@ -167,7 +198,7 @@ TEST(ThermocoupleScaler, ConvertsWhatItsInputProduced) {
     double value = 25.0;
     cjc->scaleSamples(&value, 8, nullptr, 0, nQZBRIV100::kScalerDataTypeNone, 1,
                       nQZBRIV100::kScalerDataTypeFloat64, status);
-    EXPECT_EQ(value, routine(kThermocoupleTypeK, kScalingDirectionReverse, 25.0));
+    EXPECT_TRUE(agrees(kThermocoupleTypeK, kScalingDirectionReverse, 25.0, value)) << value;
     EXPECT_EQ(status.getCode(), 0);
 }
 
@@ -220,14 +251,81 @@ TEST(ThermocoupleScaler, PassesRequestsAndQuestionsDown) {
     EXPECT_TRUE(scaler->supportsDataType(nQZBRIV100::kScalerDataTypeInt16));
     EXPECT_FALSE(scaler->supportsDataType(nQZBRIV100::kScalerDataTypeFloat32));
     EXPECT_EQ(scaler->getStreamDataMask(3, status), 8u);
-    // One call down per block, however long.
+    // One call down per block of 1024 samples (what the first-level cache holds), however long.
     std::vector<double> block(100000, 1000.0);
     scaler->scaleSamples(block.data(), 8, nullptr, 0, 0, block.size(), 2, status);
-    EXPECT_EQ(probe->calls, 1);
-    EXPECT_EQ(block.back(), routine(kThermocoupleTypeT, kScalingDirectionForward, 1000.0));
+    EXPECT_EQ(probe->calls, 98);
+    EXPECT_TRUE(agrees(kThermocoupleTypeT, kScalingDirectionForward, 1000.0, block.back())) << block.back();
     // Requests a host stage cannot serve.
     double value = 1.0;
     scaler->scaleSamples(&value, 8, nullptr, 0, 0, 1, nQZBRIV100::kScalerDataTypeFloat32, status);
     EXPECT_EQ(status.getCode(), nQZBRIV100::kErrorScalerBufferNotSupported);
     EXPECT_EQ(value, 1.0);
+}
+
+// The chains the thermocouple expert builds: volts to microvolts, a constant cold junction added,
+// the inverse functions; and a cold junction from another channel's degrees through an add. The
+// linear stages run inside the next kernel, also when someone else still holds one of them.
+TEST_P(ThermocoupleKernel, ChainsWithColdJunctionsAgreeWithTheRoutines) {
+    const double junction = 1000.0; // microvolts
+    std::vector<double> volts;
+    for (int i = 0; i < 3000; ++i)
+        volts.push_back(-0.006 + 0.06 * ((i * 7919) % 3000) / 3000.0);
+    auto expected = [&](double v, double junctionMicrovolts) {
+        // The chain may round the microvolts once where this rounds twice, an error of an ulp of
+        // the operands that the slope (below 0.1 degC per microvolt) carries through.
+        const double microvolts = 1000000.0 * v + junctionMicrovolts;
+        const double inputRounding = 0.1 * 2 * (std::fabs(1000000.0 * v) + std::fabs(junctionMicrovolts));
+        return std::pair<double, double>{routine(kThermocoupleTypeK, kScalingDirectionForward, microvolts),
+                                         termSize(kThermocoupleTypeK, kScalingDirectionForward, microvolts) +
+                                             inputRounding};
+    };
+    {
+        tStatus2 status;
+        iScaler* microvolts = tScalerFactory::createInputLinearScaler(1000000.0, 0.0, nullptr, status);
+        microvolts->addReference(); // held elsewhere too
+        tHeld shared(microvolts);
+        iScaler* withJunction = tScalerFactory::createInputLinearScaler(1.0, junction, microvolts, status);
+        tHeld chain(tScalerFactory::createInputThermocoupleMultiRangePolynomialScaler(
+            kThermocoupleTypeK, kScalingDirectionForward, withJunction, status));
+        ASSERT_NE(chain.scaler, nullptr);
+        std::vector<double> values = volts;
+        chain->scaleSamples(values.data(), 8, nullptr, 0, 0, values.size(), 8, status);
+        ASSERT_EQ(status.getCode(), 0);
+        for (size_t i = 0; i < volts.size(); ++i) {
+            const auto [degrees, size] = expected(volts[i], junction);
+            ASSERT_TRUE(agrees(values[i], degrees, size))
+                << volts[i] << ": " << values[i] << " vs " << degrees;
+        }
+        // The shared stage still converts on its own.
+        double value = 0.5;
+        shared->scaleSamples(&value, 8, nullptr, 0, 0, 1, 8, status);
+        EXPECT_EQ(value, 500000.0);
+    }
+    {
+        // The junction's degrees come in the buffer's own values here: the right addend converts
+        // 25 degC to microvolts whatever the left one does.
+        tStatus2 status;
+        tHeld chain(tScalerFactory::createInputThermocoupleMultiRangePolynomialScaler(
+            kThermocoupleTypeK, kScalingDirectionForward,
+            tScalerFactory::createInputAddScaler(
+                tScalerFactory::createInputLinearScaler(1000000.0, -1000000.0 * 25.0, nullptr, status),
+                tScalerFactory::createInputThermocoupleMultiRangePolynomialScaler(
+                    kThermocoupleTypeK, kScalingDirectionReverse,
+                    tScalerFactory::createInputLinearScaler(0.0, 25.0, nullptr, status), status),
+                status),
+            status));
+        ASSERT_NE(chain.scaler, nullptr);
+        std::vector<double> values;
+        for (double v : volts)
+            values.push_back(v + 25.0);
+        chain->scaleSamples(values.data(), 8, nullptr, 0, 0, values.size(), 8, status);
+        ASSERT_EQ(status.getCode(), 0);
+        const double junction25 = routine(kThermocoupleTypeK, kScalingDirectionReverse, 25.0);
+        for (size_t i = 0; i < volts.size(); ++i) {
+            const auto [degrees, size] = expected(volts[i], junction25);
+            // The volts passed through v + 25 - 25, which rounds at 25's scale.
+            EXPECT_NEAR(values[i], degrees, 1e-6 + 1e-12 * size) << volts[i];
+        }
+    }
 }

@@ -1,0 +1,108 @@
+// Per-target helpers of the host's vector kernels: included once per target through
+// hwy/foreach_target.h (see vectorKernels.h), hence the toggled guard instead of #pragma once.
+#if defined(QZ_VECTOR_KERNELS_INL_H_) == defined(HWY_TARGET_TOGGLE)
+#ifdef QZ_VECTOR_KERNELS_INL_H_
+#undef QZ_VECTOR_KERNELS_INL_H_
+#else
+#define QZ_VECTOR_KERNELS_INL_H_
+#endif
+
+#include <cstddef>
+#include <cstring>
+#include <type_traits>
+
+#include <hwy/highway.h>
+
+#include "vectorKernels.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace nQZBRIV100 {
+namespace HWY_NAMESPACE {
+
+namespace hn = hwy::HWY_NAMESPACE;
+using tD = hn::ScalableTag<double>;
+using tV = hn::Vec<tD>;
+
+// Vectors converted together: independent chains that hide the latency of a multiply-add.
+constexpr size_t kUnroll = 4;
+
+#define QZ_EACH_VECTOR _Pragma("GCC unroll 16")
+
+// x = m x + b on every vector, unless the map is the identity (which keeps -0 and the bits).
+template <size_t kCount>
+HWY_INLINE void applyAffine(tD d, const tAffineMap& map, bool identity, tV (&x)[kCount]) {
+    if (identity)
+        return;
+    const tV m = hn::Set(d, map.m);
+    const tV b = hn::Set(d, map.b);
+    QZ_EACH_VECTOR
+    for (size_t j = 0; j < kCount; ++j)
+        x[j] = hn::MulAdd(m, x[j], b);
+}
+
+// Horner over kTerms coefficients in ascending powers, from the highest down, starting at c[top].
+template <size_t kTerms, size_t kCount>
+HWY_INLINE void hornerFromTop(tD d, const double* c, const tV (&x)[kCount], tV (&r)[kCount]) {
+    static_assert(kTerms >= 1);
+    QZ_EACH_VECTOR
+    for (size_t j = 0; j < kCount; ++j)
+        r[j] = hn::Set(d, c[kTerms - 1]);
+    for (size_t k = kTerms - 1; k-- > 0;) {
+        const tV ck = hn::Set(d, c[k]);
+        QZ_EACH_VECTOR
+        for (size_t j = 0; j < kCount; ++j)
+            r[j] = hn::MulAdd(r[j], x[j], ck);
+    }
+}
+
+// Calls f with std::integral_constant<size_t, count> for counts up to kMaxUnrolledTerms, so that
+// Horner steps unroll at compile time; with 0 beyond.
+constexpr size_t kMaxUnrolledTerms = 16;
+template <size_t kTerms = 1, class tF> HWY_INLINE void withTerms(size_t count, const tF& f) {
+    if constexpr (kTerms > kMaxUnrolledTerms)
+        f(std::integral_constant<size_t, 0>());
+    else if (count == kTerms)
+        f(std::integral_constant<size_t, kTerms>());
+    else
+        withTerms<kTerms + 1>(count, f);
+}
+
+// Runs op over values[0, n) in place: kUnroll vectors at a time, then single vectors, then the
+// last partial vector through a copy padded with the last value (so padding lanes never change a
+// group's choices, and nothing outside the buffer is read or written).
+template <class tOp> HWY_INLINE void convertInPlace(double* HWY_RESTRICT values, size_t n, const tOp& op) {
+    const tD d;
+    const size_t lanes = hn::Lanes(d);
+    size_t i = 0;
+    for (; i + kUnroll * lanes <= n; i += kUnroll * lanes) {
+        tV x[kUnroll];
+        QZ_EACH_VECTOR
+        for (size_t j = 0; j < kUnroll; ++j)
+            x[j] = hn::LoadU(d, values + i + j * lanes);
+        op.template apply<kUnroll>(d, x);
+        QZ_EACH_VECTOR
+        for (size_t j = 0; j < kUnroll; ++j)
+            hn::StoreU(x[j], d, values + i + j * lanes);
+    }
+    for (; i + lanes <= n; i += lanes) {
+        tV x[1] = {hn::LoadU(d, values + i)};
+        op.template apply<1>(d, x);
+        hn::StoreU(x[0], d, values + i);
+    }
+    if (i == n)
+        return;
+    constexpr size_t kMaxLanes = hn::MaxLanes(tD());
+    HWY_ALIGN double tail[kMaxLanes];
+    for (size_t j = 0; j < kMaxLanes; ++j)
+        tail[j] = values[i + j < n ? i + j : n - 1];
+    tV x[1] = {hn::Load(d, tail)};
+    op.template apply<1>(d, x);
+    hn::Store(x[0], d, tail);
+    std::memcpy(values + i, tail, (n - i) * sizeof(double));
+}
+
+} // namespace HWY_NAMESPACE
+} // namespace nQZBRIV100
+HWY_AFTER_NAMESPACE();
+
+#endif

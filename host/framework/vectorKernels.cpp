@@ -1,0 +1,108 @@
+#include "vectorKernels.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "qztrax/tStatus2.h"
+#include "sampleAccess.h"
+#include "scalerKernels.h"
+
+namespace nQZBRIV100 {
+
+namespace {
+
+constexpr char kComponent[] = "qzcabfu";
+constexpr char kSource[] = "host/framework/vectorKernels";
+
+} // namespace
+
+const nQZKOB100::tClassID tAffineInputStage::classID{"nQZBRIV100::tAffineInputStage"};
+
+tInputStage::~tInputStage() {
+    if (_input)
+        _input->removeReference();
+}
+
+bool tInputStage::supportsDataType(int32_t code) const {
+    return _input ? _input->supportsDataType(code) : true;
+}
+
+int32_t tInputStage::getOutputDataType() const {
+    return kScalerDataTypeScaledFloat64;
+}
+
+uint64_t tInputStage::getStreamDataMask(uint32_t stream, nQZTRAX100::tStatus2& status) {
+    if (status.isFatal() || !_input)
+        return 0;
+    return _input->getStreamDataMask(stream, status);
+}
+
+void tInputStage::scaleSamples(void* output, uint32_t outputStrideBytes, const void* input,
+                               uint32_t inputStrideBytes, int32_t inputDataType, uint64_t count,
+                               int32_t outputDataType, nQZTRAX100::tStatus2& status) {
+    if (status.isFatal() || count == 0)
+        return;
+    if (outputStrideBytes == 0)
+        outputStrideBytes = sizeof(double);
+    if (!isFloat64DataType(outputDataType) || !output || (count > 1 && outputStrideBytes < sizeof(double))) {
+        QZ_RAISE(status, kErrorScalerBufferNotSupported, nullptr);
+        return;
+    }
+    const uint32_t typeSize = scalerDataTypeSize(inputDataType);
+    const size_t inputStep = inputStrideBytes ? inputStrideBytes : typeSize ? typeSize : sizeof(double);
+    const bool packed = isPacked(output, outputStrideBytes);
+    for (uint64_t start = 0; start < count; start += kBlockSamples) {
+        const size_t n = count - start < kBlockSamples ? static_cast<size_t>(count - start) : kBlockSamples;
+        unsigned char* out = static_cast<unsigned char*>(output) + start * outputStrideBytes;
+        if (_input) {
+            const void* in = input ? static_cast<const unsigned char*>(input) + start * inputStep : nullptr;
+            _input->scaleSamples(out, outputStrideBytes, in, inputStrideBytes, inputDataType, n,
+                                 outputDataType, status);
+            if (status.isFatal())
+                return;
+        }
+        if (packed) {
+            convertBlock(reinterpret_cast<double*>(out), n);
+            continue;
+        }
+        double local[kBlockSamples];
+        const tStrided samples{out, outputStrideBytes};
+        for (size_t i = 0; i < n; ++i)
+            local[i] = samples.load(i);
+        convertBlock(local, n);
+        for (size_t i = 0; i < n; ++i)
+            samples.store(i, local[i]);
+    }
+}
+
+void* tAffineInputStage::___CPPVOXDynamicCast(const nQZKOB100::tClassID* id) {
+    QZ_CAST_AS(tAffineInputStage, id);
+    return tInputStage::___CPPVOXDynamicCast(id);
+}
+
+void tAffineInputStage::convertBlock(double* values, size_t n) const {
+    linearKernel(values, n, _map);
+}
+
+bool composeAffine(const tAffineMap& first, const tAffineMap& second, tAffineMap& composed) {
+    const tAffineMap result{second.m * first.m, second.m * first.b + second.b};
+    if (!std::isfinite(result.m) || !std::isfinite(result.b))
+        return false;
+    composed = result;
+    return true;
+}
+
+tAffineMap absorbAffineInput(iScaler*& input, const tAffineMap& then) {
+    auto* stage = input ? nQZKOB100::kobCast<tAffineInputStage>(input) : nullptr;
+    tAffineMap composed;
+    if (!stage || !composeAffine(stage->getMap(), then, composed))
+        return then;
+    iScaler* below = stage->getInput();
+    if (below)
+        below->addReference();
+    input->removeReference();
+    input = below;
+    return composed;
+}
+
+} // namespace nQZBRIV100
