@@ -16,7 +16,8 @@ tSimulatedAnalogInputChannel::tSimulatedAnalogInputChannel(const tKindTraits& tr
       _builtInCjcTemperature(nQZCABA100::kAttrBuiltInCjcTemperature),
       _tcDeviceFlag(nQZCABA100::kAttrTcDeviceFlag), _coupling(nQZCABA100::kAttrCoupling) {
     addAttribute(_builtInCjcVariant, int32_t{nQZCABA100::kValueNone});
-    addAttribute(_builtInCjcPhysicalChannel, tText(u"cjtemp"));
+    const tText cjtemp(u"cjtemp");
+    addAttribute(_builtInCjcPhysicalChannel, cjtemp);
     addAttribute(_builtInCjcEnable, uint32_t{0});
     addAttribute(_builtInCjcTemperature, 25.0);
     addAttribute(_tcDeviceFlag, uint32_t{1});

@@ -82,6 +82,8 @@ tSimulatedChannelExpert::tSimulatedChannelExpert(const tKindTraits& traits,
     tText positive;
     tText negative;
     terminalsOf(physicalChannelName, positive, negative);
+    _incomplete = _channelName.allocationFailed() || _physicalChannelName.allocationFailed() ||
+                  positive.allocationFailed() || negative.allocationFailed();
     addAttribute(_maximum, traits.defaultMaximum);
     addAttribute(_minimum, traits.defaultMinimum);
     addAttribute(_usageType, traits.usageType);

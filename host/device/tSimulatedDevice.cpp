@@ -8,6 +8,7 @@
 #include "qzhost/tSimulatedCurrentChannel.h"
 #include "qzhost/tSimulatedOutputChannel.h"
 #include "qzhost/tSimulatedVoltageChannel.h"
+#include "qzmuv/stringUtilities.h"
 #include "qzplov/tGenericStatusDescription.h"
 #include "qztrax/tStatus2.h"
 
@@ -22,9 +23,11 @@ constexpr int32_t kUsagePhysicalChannel = 1002;
 
 using nQZTRAX100::tStatus2;
 
+// Compared in place: a look-up must not depend on the allocator.
 bool startsWith(const tText& text, const char16_t* prefix) {
     const size_t n = tText::lengthOf(prefix);
-    return text.size() >= n && tText(text.c_str(), n) == prefix;
+    return text.size() >= n &&
+           nQZMUV200::compareNoCase(text.c_str(), text.c_str() + n, prefix, prefix + n) == 0;
 }
 
 bool impliedKind(const tText& physical, tSimulatedChannelKind& kind) {
@@ -69,7 +72,14 @@ tSimulatedDevice::~tSimulatedDevice() {
         delete channel;
 }
 
-void tSimulatedDevice::addPhysicalChannel(const tText& physical, tSimulatedChannelKind kind) {
+void tSimulatedDevice::addPhysicalChannel(const tText& physical, tSimulatedChannelKind kind,
+                                          tStatus2& status) {
+    if (status.isFatal())
+        return;
+    if (physical.allocationFailed()) {
+        QZ_RAISE(status, nQZCABA100::kErrorOutOfMemory, nullptr);
+        return;
+    }
     if (tPhysicalChannel* known = _findPhysical(physical)) {
         known->kind = kind;
         known->settings.clear();
@@ -78,7 +88,17 @@ void tSimulatedDevice::addPhysicalChannel(const tText& physical, tSimulatedChann
     auto entry = std::make_unique<tPhysicalChannel>();
     entry->name = physical;
     entry->kind = kind;
+    if (entry->name.allocationFailed()) {
+        QZ_RAISE(status, nQZCABA100::kErrorOutOfMemory, nullptr);
+        return;
+    }
     _physicalChannels.push_back(std::move(entry));
+}
+
+bool tSimulatedDevice::addPhysicalChannel(const tText& physical, tSimulatedChannelKind kind) {
+    tStatus2 status;
+    addPhysicalChannel(physical, kind, status);
+    return status.isNotFatal();
 }
 
 tSimulatedDevice::tPhysicalChannel* tSimulatedDevice::_findPhysical(const tText& physical) const {
@@ -92,6 +112,10 @@ tSimulatedDevice::tPhysicalChannel* tSimulatedDevice::_physicalOrImplied(const t
                                                                          tStatus2& status) {
     if (status.isFatal())
         return nullptr;
+    if (physical.allocationFailed()) {
+        QZ_RAISE(status, nQZCABA100::kErrorOutOfMemory, nullptr);
+        return nullptr;
+    }
     if (tPhysicalChannel* known = _findPhysical(physical))
         return known;
     tSimulatedChannelKind kind;
@@ -99,8 +123,8 @@ tSimulatedDevice::tPhysicalChannel* tSimulatedDevice::_physicalOrImplied(const t
         QZ_RAISE_ABOUT(nQZCABA100::kErrorTaskChannelUnknown, _name, physical, 0, status);
         return nullptr;
     }
-    addPhysicalChannel(physical, kind);
-    return _findPhysical(physical);
+    addPhysicalChannel(physical, kind, status);
+    return status.isFatal() ? nullptr : _findPhysical(physical);
 }
 
 bool tSimulatedDevice::findPhysicalChannelKind(const tText& physical, tSimulatedChannelKind& kind) const {
@@ -114,17 +138,23 @@ bool tSimulatedDevice::findPhysicalChannelKind(const tText& physical, tSimulated
 tSimulatedChannelExpert* tSimulatedDevice::_newChannelExpert(tSimulatedChannelKind kind,
                                                              const tText& channelName, const tText& physical,
                                                              uint32_t rawIndex) const {
+    std::unique_ptr<tSimulatedChannelExpert> made;
     switch (kind) {
     case tSimulatedChannelKind::kVoltage:
-        return new tSimulatedVoltageChannel(_accessor, _name, channelName, physical, rawIndex);
+        made.reset(new tSimulatedVoltageChannel(_accessor, _name, channelName, physical, rawIndex));
+        break;
     case tSimulatedChannelKind::kCurrent:
-        return new tSimulatedCurrentChannel(_accessor, _name, channelName, physical, rawIndex);
+        made.reset(new tSimulatedCurrentChannel(_accessor, _name, channelName, physical, rawIndex));
+        break;
     case tSimulatedChannelKind::kAnalogOutput:
-        return new tSimulatedOutputChannel(_accessor, _name, channelName, physical, rawIndex);
+        made.reset(new tSimulatedOutputChannel(_accessor, _name, channelName, physical, rawIndex));
+        break;
     case tSimulatedChannelKind::kCounterInput:
-        return new tSimulatedCounterChannel(_accessor, _name, channelName, physical, rawIndex);
+        made.reset(new tSimulatedCounterChannel(_accessor, _name, channelName, physical, rawIndex));
+        break;
     }
-    return nullptr;
+    // A copy that failed in the constructor would give wrong names or defaults.
+    return made && made->isComplete() ? made.release() : nullptr;
 }
 
 void tSimulatedDevice::_applySettings(const tPhysicalChannel& physical, tSimulatedChannelExpert& expert,
@@ -150,6 +180,10 @@ void tSimulatedDevice::setPhysicalChannelDefault(const tText& physical, int32_t 
     tPhysicalChannel trial;
     trial.name = entry->name;
     trial.kind = entry->kind;
+    if (trial.name.allocationFailed()) {
+        QZ_RAISE(status, nQZCABA100::kErrorOutOfMemory, nullptr);
+        return;
+    }
     trial.settings = entry->settings;
     trial.settings.push_back({attributeID, value});
     std::unique_ptr<tSimulatedChannelExpert> scratch(_newChannelExpert(entry->kind, tText(), entry->name, 0));
@@ -169,12 +203,18 @@ void tSimulatedDevice::setPhysicalChannelDefault(const tText& physical, int32_t 
     entry->settings.push_back({attributeID, value});
 }
 
-void tSimulatedDevice::setPhysicalChannelSamples(const tText& physical, const std::vector<double>& samples) {
-    tStatus2 scratch;
-    if (tPhysicalChannel* entry = _physicalOrImplied(physical, scratch)) {
+void tSimulatedDevice::setPhysicalChannelSamples(const tText& physical, const std::vector<double>& samples,
+                                                 tStatus2& status) {
+    if (tPhysicalChannel* entry = _physicalOrImplied(physical, status)) {
         entry->samples = samples;
         entry->hasSamples = true;
     }
+}
+
+bool tSimulatedDevice::setPhysicalChannelSamples(const tText& physical, const std::vector<double>& samples) {
+    tStatus2 status;
+    setPhysicalChannelSamples(physical, samples, status);
+    return status.isNotFatal();
 }
 
 const std::vector<double>* tSimulatedDevice::findPhysicalChannelSamples(const tText& physical) const {

@@ -162,6 +162,8 @@ void tMemoryStorageSession::getHostURL(tURL& url, tStatus2& status) {
     if (status.isFatal())
         return;
     url.set(_state->url);
+    if (url.getText().allocationFailed())
+        QZ_RAISE(status, nQZCABA100::kErrorOutOfMemory, nullptr);
 }
 
 void tMemoryStorageSession::getDeviceName(const nQZKOB100::tGUID& component,
@@ -202,17 +204,32 @@ void tMemoryStorageSession::findScale(const tCaseInsensitiveBasicString& name, t
         QZ_RAISE(status, nQZCABA100::kErrorOutOfMemory, nullptr);
 }
 
-void tMemoryStorageSession::setHostURL(const tCaseInsensitiveBasicString& url) {
-    _state->url = url;
+bool tMemoryStorageSession::setHostURL(const tCaseInsensitiveBasicString& url) {
+    tCaseInsensitiveBasicString copy(url);
+    if (copy.allocationFailed())
+        return false;
+    _state->url.swap(copy);
+    return true;
 }
 
-void tMemoryStorageSession::addDevice(const nQZKOB100::tGUID& component,
+bool tMemoryStorageSession::addDevice(const nQZKOB100::tGUID& component,
                                       const tCaseInsensitiveBasicString& name) {
-    _state->devices.emplace_back(component, name);
+    tCaseInsensitiveBasicString copy(name);
+    if (copy.allocationFailed())
+        return false;
+    _state->devices.emplace_back(component, tCaseInsensitiveBasicString());
+    _state->devices.back().second.swap(copy);
+    return true;
 }
 
-void tMemoryStorageSession::addScale(const tScaleSpecification& scale) {
-    _state->scales[toKey(scale.name)] = scale;
+bool tMemoryStorageSession::addScale(const tScaleSpecification& scale) {
+    tScaleSpecification copy(scale);
+    if (copy.name.allocationFailed() || copy.engineeringUnits.allocationFailed() ||
+        copy.forwardCoefficients.allocationFailed() || copy.reverseCoefficients.allocationFailed() ||
+        copy.rawValues.allocationFailed() || copy.scaledValues.allocationFailed())
+        return false;
+    _state->scales[toKey(scale.name)] = std::move(copy);
+    return true;
 }
 
 struct tPhysicalChannelTedsInfoManager::tState {

@@ -117,6 +117,10 @@ tTask::~tTask() {
 tSimulatedDevice* tTask::addDevice(const tText& name, tStatus2& status) {
     if (status.isFatal())
         return nullptr;
+    if (name.allocationFailed()) {
+        QZ_RAISE(status, nQZCABA100::kErrorOutOfMemory, nullptr);
+        return nullptr;
+    }
     if (tSimulatedDevice* known = findDevice(name))
         return known;
     nQZKOB100::tGUID component;
@@ -127,7 +131,7 @@ tSimulatedDevice* tTask::addDevice(const tText& name, tStatus2& status) {
     for (size_t i = 0; i < 4; ++i)
         component.bytes[15 - i] = static_cast<uint8_t>(index >> (8 * i));
     std::unique_ptr<tSimulatedDevice> device(new tSimulatedDevice(name, component));
-    if (!device) {
+    if (!device || device->getName().allocationFailed()) {
         QZ_RAISE(status, nQZCABA100::kErrorOutOfMemory, nullptr);
         return nullptr;
     }
@@ -135,7 +139,10 @@ tSimulatedDevice* tTask::addDevice(const tText& name, tStatus2& status) {
     device->attachToDevice(this, nQZHLX200::tSessionReference(&_session), status);
     if (status.isFatal())
         return nullptr;
-    _storage.addDevice(component, name);
+    if (!_storage.addDevice(component, name)) {
+        QZ_RAISE(status, nQZCABA100::kErrorOutOfMemory, nullptr);
+        return nullptr;
+    }
     _devices.push_back(std::move(device));
     return _devices.back().get();
 }
@@ -147,17 +154,33 @@ tSimulatedDevice* tTask::findDevice(const tText& name) const {
     return nullptr;
 }
 
+void tTask::addScale(const nQZYOT100::tScaleSpecification& scale, tStatus2& status) {
+    if (status.isNotFatal() && !_storage.addScale(scale))
+        QZ_RAISE(status, nQZCABA100::kErrorOutOfMemory, nullptr);
+}
+
+void tTask::setHostURL(const tText& url, tStatus2& status) {
+    if (status.isNotFatal() && (url.allocationFailed() || !_storage.setHostURL(url)))
+        QZ_RAISE(status, nQZCABA100::kErrorOutOfMemory, nullptr);
+}
+
 void tTask::addTedsBitstream(const tText& physicalChannel, const std::vector<uint8_t>& bytes, int32_t legacy,
                              tStatus2& status) {
     if (status.isFatal())
         return;
     nQZYOT100::tURL url;
+    if (physicalChannel.allocationFailed())
+        QZ_RAISE(status, nQZCABA100::kErrorOutOfMemory, nullptr);
     _storage.getHostURL(url, status);
     if (status.isFatal())
         return;
+    const tText address = url.getIPv4NetworkAddressPortion();
+    if (address.allocationFailed()) {
+        QZ_RAISE(status, nQZCABA100::kErrorOutOfMemory, nullptr);
+        return;
+    }
     nQZYOT100::tPhysicalChannelTedsInfoManager::getInstanceRef().setTedsBitstream(
-        url.getIPv4NetworkAddressPortion(), physicalChannel, bytes.data(),
-        static_cast<uint32_t>(bytes.size()), legacy);
+        address, physicalChannel, bytes.data(), static_cast<uint32_t>(bytes.size()), legacy);
 }
 
 // ---- channels ----
@@ -172,6 +195,10 @@ tTask::tChannel* tTask::_find(const tText& name) const {
 tTask::tChannel* tTask::_findOrRaise(const tText& name, tStatus2& status) const {
     if (status.isFatal())
         return nullptr;
+    if (name.allocationFailed()) {
+        QZ_RAISE(status, nQZCABA100::kErrorOutOfMemory, nullptr);
+        return nullptr;
+    }
     tChannel* channel = _find(name);
     if (!channel) {
         tAbout about;
@@ -198,6 +225,10 @@ void tTask::_addChannel(const tText& name, const tText& physicalChannel,
                         tStatus2& status) {
     if (status.isFatal())
         return;
+    if (name.allocationFailed() || physicalChannel.allocationFailed()) {
+        QZ_RAISE(status, nQZCABA100::kErrorOutOfMemory, nullptr);
+        return;
+    }
     tAbout aboutChannel;
     aboutChannel.channel = &name;
     if (name.empty() || _find(name)) {
@@ -208,8 +239,13 @@ void tTask::_addChannel(const tText& name, const tText& physicalChannel,
     }
     // "Device/physical channel"
     const size_t slash = physicalChannel.find(u'/');
-    tSimulatedDevice* device = slash == tText::npos ? nullptr : findDevice(physicalChannel.substr(0, slash));
+    const tText deviceName = slash == tText::npos ? tText() : physicalChannel.substr(0, slash);
     const tText physical = slash == tText::npos ? tText() : physicalChannel.substr(slash + 1);
+    if (deviceName.allocationFailed() || physical.allocationFailed()) {
+        QZ_RAISE(status, nQZCABA100::kErrorOutOfMemory, nullptr);
+        return;
+    }
+    tSimulatedDevice* device = slash == tText::npos ? nullptr : findDevice(deviceName);
     tSimulatedChannelKind kind = tSimulatedChannelKind::kVoltage;
     if (!device || physical.empty() || !device->findPhysicalChannelKind(physical, kind)) {
         tAbout about = aboutChannel;
@@ -234,7 +270,15 @@ void tTask::_addChannel(const tText& name, const tText& physicalChannel,
     endpoint->setEndpoint(true);
     endpoint->deviceIdentifier() = device->getName();
     endpoint->componentGUID() = device->getComponentGUID();
-    endpoint->physicalChannelNames().push_back(physical);
+    const bool copied = endpoint->physicalChannelNames().push_back(physical) &&
+                        !endpoint->physicalChannelNames()[0].allocationFailed() &&
+                        !channel->name.allocationFailed() &&
+                        !deviceNode->deviceIdentifier().allocationFailed() &&
+                        !endpoint->deviceIdentifier().allocationFailed();
+    if (!copied) {
+        QZ_RAISE(status, nQZCABA100::kErrorOutOfMemory, nullptr);
+        return;
+    }
     channel->nodes.push_back(std::move(deviceNode));
     channel->nodes.push_back(std::move(endpoint));
     for (size_t i = 0; i < expertClasses.size(); ++i) {
@@ -247,15 +291,22 @@ void tTask::_addChannel(const tText& name, const tText& physicalChannel,
         tChannel::tExpert made;
         int32_t bare = 0;
         made.record = nQZKOB100::tClass::forName(className.c_str(), bare);
-        if (bare == 0)
+        if (bare == 0) {
             made.object = made.record.newInstance(bare);
+            // A creator that gives nothing and says nothing ran out of memory.
+            if (!made.object && bare == 0)
+                bare = nQZCABA100::kErrorOutOfMemory;
+        }
         if (made.object)
             made.expert = nQZKOB100::kobCast<iDeviceExpert>(made.object);
         if (!made.expert) {
             tAbout about = aboutChannel;
             about.className = className.c_str();
             about.brokerStatus = bare;
-            QZ_RAISE_ABOUT(nQZCABA100::kErrorTaskExpertClassUnusable, about, status);
+            if (bare == nQZCABA100::kErrorOutOfMemory)
+                QZ_RAISE(status, nQZCABA100::kErrorOutOfMemory, nullptr);
+            else
+                QZ_RAISE_ABOUT(nQZCABA100::kErrorTaskExpertClassUnusable, about, status);
             if (made.object) {
                 int32_t fresh = 0;
                 made.record.deleteInstance(made.object, fresh);

@@ -2,6 +2,7 @@
 // writes, verification and chain building, conversion, the task facade, storage and TEDS.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "qzhost/tSimulatedDevice.h"
 #include "qzhost/tTask.h"
 #include "qzhost/textConversion.h"
+#include "qzkep/memory.h"
 #include "qzkob/tClass.h"
 #include "qztrax/renderStatus.h"
 #include "qztrax/tStatus2.h"
@@ -116,6 +118,10 @@ public:
             component = at.getParentPhysicalChannelConfigurationItr()
                             .getPhysicalChannelConfigurationRef()
                             .getComponentGUIDRef();
+        }
+        if (channelName.allocationFailed() || endpointDevice.allocationFailed()) {
+            nQZTRAX100::raiseStatus(status, kErrorOutOfMemory, "test", "tTestExpert", __LINE__, nullptr);
+            return nullptr;
         }
         for (tAttributeBase* attribute : attributes())
             attribute->setOwner(accessor);
@@ -660,7 +666,7 @@ TEST_F(tTaskTest, StoredScalesAndTedsAreFoundThroughTheAccessor) {
     stored.slope = 2.0;
     stored.intercept = 1.0;
     stored.engineeringUnits = u"psi";
-    task.addScale(stored);
+    task.addScale(stored, status);
     task.addChannel(u"s", u"Dev1/ai0", {kTestExpertClass}, status);
     const tTestExpert* expert = testExpert(task, u"s", 0);
 
@@ -702,4 +708,62 @@ TEST_F(tTaskTest, StoredScalesAndTedsAreFoundThroughTheAccessor) {
     nQZYOT100::tPhysicalChannelTedsInfoManager::getInstanceRef().getTedsBitstream(
         url.getIPv4NetworkAddressPortion(), u"Dev1/ai1", found, legacy, second, missing);
     EXPECT_EQ(missing.getCode(), kErrorTedsEntryMissing);
+}
+
+// Each step, with the allocator failing at its 1st, 2nd, ... allocation, reports -50352 and leaves
+// the task as it was, until it succeeds.
+TEST_F(tTaskTest, AStepTheAllocatorRefusesReportsItAndLeavesTheTaskAsItWas) {
+    auto snapshot = [&] {
+        std::string seen;
+        for (const char16_t* device : {u"Dev1", u"Dev2"})
+            if (nQZHOST::tSimulatedDevice* found = task.findDevice(device)) {
+                seen += nQZHOST::toUtf8(found->getName()) + ":" +
+                        std::to_string(found->getChannelExperts().size()) + ";";
+                nQZHOST::tSimulatedChannelKind kind;
+                seen += found->findPhysicalChannelKind(u"port7", kind) ? "port7;" : "";
+            }
+        for (const std::u16string& name : task.getChannelNames(true))
+            seen += nQZHOST::toUtf8(name) + ",";
+        tStatus2 scratch;
+        if (task.getChannelStatus(u"tc"))
+            seen += std::to_string(std::get<double>(task.getAttribute(u"tc", kAttrGainAdjustment, scratch)));
+        return seen;
+    };
+    nQZHOST::tSimulatedDevice* dev2 = nullptr;
+    const std::vector<std::pair<const char*, std::function<void(tStatus2&)>>> steps = {
+        {"add a device", [&](tStatus2& s) { task.addDevice(u"Dev2", s); }},
+        {"declare a physical channel",
+         [&](tStatus2& s) {
+             dev2->addPhysicalChannel(u"port7", nQZHOST::tSimulatedChannelKind::kVoltage, s);
+         }},
+        {"set a device default",
+         [&](tStatus2& s) { dev2->setPhysicalChannelDefault(u"port7", kAttrMax, 5.0, s); }},
+        {"add a channel", [&](tStatus2& s) { task.addChannel(u"tc", u"Dev2/port7", {kTestExpertClass}, s); }},
+        {"write an attribute", [&](tStatus2& s) { task.setAttribute(u"tc", kAttrGainAdjustment, 2.0, s); }},
+        {"add a device channel", [&](tStatus2& s) { task.addChannel(u"raw", u"Dev1/ai3", {}, s); }},
+    };
+    for (const auto& [what, step] : steps) {
+        for (uint64_t nth = 1;; ++nth) {
+            ASSERT_LT(nth, 1000u) << what;
+            const std::string before = snapshot();
+            dev2 = task.findDevice(u"Dev2");
+            const uint64_t refused = kepFailedAllocationCount();
+            tStatus2 outcome;
+            {
+                tKEPAllocationFault fault(nth);
+                step(outcome);
+            }
+            if (kepFailedAllocationCount() == refused) {
+                ASSERT_EQ(outcome.getCode(), 0) << what << ": " << rendered(outcome);
+                break;
+            }
+            if (outcome.isNotFatal()) {
+                ADD_FAILURE() << what << " at " << nth << " succeeds";
+                break;
+            }
+            ASSERT_EQ(outcome.getCode(), kErrorOutOfMemory)
+                << what << " at " << nth << ": " << rendered(outcome);
+            ASSERT_EQ(snapshot(), before) << what << " at " << nth;
+        }
+    }
 }

@@ -16,6 +16,9 @@ namespace {
 
 using nQZTRAX100::tStatus2;
 
+constexpr char kComponent[] = "qzhost";
+constexpr char kSource[] = "tools/qzhost/runTask";
+
 struct tChannelResult {
     const tTaskChannel* entry = nullptr;
     tStatus2 status;
@@ -190,7 +193,7 @@ std::string csvField(const std::string& text) {
     return out + "\"";
 }
 
-void print(const std::vector<tChannelResult>& results, tOutputFormat format) {
+void print(const std::vector<tChannelResult>& results, tOutputFormat format, FILE* out, FILE* err) {
     if (format == tOutputFormat::kJson) {
         tJson channels = tJson::array();
         for (const tChannelResult& result : results) {
@@ -204,67 +207,95 @@ void print(const std::vector<tChannelResult>& results, tOutputFormat format) {
             channel["samples"] = tJson(result.outputs);
             channels.push_back(channel);
         }
-        tJson out;
-        out["channels"] = channels;
-        std::printf("%s\n", dumped(out, 2).c_str());
+        tJson document;
+        document["channels"] = channels;
+        std::fprintf(out, "%s\n", dumped(document, 2).c_str());
         return;
     }
     if (format == tOutputFormat::kCsv) {
-        std::printf("channel,index,input,output\n");
+        std::fprintf(out, "channel,index,input,output\n");
         for (const tChannelResult& result : results) {
             if (result.status.isFatal())
-                std::fprintf(stderr, "qzhost: channel %s: %s\n", result.entry->name.c_str(),
+                std::fprintf(err, "qzhost: channel %s: %s\n", result.entry->name.c_str(),
                              nQZTRAX100::renderStatus(result.status).c_str());
             for (size_t i = 0; i < result.outputs.size(); ++i)
-                std::printf("%s,%zu,%s,%s\n", csvField(result.entry->name).c_str(), i,
-                            dumped(result.inputs[i]).c_str(), dumped(result.outputs[i]).c_str());
+                std::fprintf(out, "%s,%zu,%s,%s\n", csvField(result.entry->name).c_str(), i,
+                             dumped(result.inputs[i]).c_str(), dumped(result.outputs[i]).c_str());
         }
         return;
     }
     for (const tChannelResult& result : results) {
-        std::printf("channel %s\n", result.entry->name.c_str());
-        std::printf("  status   %s\n", nQZTRAX100::renderStatus(result.status).c_str());
+        std::fprintf(out, "channel %s\n", result.entry->name.c_str());
+        std::fprintf(out, "  status   %s\n", nQZTRAX100::renderStatus(result.status).c_str());
         const char* label = "  read     ";
         for (const auto& [key, value] : result.reads) {
-            std::printf("%s%s = %s\n", label, key.c_str(), dumped(value).c_str());
+            std::fprintf(out, "%s%s = %s\n", label, key.c_str(), dumped(value).c_str());
             label = "           ";
         }
         label = "  samples  ";
         for (size_t i = 0; i < result.outputs.size(); ++i) {
-            std::printf("%s%s -> %s\n", label, dumped(result.inputs[i]).c_str(),
-                        dumped(result.outputs[i]).c_str());
+            std::fprintf(out, "%s%s -> %s\n", label, dumped(result.inputs[i]).c_str(),
+                         dumped(result.outputs[i]).c_str());
             label = "           ";
         }
     }
 }
 
+// A task the host could not set up (the allocator refused, say): what the host reported.
+[[noreturn]] void setUpFailed(const tStatus2& status) {
+    throw tTaskFileError(0, "the task cannot be set up: " + nQZTRAX100::renderStatus(status));
+}
+
+// The host's text of a file's text; a failed copy is reported as the allocator's refusal.
+tText hostText(const std::string& utf8, tStatus2& status) {
+    tText text(toUtf16(utf8).c_str());
+    if (text.allocationFailed() && status.isNotFatal())
+        QZ_RAISE(status, nQZCABA100::kErrorOutOfMemory, nullptr);
+    return text;
+}
+
+// "Dev1" of "Dev1/ai0".
+std::string deviceOf(const std::string& physical) {
+    return physical.substr(0, physical.find('/'));
+}
+
 void setUp(tTask& task, const tTaskFile& file) {
     tStatus2 status;
     if (file.hostURL)
-        task.getMemoryStorageSession().setHostURL(toUtf16(*file.hostURL).c_str());
+        task.setHostURL(hostText(*file.hostURL, status), status);
     for (const tTaskDevice& device : file.devices) {
-        tSimulatedDevice* made = task.addDevice(toUtf16(device.name).c_str(), status);
+        tSimulatedDevice* made = task.addDevice(hostText(device.name, status), status);
+        if (!made)
+            setUpFailed(status);
         for (const tTaskDeviceChannel& channel : device.channels) {
-            const tText physical(toUtf16(channel.physical).c_str());
+            const tText physical = hostText(channel.physical, status);
+            if (status.isFatal())
+                setUpFailed(status);
             tSimulatedChannelKind kind;
             if (channel.kind && simulatedChannelKindFromName(channel.kind->c_str(), kind))
-                made->addPhysicalChannel(physical, kind);
+                made->addPhysicalChannel(physical, kind, status);
+            if (status.isFatal())
+                setUpFailed(status);
             for (const tTaskSetting& setting : channel.settings) {
                 tStatus2 refusal;
                 made->setPhysicalChannelDefault(physical, setting.attributeID, looseValue(setting), refusal);
+                if (refusal.getCode() == nQZCABA100::kErrorOutOfMemory)
+                    setUpFailed(refusal);
                 if (refusal.isFatal())
                     throw tTaskFileError(setting.line, "device setting " + setting.key +
                                                            " refused: " + nQZTRAX100::renderStatus(refusal));
             }
             if (channel.samples)
-                made->setPhysicalChannelSamples(physical, *channel.samples);
+                made->setPhysicalChannelSamples(physical, *channel.samples, status);
+            if (status.isFatal())
+                setUpFailed(status);
         }
     }
     for (const tTaskScale& scale : file.scales) {
         nQZYOT100::tScaleSpecification stored;
-        stored.name = toUtf16(scale.name).c_str();
+        stored.name = hostText(scale.name, status);
         stored.type = scale.type;
-        stored.engineeringUnits = toUtf16(scale.units).c_str();
+        stored.engineeringUnits = hostText(scale.units, status);
         stored.rawUnits = scale.rawUnits;
         stored.slope = scale.slope;
         stored.intercept = scale.intercept;
@@ -272,30 +303,33 @@ void setUp(tTask& task, const tTaskFile& file) {
         stored.rawMax = scale.rawMax;
         stored.scaledMin = scale.scaledMin;
         stored.scaledMax = scale.scaledMax;
-        for (double c : scale.forwardCoefficients)
-            stored.forwardCoefficients.push_back(c);
-        for (double c : scale.reverseCoefficients)
-            stored.reverseCoefficients.push_back(c);
-        for (double v : scale.rawValues)
-            stored.rawValues.push_back(v);
-        for (double v : scale.scaledValues)
-            stored.scaledValues.push_back(v);
-        task.addScale(stored);
+        const std::pair<nQZYOT100::tDoubleList*, const std::vector<double>*> lists[] = {
+            {&stored.forwardCoefficients, &scale.forwardCoefficients},
+            {&stored.reverseCoefficients, &scale.reverseCoefficients},
+            {&stored.rawValues, &scale.rawValues},
+            {&stored.scaledValues, &scale.scaledValues}};
+        for (const auto& [into, from] : lists)
+            for (double v : *from)
+                if (!into->push_back(v) && status.isNotFatal())
+                    QZ_RAISE(status, nQZCABA100::kErrorOutOfMemory, nullptr);
+        task.addScale(stored, status);
     }
     // Devices that only channels name are made as they are named.
     for (const tTaskChannel& channel : file.channels)
-        task.addDevice(toUtf16(channel.physical.substr(0, channel.physical.find('/'))).c_str(), status);
+        task.addDevice(hostText(deviceOf(channel.physical), status), status);
     for (const tTaskTeds& teds : file.teds) {
-        task.addDevice(toUtf16(teds.physical.substr(0, teds.physical.find('/'))).c_str(), status);
-        task.addTedsBitstream(toUtf16(teds.physical).c_str(), teds.bytes, teds.legacy ? 1 : 0, status);
+        task.addDevice(hostText(deviceOf(teds.physical), status), status);
+        task.addTedsBitstream(hostText(teds.physical, status), teds.bytes, teds.legacy ? 1 : 0, status);
     }
+    if (status.isFatal())
+        setUpFailed(status);
 }
 
 // Builds the channel and writes its settings; its first error stops it.
 void makeChannel(tTask& task, tChannelResult& result) {
     const tTaskChannel& entry = *result.entry;
-    const tText name(toUtf16(entry.name).c_str());
-    task.addChannel(name, toUtf16(entry.physical).c_str(), entry.experts, result.status);
+    const tText name = hostText(entry.name, result.status);
+    task.addChannel(name, hostText(entry.physical, result.status), entry.experts, result.status);
     for (const tTaskSetting& setting : entry.settings) {
         const tAttributeKind kind = task.getAttributeKind(name, setting.attributeID, result.status);
         if (result.status.isFatal())
@@ -308,7 +342,9 @@ void makeChannel(tTask& task, tChannelResult& result) {
 
 void readChannel(tTask& task, tChannelResult& result) {
     const tTaskChannel& entry = *result.entry;
-    const tText name(toUtf16(entry.name).c_str());
+    const tText name = hostText(entry.name, result.status);
+    if (result.status.isFatal())
+        return;
     if (!task.getChannelStatus(name))
         return; // never made
     merge(result.status, *task.getChannelStatus(name));
@@ -356,29 +392,29 @@ int exitCodeOf(const std::vector<tChannelResult>& results) {
     return 0;
 }
 
-template <class tBody> int guarded(const std::string& path, tBody body) {
+template <class tBody> int guarded(const std::string& path, FILE* err, tBody body) {
     try {
         return body();
     } catch (const tTaskFileError& e) {
         if (e.line() > 0)
-            std::fprintf(stderr, "qzhost: %s:%d: %s\n", path.c_str(), e.line(), e.what());
+            std::fprintf(err, "qzhost: %s:%d: %s\n", path.c_str(), e.line(), e.what());
         else
-            std::fprintf(stderr, "qzhost: %s: %s\n", path.c_str(), e.what());
+            std::fprintf(err, "qzhost: %s: %s\n", path.c_str(), e.what());
         return kExitUnusable;
     } catch (const std::exception& e) {
         // Whatever else goes wrong is reported, never a crash.
-        std::fprintf(stderr, "qzhost: %s: %s\n", path.c_str(), e.what());
+        std::fprintf(err, "qzhost: %s: %s\n", path.c_str(), e.what());
         return kExitUnusable;
     }
 }
 
 } // namespace
 
-int runTaskFile(const std::string& path, tOutputFormat format) {
-    return guarded(path, [&] {
+int runTaskFile(const std::string& path, tOutputFormat format, FILE* out, FILE* err) {
+    return guarded(path, err, [&] {
         const tTaskFile file = readTaskFile(path);
         const std::vector<tChannelResult> results = runChannels(file);
-        print(results, format);
+        print(results, format, out, err);
         return exitCodeOf(results);
     });
 }
@@ -405,7 +441,7 @@ const char kDemoTask[] = R"({
 )";
 
 int runDemo() {
-    return guarded("demo", [] {
+    return guarded("demo", stderr, [] {
         const tTaskFile file = readTaskText("demo", kDemoTask);
         const std::vector<tChannelResult> results = runChannels(file);
         for (const tChannelResult& result : results) {

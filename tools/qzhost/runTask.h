@@ -1,6 +1,7 @@
 // `qzhost run`: a task file end to end through the host's task and the loaded module.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 namespace nQZHOST {
@@ -12,8 +13,8 @@ constexpr int kExitUnusable = 2;
 enum class tOutputFormat { kTable, kCsv, kJson };
 
 // Runs the task file with the module's classes registered; prints the results on standard
-// output and what makes the file unusable on standard error.
-int runTaskFile(const std::string& path, tOutputFormat format);
+// output (out) and what makes the file unusable on standard error (err).
+int runTaskFile(const std::string& path, tOutputFormat format, FILE* out = stdout, FILE* err = stderr);
 
 // The built-in demonstration: a type K thermocouple on Dev1/ai0 with a constant cold junction at
 // 25 degrees and a range of 0 to 500 degrees, fed a ramp of voltages; prints volts and degrees.

@@ -50,6 +50,8 @@ public:
     tSimulatedChannelExpert& operator=(const tSimulatedChannelExpert&) = delete;
     ~tSimulatedChannelExpert() override;
 
+    // False when a copy made at construction failed: such an expert must not be used.
+    bool isComplete() const { return !_incomplete; }
     tSimulatedChannelKind getKind() const { return _kind; }
     bool isOutput() const { return _kind == tSimulatedChannelKind::kAnalogOutput; }
     const tText& getChannelName() const { return _channelName; }
@@ -115,8 +117,15 @@ protected:
     template <class T> void addAttribute(nQZHLX200::tAttribute<T>& attribute, const T& defaultValue) {
         nQZTRAX100::tStatus2 scratch;
         attribute.setDefaultValue(defaultValue, scratch);
+        if constexpr (requires { defaultValue.allocationFailed(); })
+            if (defaultValue.allocationFailed())
+                _incomplete = true;
+        if (scratch.isFatal())
+            _incomplete = true;
         addAttribute(attribute);
     }
+    // A copy made by a derived constructor failed.
+    void markIncomplete() { _incomplete = true; }
     nQZHLX200::iDeviceExpertAccessor* getOwner() const { return _owner; }
 
 private:
@@ -129,6 +138,7 @@ private:
     uint32_t _rawIndex;
     nQZHLX200::iChannelExpert* _upperExpert = nullptr;
     std::vector<nQZHLX200::tAttributeBase*> _attributes;
+    bool _incomplete = false;
 
     nQZHLX200::tAttribute<double> _maximum;
     nQZHLX200::tAttribute<double> _minimum;

@@ -31,15 +31,20 @@ public:
     const nQZKOB100::tGUID& getComponentGUID() const { return _componentGUID; }
 
     // Declares a physical channel, or changes its kind; its settings are dropped.
-    void addPhysicalChannel(const tText& physical, tSimulatedChannelKind kind);
+    void addPhysicalChannel(const tText& physical, tSimulatedChannelKind kind, nQZTRAX100::tStatus2& status);
+    // The same, false when it failed.
+    bool addPhysicalChannel(const tText& physical, tSimulatedChannelKind kind);
     // A setting of a physical channel: the default value of one attribute of every channel expert
     // made for it from now on. A range limit is coerced as the device coerces it. An attribute the
     // kind has not: kErrorTaskAttributeUnknown; a value it cannot hold: kErrorStreamTypeMismatch;
     // a physical channel of no kind: kErrorTaskChannelUnknown.
     void setPhysicalChannelDefault(const tText& physical, int32_t attributeID, const tAttributeValue& value,
                                    nQZTRAX100::tStatus2& status);
-    // The raw samples a physical channel gives when no channel of the task gives its own.
-    void setPhysicalChannelSamples(const tText& physical, const std::vector<double>& samples);
+    // The raw samples a physical channel gives when no channel of the task gives its own; a physical
+    // channel of no kind: kErrorTaskChannelUnknown.
+    void setPhysicalChannelSamples(const tText& physical, const std::vector<double>& samples,
+                                   nQZTRAX100::tStatus2& status);
+    bool setPhysicalChannelSamples(const tText& physical, const std::vector<double>& samples);
     const std::vector<double>* findPhysicalChannelSamples(const tText& physical) const;
     bool findPhysicalChannelKind(const tText& physical, tSimulatedChannelKind& kind) const;
 

@@ -57,7 +57,9 @@ public:
     tSimulatedDevice* addDevice(const tText& name, nQZTRAX100::tStatus2& status);
     tSimulatedDevice* findDevice(const tText& name) const;
     nQZYOT100::tMemoryStorageSession& getMemoryStorageSession() { return _storage; }
-    void addScale(const nQZYOT100::tScaleSpecification& scale) { _storage.addScale(scale); }
+    // A stored custom scale, and the session's host address.
+    void addScale(const nQZYOT100::tScaleSpecification& scale, nQZTRAX100::tStatus2& status);
+    void setHostURL(const tText& url, nQZTRAX100::tStatus2& status);
     // The TEDS bit stream of a physical channel ("Dev1/ai0"), stored under the IPv4 part of the
     // session's host address and that key, as a TEDS expert looks for it.
     void addTedsBitstream(const tText& physicalChannel, const std::vector<uint8_t>& bytes, int32_t legacy,

@@ -118,9 +118,10 @@ public:
     void findScale(const tCaseInsensitiveBasicString& name, tScaleSpecification& scale,
                    tStatus2& status) override;
 
-    void setHostURL(const tCaseInsensitiveBasicString& url);
-    void addDevice(const nQZKOB100::tGUID& component, const tCaseInsensitiveBasicString& name);
-    void addScale(const tScaleSpecification& scale);
+    // Each false when a copy could not be made; the session is then as it was.
+    bool setHostURL(const tCaseInsensitiveBasicString& url);
+    bool addDevice(const nQZKOB100::tGUID& component, const tCaseInsensitiveBasicString& name);
+    bool addScale(const tScaleSpecification& scale);
     // How many readers hold the lock now (tests).
     int32_t readersHoldingLock() const;
 

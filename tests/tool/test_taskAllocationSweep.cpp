@@ -1,0 +1,120 @@
+// Whole task files run in process with the platform allocator failing at allocation 1, 2, 3, ...,
+// once or from then on: every run ends with the normal output or reports -50352, and leaves no
+// allocation behind.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "qzhost/tModuleLoader.h"
+#include "qzkep/memory.h"
+#include "runTask.h"
+
+namespace {
+
+struct tRun {
+    int rc = 0;
+    std::string out;
+    std::string err;
+};
+
+std::string readAll(FILE* file) {
+    std::string text;
+    std::rewind(file);
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+        text.append(buffer, n);
+    std::fclose(file);
+    return text;
+}
+
+// The output without status texts: a description the allocator refused may be shorter, the code
+// and everything else must stay.
+std::string withoutTexts(const std::string& out) {
+    std::string kept;
+    size_t from = 0;
+    for (size_t end; (end = out.find('\n', from)) != std::string::npos; from = end + 1)
+        if (out.compare(out.find_first_not_of(' ', from), 7, "\"text\":") != 0)
+            kept.append(out, from, end + 1 - from);
+    return kept;
+}
+
+tRun runTask(const std::string& path) {
+    FILE* out = std::tmpfile();
+    FILE* err = std::tmpfile();
+    tRun run;
+    run.rc = nQZHOST::runTaskFile(path, nQZHOST::tOutputFormat::kJson, out, err);
+    run.out = readAll(out);
+    run.err = readAll(err);
+    return run;
+}
+
+class tTaskAllocationSweep : public ::testing::TestWithParam<const char*> {
+protected:
+    static void SetUpTestSuite() {
+        loader = new nQZHOST::tModuleLoader;
+        ASSERT_EQ(loader->load(QZ_MODULE_PATH), 0) << loader->getError();
+    }
+    static void TearDownTestSuite() {
+        delete loader;
+        loader = nullptr;
+    }
+    static nQZHOST::tModuleLoader* loader;
+
+    void sweep(bool persistent) {
+        const std::string path = std::string(QZ_SOURCE_DIR) + "/" + GetParam();
+        runTask(path); // what the module makes once and keeps
+        const tRun normal = runTask(path);
+        ASSERT_NE(normal.out, "");
+        for (uint64_t nth = 1;; ++nth) {
+            ASSERT_LT(nth, 100000u) << "the run never completes";
+            const int64_t live = kepLiveAllocationCount();
+            const uint64_t refused = kepFailedAllocationCount();
+            tRun run;
+            {
+                tKEPAllocationFault fault(nth, persistent);
+                run = runTask(path);
+            }
+            ASSERT_EQ(kepLiveAllocationCount(), live)
+                << "allocation " << nth << " failing leaves some behind";
+            if (kepFailedAllocationCount() == refused) {
+                EXPECT_GT(nth, 10u) << "the run makes hardly any allocation";
+                EXPECT_EQ(run.out, normal.out);
+                EXPECT_EQ(run.rc, normal.rc);
+                return;
+            }
+            const bool same = run.rc == normal.rc && withoutTexts(run.out) == withoutTexts(normal.out);
+            const bool reported = run.rc != 0 && (run.out + run.err).find("-50352") != std::string::npos;
+            ASSERT_TRUE(same || reported) << "allocation " << nth << (persistent ? " on" : "")
+                                          << " failing gives exit " << run.rc << "\n"
+                                          << run.out << run.err;
+        }
+    }
+};
+
+nQZHOST::tModuleLoader* tTaskAllocationSweep::loader = nullptr;
+
+TEST_P(tTaskAllocationSweep, OneFailedAllocation) {
+    sweep(false);
+}
+
+TEST_P(tTaskAllocationSweep, EveryAllocationFromThenOn) {
+    sweep(true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, tTaskAllocationSweep,
+                         ::testing::Values("examples/voltage.json", "examples/current.json",
+                                           "examples/thermocouple.json",
+                                           "examples/thermocouple-cjc-channel.json",
+                                           "tests/tool/device_only.json", "tests/tool/channel_errors.json"),
+                         [](const ::testing::TestParamInfo<const char*>& example) {
+                             std::string name;
+                             for (const char* c = std::strchr(example.param, '/') + 1; *c && *c != '.'; ++c)
+                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                             return name;
+                         });
+
+} // namespace
