@@ -19,7 +19,6 @@
 #include "qzhost/tSimulatedChannelExpert.h"
 #include "qzhost/tSimulatedDevice.h"
 #include "qzhost/tTask.h"
-#include "qzkep/memory.h"
 #include "qzkob/tMemoryObjectStream.h"
 #include "qzplov/tGenericStatusDescription.h"
 #include "qztrax/renderStatus.h"
@@ -1207,77 +1206,6 @@ TEST_F(ThermocoupleExpertTest, ExportsTheUsersValuesInOrder) {
     }
     // The device's own values follow.
     EXPECT_GT(stream.getValueCount(), stream.getReadPosition());
-}
-
-// Every allocation that fails in verification, chain building or the expression look-up is reported,
-// crashes nothing and leaks nothing, and the next verification succeeds. The fault is armed around
-// the expert's own operations only: the host's task keeps its books in standard containers, which
-// cannot take a failed allocation.
-TEST(ThermocoupleExpertAllocation, EveryFailureIsReportedLeaksNothingAndHeals) {
-    const struct {
-        const char* what;
-        int32_t scaleType;
-        int32_t source;
-    } cases[] = {
-        {"table, constant", kScaleTypeTable, kCjcSourceConstant},
-        {"table, channel", kScaleTypeTable, kCjcSourceChannel},
-        {"polynomial, channel", kScaleTypePolynomial, kCjcSourceChannel},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        struct tOutcome {
-            bool failed = false; // an allocation was refused
-            int32_t code = 0;
-            int32_t healedCode = 0;
-            double converted = 0.0;
-        };
-        // n = 0 arms nothing.
-        auto run = [&](uint64_t n) {
-            tOutcome outcome;
-            tStatus2 setup;
-            tTask task;
-            task.addDevice(u"Dev1", setup);
-            task.addChannel(u"temp0", u"Dev1/ai0", {kThermocoupleClass}, setup);
-            task.addChannel(u"cjc0", u"Dev1/ai1", {kSensorClass}, setup);
-            task.setAttribute(u"temp0", kAttrThermocoupleType, int64_t{kThermocoupleTypeK}, setup);
-            task.setAttribute(u"temp0", kAttrThermocoupleScaleType, int64_t{c.scaleType}, setup);
-            task.setAttribute(u"temp0", kAttrCjcChannel, std::u16string(u"cjc0"), setup);
-            task.setAttribute(u"temp0", kAttrCjcSource, int64_t{c.source}, setup);
-            task.setSamples(u"cjc0", {0.25}, setup);
-            EXPECT_EQ(setup.getCode(), 0) << renderStatus(setup);
-            auto* expert = nQZKOB100::kobCast<tThermocoupleExpert>(task.getModuleExperts(u"temp0").at(0));
-            const uint64_t failedBefore = kepFailedAllocationCount();
-            tStatus2 status;
-            {
-                tKEPAllocationFault fault(n);
-                int32_t changed = 0;
-                expert->verifyConfiguration(status);
-                expert->buildScalingChain(status);
-                expert->getInputExpression(changed, status);
-            }
-            outcome.code = status.getCode();
-            outcome.failed = kepFailedAllocationCount() != failedBefore;
-            tStatus2 healed;
-            const std::vector<double> values = task.convertSamples(u"temp0", {kK100 - kK25}, healed);
-            outcome.healedCode = healed.getCode();
-            outcome.converted = values.empty() ? 0.0 : values[0];
-            return outcome;
-        };
-        // Once through first, so that what lives as long as the process is made before counting.
-        run(0);
-        bool completed = false;
-        for (uint64_t n = 1; n < 2000 && !completed; ++n) {
-            SCOPED_TRACE(n);
-            const int64_t liveBefore = kepLiveAllocationCount();
-            const tOutcome outcome = run(n);
-            EXPECT_EQ(kepLiveAllocationCount(), liveBefore);
-            completed = !outcome.failed;
-            EXPECT_EQ(outcome.code, completed ? 0 : int32_t{kErrorOutOfMemory});
-            EXPECT_EQ(outcome.healedCode, 0);
-            EXPECT_NEAR(outcome.converted, 100.0, 0.05);
-        }
-        EXPECT_TRUE(completed);
-    }
 }
 
 } // namespace

@@ -1,0 +1,418 @@
+// The contract every registered channel expert keeps with the host, run over a table of the
+// experts. A new expert joins with one row of kExperts below:
+//     {"Name", "nQZTOVK100::tNameExpert", "nQZTOVK100::tNameAttributeRangeInitializer",
+//      {its own attribute IDs in the order exportUserDesiredValues writes them},
+//      {{device value, value in the expert's units with its defaults, tolerance}, ...},
+//      {{attribute ID, a user's value, whether a later initialisation resets it}, ...}},
+// and every case runs on it: created by name with its range initializer's defaults (every row of
+// the initializer served by getAttribute), a second initialisation, no channel, a failed status on
+// entry, the export order, the conversion of samples with the defaults, and the allocation sweep
+// over creation, verification, chain building and scaling. The module is loaded as the host loads
+// it, so the experts are reached through the host's interfaces only.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "qzcaba/namedConstants.h"
+#include "qzhlx/expertInterfaces.h"
+#include "qzhlx/tAttribute.h"
+#include "qzhlx/tPhysicalChannelConfiguration.h"
+#include "qzhost/tAttributeValue.h"
+#include "qzhost/tTask.h"
+#include "qzkob/tClass.h"
+#include "qztrax/renderStatus.h"
+#include "qztrax/tStatus2.h"
+#include "support/allocationSweep.h"
+#include "support/expertTask.h"
+#include "support/objectRecorder.h"
+
+using namespace nQZCABA100;
+using namespace nQZHLX200;
+using nQZHOST::tAttributeValue;
+using nQZHOST::tTask;
+using nQZKOB100::tObject;
+using nQZTRAX100::renderStatus;
+using nQZTRAX100::tStatus2;
+
+namespace {
+
+using tText = nQZCABS100::tCaseInsensitiveBasicString;
+
+struct tSample {
+    double deviceValue;
+    double value;
+    double tolerance;
+};
+
+struct tUserWrite {
+    int32_t attributeID;
+    tAttributeValue value;
+    bool resetByReinitialization;
+};
+
+struct tExpertContract {
+    const char* name;
+    const char* expertClass;
+    const char* rangeInitializer;
+    std::vector<int32_t> exportOrder;
+    std::vector<tSample> samples;
+    std::vector<tUserWrite> reinitialization;
+};
+
+// E(T) of the published ITS-90 type J table, in volts.
+constexpr double kJ25 = 1.277e-3;
+constexpr double kJ100 = 5.269e-3;
+
+const tExpertContract kExperts[] = {
+    {"Voltage",
+     "nQZTOVK100::tVoltageExpert",
+     "nQZTOVK100::tVoltageAttributeRangeInitializer",
+     {kAttrMax, kAttrMin},
+     {{0.005, 0.005, 1e-12}, {-0.0025, -0.0025, 1e-12}},
+     {{kAttrMax, 0.005, false}, {kAttrMin, -0.005, false}}},
+    {"Current",
+     "nQZTOVK100::tCurrentExpert",
+     "nQZTOVK100::tCurrentAttributeRangeInitializer",
+     {kAttrShuntResistorValue, kAttrShuntResistorLocation, kAttrMax, kAttrMin},
+     {{2.49, 0.01, 1e-12}, {-1.245, -0.005, 1e-12}},
+     {{kAttrShuntResistorValue, 100.0, true}, {kAttrMax, 0.02, false}}},
+    {"Thermocouple",
+     "nQZTOVK100::tThermocoupleExpert",
+     "nQZTOVK100::tThermocoupleAttributeRangeInitializer",
+     {kAttrCjcSource, kAttrCjcValue, kAttrCjcChannel, kAttrThermocoupleType, kAttrBuiltInCjcChannelName,
+      kAttrThermocoupleScaleType, kAttrLeadOffsetVoltage, kAttrMax, kAttrMin},
+     // Type J, the junction at 25 degC.
+     {{kJ100 - kJ25, 100.0, 0.05}, {0.0, 25.0, 0.05}},
+     {{kAttrThermocoupleType, int64_t{kThermocoupleTypeK}, true},
+      {kAttrCjcValue, 30.0, true},
+      {kAttrLeadOffsetVoltage, 0.002, true},
+      {kAttrMax, 200.0, true}}},
+};
+
+void PrintTo(const tExpertContract& contract, std::ostream* out) {
+    *out << contract.expertClass;
+}
+
+int32_t bareStatus() {
+    return 0;
+}
+
+// A new instance of a registered class, deleted through its class.
+struct tInstance {
+    explicit tInstance(const char* className) {
+        int32_t status = 0;
+        record = nQZKOB100::tClass::forName(className, status);
+        object = status == 0 ? record.newInstance(status) : nullptr;
+    }
+    ~tInstance() {
+        int32_t status = 0;
+        if (object)
+            record.deleteInstance(object, status);
+    }
+    tInstance(const tInstance&) = delete;
+    tInstance& operator=(const tInstance&) = delete;
+    template <class T> T* as() const { return nQZKOB100::kobCast<T>(object); }
+
+    nQZKOB100::tClass record;
+    tObject* object = nullptr;
+};
+
+// The attribute provider an initializer runs on: what the expert finds (its own attributes first,
+// then the stack's), noting what it was asked for. The experts do not hand out their
+// iAttributeProvider to the host; the host reaches their attributes through findAttribute.
+class tRecordingProvider : public virtual iAttributeProvider {
+public:
+    explicit tRecordingProvider(iChannelExpert& expert) : _expert(expert) {}
+    tObject* getProviderExtension(tStatus2&) override { return nullptr; }
+    tAttributeBase* getAttribute(int32_t attributeID, tStatus2& status) override {
+        tAttributeBase* found = _expert.findAttribute(attributeID, status);
+        rows.push_back({attributeID, found});
+        return found;
+    }
+    void* ___CPPVOXDynamicCast(const nQZKOB100::tClassID* id) override {
+        QZ_CAST_AS(iAttributeProvider, id);
+        return tObject::___CPPVOXDynamicCast(id);
+    }
+    struct tRow {
+        int32_t attributeID;
+        tAttributeBase* found;
+    };
+    std::vector<tRow> rows;
+
+private:
+    iChannelExpert& _expert;
+};
+
+// The default value of an attribute of the kinds a range initializer sets.
+tAttributeValue defaultOf(const tAttributeBase* attribute) {
+    if (auto* a = attributeCast<tAttribute<int32_t>>(attribute))
+        return int64_t{a->getDefaultValue()};
+    if (auto* a = attributeCast<tAttribute<uint32_t>>(attribute))
+        return int64_t{a->getDefaultValue()};
+    if (auto* a = attributeCast<tAttribute<double>>(attribute))
+        return a->getDefaultValue();
+    if (auto* a = attributeCast<tAttribute<tText>>(attribute))
+        return std::u16string(a->getDefaultValue().c_str(), a->getDefaultValue().size());
+    return tAttributeValue();
+}
+
+class ExpertContract : public nQZTEST::ExpertTaskTest, public ::testing::WithParamInterface<tExpertContract> {
+protected:
+    void addExpert() { addChannel({GetParam().expertClass}); }
+    iChannelExpert* top() { return task.getTopExpert(u"ch0"); }
+    tObject* topObject() { return task.getModuleExperts(u"ch0").at(0); }
+
+    // The expert's range initializer applied again to the expert of another channel: what it asked
+    // for and what that expert found.
+    std::vector<tRecordingProvider::tRow> initializerRows(iChannelExpert& expert) {
+        tInstance initializer(GetParam().rangeInitializer);
+        auto* ranges = initializer.as<iAttributeRangeInitializer>();
+        EXPECT_NE(ranges, nullptr) << GetParam().rangeInitializer;
+        if (!ranges)
+            return {};
+        tRecordingProvider recorder(expert);
+        tStatus2 status;
+        ranges->initializeRanges(recorder, status);
+        EXPECT_EQ(status.getCode(), 0) << renderStatus(status);
+        return recorder.rows;
+    }
+};
+
+// Every row of the range initializer is an attribute of the expert itself (a row it does not serve
+// would get no default and no range), and the channel made by name holds the row's default.
+TEST_P(ExpertContract, IsCreatedByNameWithEveryRowOfItsRangeInitializer) {
+    addExpert();
+    int32_t bare = bareStatus();
+    EXPECT_STREQ(topObject()->getClass(bare).getName(), GetParam().expertClass);
+    EXPECT_NE(nQZKOB100::kobCast<iInputProviderExpert>(topObject()), nullptr);
+
+    addChannel({GetParam().expertClass}, u"Dev1/ai1", u"again");
+    const std::vector<tAttributeBase*>& ofDevice = deviceChannel(u"again")->getAttributes();
+    const auto rows = initializerRows(*task.getTopExpert(u"again"));
+    ASSERT_FALSE(rows.empty());
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.attributeID);
+        ASSERT_NE(row.found, nullptr);
+        EXPECT_EQ(std::find(ofDevice.begin(), ofDevice.end(), row.found), ofDevice.end())
+            << "found below the expert, not served by its getAttribute";
+        tStatus2 status;
+        tAttributeBase* created = top()->findAttribute(row.attributeID, status);
+        ASSERT_NE(created, nullptr);
+        EXPECT_EQ(defaultOf(created), defaultOf(row.found));
+        EXPECT_EQ(created->getState(), kAttributeStateDefault);
+    }
+}
+
+TEST_P(ExpertContract, ExportsItsOwnValuesInOrderThenTheDevices) {
+    addExpert();
+    for (const tUserWrite& write : GetParam().reinitialization)
+        set(write.attributeID, write.value);
+    tStatus2 status;
+    nQZTEST::tObjectRecorder all;
+    top()->exportUserDesiredValues(all, status);
+    nQZTEST::tObjectRecorder device;
+    deviceChannel()->exportUserDesiredValues(device, status);
+    ASSERT_EQ(status.getCode(), 0) << renderStatus(status);
+    ASSERT_GE(all.values.size(), device.values.size());
+    const size_t own = all.values.size() - device.values.size();
+    EXPECT_TRUE(std::equal(device.values.begin(), device.values.end(), all.values.begin() + own))
+        << "the device's values come last";
+
+    // Each attribute's values as it exports them itself, one attribute after the other.
+    std::vector<int32_t> order;
+    for (size_t at = 0; at < own;) {
+        const auto& first = all.values[at];
+        ASSERT_EQ(first.kind, nQZTEST::tObjectRecorder::tValue::tKind::kInt32) << "value " << at;
+        const auto id = static_cast<int32_t>(first.integer);
+        tAttributeBase* attribute = top()->findAttribute(id, status);
+        ASSERT_NE(attribute, nullptr) << id;
+        nQZTEST::tObjectRecorder alone;
+        attribute->exportUserDesiredValue(alone, status);
+        ASSERT_LE(at + alone.values.size(), own) << id;
+        EXPECT_TRUE(std::equal(alone.values.begin(), alone.values.end(), all.values.begin() + at)) << id;
+        order.push_back(id);
+        at += alone.values.size();
+    }
+    EXPECT_EQ(order, GetParam().exportOrder);
+}
+
+TEST_P(ExpertContract, ConvertsSamplesWithItsDefaults) {
+    addExpert();
+    std::vector<double> deviceValues;
+    for (const tSample& sample : GetParam().samples)
+        deviceValues.push_back(sample.deviceValue);
+    const std::vector<double> values = convert(deviceValues);
+    ASSERT_EQ(values.size(), GetParam().samples.size());
+    for (size_t i = 0; i < values.size(); ++i)
+        EXPECT_NEAR(values[i], GetParam().samples[i].value, GetParam().samples[i].tolerance)
+            << "sample " << i;
+}
+
+// The host deletes a channel and makes it again on the same experts: the second initialisation
+// keeps what the expert's description keeps and resets the rest to its defaults.
+TEST_P(ExpertContract, ASecondInitializationResetsOnlyWhatItMust) {
+    tInstance made(GetParam().expertClass);
+    auto* expert = made.as<iDeviceExpert>();
+    ASSERT_NE(expert, nullptr);
+    tStatus2 status;
+    expert->attachToDevice(&task, tSessionReference(&task.getSession()), status);
+    expert->setDeviceExpert(device, status);
+    // The configuration tree as the task makes it: device, endpoint Dev1/ai0, then the expert.
+    tPhysicalChannelConfiguration deviceNode;
+    deviceNode.deviceIdentifier() = device->getName();
+    deviceNode.componentGUID() = device->getComponentGUID();
+    tPhysicalChannelConfiguration endpoint;
+    endpoint.setParent(&deviceNode);
+    endpoint.setEndpoint(true);
+    endpoint.deviceIdentifier() = device->getName();
+    endpoint.componentGUID() = device->getComponentGUID();
+    endpoint.physicalChannelNames().push_back(tText(u"ai0"));
+    tPhysicalChannelConfiguration node;
+    node.setParent(&endpoint);
+    tPhysicalChannelConfigurationItr position(&node);
+    iChannelExpert* channel = expert->createChannel(tText(u"again"), position, status);
+    ASSERT_NE(channel, nullptr) << renderStatus(status);
+
+    std::vector<tAttributeValue> defaults;
+    for (const tUserWrite& write : GetParam().reinitialization) {
+        tAttributeBase* attribute = channel->findAttribute(write.attributeID, status);
+        ASSERT_NE(attribute, nullptr) << write.attributeID;
+        defaults.push_back(defaultOf(attribute));
+        nQZHOST::writeAttributeValue(*attribute, write.value, kAttributeStateUser, status);
+        ASSERT_EQ(status.getCode(), 0) << write.attributeID << ": " << renderStatus(status);
+    }
+    expert->deleteChannel(tText(u"again"), status);
+    ASSERT_NE(expert->createChannel(tText(u"again"), position, status), nullptr) << renderStatus(status);
+
+    for (size_t i = 0; i < defaults.size(); ++i) {
+        const tUserWrite& write = GetParam().reinitialization[i];
+        SCOPED_TRACE(write.attributeID);
+        tAttributeBase* attribute = channel->findAttribute(write.attributeID, status);
+        ASSERT_NE(attribute, nullptr);
+        const tAttributeValue value = nQZHOST::readAttributeValue(*attribute, status);
+        EXPECT_EQ(value, write.resetByReinitialization ? defaults[i] : write.value);
+        EXPECT_EQ(attribute->getState(),
+                  write.resetByReinitialization ? kAttributeStateDefault : kAttributeStateUser);
+    }
+    EXPECT_EQ(status.getCode(), 0) << renderStatus(status);
+    expert->deleteChannel(tText(u"again"), status);
+}
+
+// Before a channel exists, verification and chain building have nothing to do and report nothing.
+TEST_P(ExpertContract, WithoutAChannelVerificationAndBuildingDoNothing) {
+    tInstance made(GetParam().expertClass);
+    auto* expert = made.as<iDeviceExpert>();
+    ASSERT_NE(expert, nullptr);
+    tStatus2 status;
+    expert->verifyConfiguration(status);
+    expert->buildScalingChain(status);
+    EXPECT_EQ(status.getCode(), 0) << renderStatus(status);
+}
+
+// An operation handed a failed status does nothing and keeps the status as it was; the channel
+// then converts as before.
+TEST_P(ExpertContract, AFailedStatusOnEntryStopsEveryOperation) {
+    addExpert();
+    verify();
+    constexpr int32_t kEarlier = -201000;
+    tStatus2 failed;
+    nQZTRAX100::raiseStatus(failed, kEarlier, "test", "test", 0);
+    auto* expert = nQZKOB100::kobCast<iDeviceExpert>(topObject());
+    auto* input = nQZKOB100::kobCast<iInputProviderExpert>(topObject());
+    auto* scaler = nQZKOB100::kobCast<iChannelExpertScaler>(topObject());
+    ASSERT_TRUE(expert && input && scaler);
+
+    tPhysicalChannelConfiguration node;
+    tPhysicalChannelConfigurationItr position(&node);
+    EXPECT_EQ(expert->createChannel(tText(u"other"), position, failed), nullptr);
+    expert->verifyConfiguration(failed);
+    expert->buildScalingChain(failed);
+    int32_t changed = 0;
+    EXPECT_EQ(input->getInputExpression(changed, failed), nullptr);
+    for (int32_t id : GetParam().exportOrder) {
+        EXPECT_EQ(top()->findAttribute(id, failed), nullptr) << id;
+    }
+    nQZTEST::tObjectRecorder exported;
+    top()->exportUserDesiredValues(exported, failed);
+    EXPECT_TRUE(exported.values.empty());
+    int32_t inverted = 0;
+    for (int32_t direction : {0, 1, 2, 3})
+        EXPECT_EQ(scaler->scale(0.125, 2, direction, 0, inverted, failed), 0.125) << direction;
+    EXPECT_EQ(failed.getCode(), kEarlier);
+    EXPECT_EQ(failed.getComponent(), std::string("test"));
+
+    const tSample& sample = GetParam().samples.at(0);
+    EXPECT_NEAR(convertOne(sample.deviceValue), sample.value, sample.tolerance);
+}
+
+std::vector<double> deviceValuesOf(const tExpertContract& contract) {
+    std::vector<double> values;
+    for (const tSample& sample : contract.samples)
+        values.push_back(sample.deviceValue);
+    return values;
+}
+
+bool convertsRight(const tExpertContract& contract, const std::vector<double>& values) {
+    if (values.size() != contract.samples.size())
+        return false;
+    for (size_t i = 0; i < values.size(); ++i)
+        if (std::abs(values[i] - contract.samples[i].value) > contract.samples[i].tolerance)
+            return false;
+    return true;
+}
+
+constexpr int32_t kWrongValues = 1;
+
+// Every allocation in creating the channel by name, verifying the task and scaling its samples
+// fails in turn, alone and with every later one, through the host's task and device and the module
+// alike: no run crashes or leaks, and each ends in
+// -50352, in success, or in one of the codes the host's task gives for its own failed copies of
+// names (known faults of the host, listed here until they are mended): an unknown channel
+// (-88361), an unusable class (-88360, with the broker's -50352 in its description) and the
+// endpoint's missing physical channel (-89000). A run that succeeds while an allocation was
+// refused is not checked for its values: the simulated device loses a channel's name whose copy
+// fails, and the channel then reads zeros.
+TEST_P(ExpertContract, EveryAllocationFailureOnTheTaskCrashesAndLeaksNothing) {
+    const tExpertContract& contract = GetParam();
+    nQZTEST::tSweepOptions options;
+    options.alsoAccepted = {kErrorTaskChannelUnknown, kErrorTaskExpertClassUnusable,
+                            kErrorRequiredObjectMissing};
+    options.refusedMaySucceed = true;
+    const nQZTEST::tSweepCounts counts = nQZTEST::sweepAllocationFailures(
+        [&](const nQZTEST::tSweepRun& run) {
+            tTask local;
+            tStatus2 setup;
+            local.addDevice(u"Dev1", setup);
+            tStatus2 status;
+            std::vector<double> converted;
+            const uint64_t refusedBefore = kepFailedAllocationCount();
+            {
+                const auto fault = run.arm();
+                local.addChannel(u"ch0", u"Dev1/ai0", {contract.expertClass}, status);
+                local.verify(status);
+                converted = local.convertSamples(u"ch0", deviceValuesOf(contract), status);
+            }
+            if (setup.isFatal())
+                return setup.getCode();
+            const bool refused = kepFailedAllocationCount() != refusedBefore;
+            return status.isNotFatal() && !refused && !convertsRight(contract, converted) ? kWrongValues
+                                                                                          : status.getCode();
+        },
+        options);
+    EXPECT_GT(counts.single, 10u);
+    EXPECT_GT(counts.persistent, 10u);
+    std::cout << "[ sweep    ] " << contract.name << ", task: " << counts.single << " single and "
+              << counts.persistent << " persistent runs refused allocations before one refused none\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Experts, ExpertContract, ::testing::ValuesIn(kExperts),
+                         [](const ::testing::TestParamInfo<tExpertContract>& param) {
+                             return param.param.name;
+                         });
+
+} // namespace

@@ -1,0 +1,94 @@
+#include "support/expertTask.h"
+
+#include <limits>
+#include <variant>
+
+#include "qztrax/renderStatus.h"
+
+using nQZHOST::tAttributeValue;
+using nQZTRAX100::renderStatus;
+using nQZTRAX100::tStatus2;
+
+namespace nQZTEST {
+
+nQZHOST::tSimulatedDevice* ExpertTaskTest::addDevice(const char16_t* name) {
+    tStatus2 status;
+    device = task.addDevice(name, status);
+    EXPECT_EQ(status.getCode(), 0) << renderStatus(status);
+    return device;
+}
+
+void ExpertTaskTest::setDeviceDefault(const char16_t* physical, int32_t attributeID,
+                                      const tAttributeValue& value) {
+    ASSERT_NE(device, nullptr);
+    tStatus2 status;
+    device->setPhysicalChannelDefault(physical, attributeID, value, status);
+    ASSERT_EQ(status.getCode(), 0) << renderStatus(status);
+}
+
+void ExpertTaskTest::addChannel(const std::vector<std::string>& expertClasses, const char16_t* physical,
+                                const char16_t* channel) {
+    _channel = channel;
+    tStatus2 status;
+    task.addChannel(channel, physical, expertClasses, status);
+    ASSERT_EQ(status.getCode(), 0) << renderStatus(status);
+    ASSERT_NE(deviceChannel(), nullptr);
+}
+
+void ExpertTaskTest::set(int32_t attributeID, const tAttributeValue& value) {
+    set(_channel.c_str(), attributeID, value);
+}
+
+void ExpertTaskTest::set(const char16_t* channel, int32_t attributeID, const tAttributeValue& value) {
+    tStatus2 status;
+    task.setAttribute(channel, attributeID, value, status);
+    ASSERT_EQ(status.getCode(), 0) << attributeID << ": " << renderStatus(status);
+}
+
+tAttributeValue ExpertTaskTest::get(int32_t attributeID) {
+    return get(_channel.c_str(), attributeID);
+}
+
+tAttributeValue ExpertTaskTest::get(const char16_t* channel, int32_t attributeID) {
+    tStatus2 status;
+    tAttributeValue value = task.getAttribute(channel, attributeID, status);
+    EXPECT_EQ(status.getCode(), 0) << attributeID << ": " << renderStatus(status);
+    return value;
+}
+
+void ExpertTaskTest::verify() {
+    tStatus2 status;
+    task.verify(status);
+    ASSERT_EQ(status.getCode(), 0) << renderStatus(status);
+}
+
+std::vector<double> ExpertTaskTest::convert(const std::vector<double>& samples) {
+    return convert(_channel.c_str(), samples);
+}
+
+std::vector<double> ExpertTaskTest::convert(const char16_t* channel, const std::vector<double>& samples) {
+    tStatus2 status;
+    std::vector<double> values = task.convertSamples(channel, samples, status);
+    EXPECT_EQ(status.getCode(), 0) << renderStatus(status);
+    return values;
+}
+
+double ExpertTaskTest::convertOne(double sample) {
+    const std::vector<double> values = convert({sample});
+    return values.empty() ? std::numeric_limits<double>::quiet_NaN() : values[0];
+}
+
+double doubleOf(const tAttributeValue& value) {
+    return std::get<double>(value);
+}
+int64_t integerOf(const tAttributeValue& value) {
+    return std::get<int64_t>(value);
+}
+std::u16string textOf(const tAttributeValue& value) {
+    return std::get<std::u16string>(value);
+}
+std::vector<std::u16string> textsOf(const tAttributeValue& value) {
+    return std::get<std::vector<std::u16string>>(value);
+}
+
+} // namespace nQZTEST
