@@ -34,9 +34,22 @@ void merge(tStatus2& into, const tStatus2& outcome) {
 }
 
 // A task-file value before the attribute's type is known: numbers, texts and lists of either.
+// A text holding NUL (which would cut it short), or for an integer attribute a number too large.
+void refuseUnusable(const tTaskSetting& setting, const tJson& value, bool integral) {
+    if (integral && value.is_number_integer() && !fitsInt64(value))
+        throw tTaskFileError(setting.line, "the value " + value.dump() + " does not fit " + setting.key +
+                                               ": integers end at 9223372036854775807");
+    if (value.is_string() && value.get<std::string>().find('\0') != std::string::npos)
+        throw tTaskFileError(setting.line, "the text given for " + setting.key + " holds a NUL character");
+    if (value.is_array())
+        for (const tJson& element : value)
+            refuseUnusable(setting, element, integral);
+}
+
 tAttributeValue looseValue(const tTaskSetting& setting) {
     const tJson& value = setting.value;
-    if (value.is_number_integer())
+    refuseUnusable(setting, value, false);
+    if (value.is_number_integer() && fitsInt64(value))
         return value.get<int64_t>();
     if (value.is_number())
         return value.get<double>();
@@ -87,6 +100,9 @@ std::string dumped(const tJson& value, int indent = -1) {
 // The value in the attribute's type; a file that gives another is unusable.
 tAttributeValue typedValue(const tTaskSetting& setting, tAttributeKind kind) {
     const tJson& value = setting.value;
+    refuseUnusable(setting, value,
+                   kind == tAttributeKind::kInt32 || kind == tAttributeKind::kUInt32 ||
+                       kind == tAttributeKind::kTime);
     const std::string found = typeName(value);
     switch (kind) {
     case tAttributeKind::kInt32:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -10,8 +11,14 @@
 #include <set>
 #include <sstream>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "qzcaba/namedConstants.h"
 #include "qzhost/tSimulatedChannelExpert.h"
+#include "qzhost/textConversion.h"
+#include "qzmuv/stringUtilities.h"
 
 namespace nQZHOST {
 
@@ -58,11 +65,42 @@ std::string escapePointer(const std::string& key) {
     return out;
 }
 
-// The parsed file and the line of every item, by JSON pointer: of the key for object members,
-// of the value for array elements.
+// Deeper than any task file needs (the deepest, a list value in a device channel's "set", is at
+// level 7); refused before the parser spends memory on it.
+constexpr size_t kMaxNesting = 16;
+
+// The parsed file and the line of every item: of the key for object members, of the value for
+// array elements. Lines are kept in a tree of items, each knowing its children by the JSON-pointer
+// segment that names them, so that the bookkeeping grows with the file, not with its depth.
 struct tParsed {
+    struct tItem {
+        int line = 0;
+        std::map<std::string, uint32_t> children;
+    };
     tJson root;
-    std::map<std::string, int> lines;
+    std::vector<tItem> items{tItem{}};
+
+    uint32_t add(uint32_t parent, std::string segment, int line) {
+        const auto index = static_cast<uint32_t>(items.size());
+        items.push_back({line, {}});
+        items[parent].children.emplace(std::move(segment), index);
+        return index;
+    }
+    // The line of the item a pointer such as "/channels/0/name" names, or 0.
+    int lineOf(const std::string& pointer) const {
+        uint32_t at = 0;
+        for (size_t from = 1; from <= pointer.size();) {
+            size_t end = pointer.find('/', from);
+            if (end == std::string::npos)
+                end = pointer.size();
+            const auto found = items[at].children.find(pointer.substr(from, end - from));
+            if (found == items[at].children.end())
+                return 0;
+            at = found->second;
+            from = end + 1;
+        }
+        return items[at].line;
+    }
 };
 
 tParsed parseWithLines(const std::string& text) {
@@ -90,36 +128,45 @@ tParsed parseWithLines(const std::string& text) {
     struct tFrame {
         bool array;
         size_t index;
-        std::string key;
-        std::string pointer;
+        uint32_t item;   // this container
+        uint32_t member; // of an object: the item of the key last read
     };
     std::vector<tFrame> stack;
-    auto child = [&]() {
-        const tFrame& frame = stack.back();
-        return frame.pointer + "/" + (frame.array ? std::to_string(frame.index) : escapePointer(frame.key));
+    // The item of a new element of the innermost array.
+    auto element = [&]() {
+        tFrame& frame = stack.back();
+        return parsed.add(frame.item, std::to_string(frame.index), lineHere());
     };
     auto callback = [&](int, tJson::parse_event_t event, tJson& item) {
         switch (event) {
         case tJson::parse_event_t::object_start:
         case tJson::parse_event_t::array_start: {
-            std::string pointer;
-            if (!stack.empty()) {
-                pointer = child();
-                if (stack.back().array)
-                    parsed.lines[pointer] = lineHere();
-            } else {
-                parsed.lines[pointer] = lineHere();
-            }
-            stack.push_back({event == tJson::parse_event_t::array_start, 0, {}, pointer});
+            if (stack.size() >= kMaxNesting)
+                throw tTaskFileError(lineHere(), "nesting deeper than " + std::to_string(kMaxNesting) +
+                                                     " levels: no task file needs that");
+            uint32_t own = 0;
+            if (stack.empty())
+                parsed.items[0].line = lineHere();
+            else
+                own = stack.back().array ? element() : stack.back().member;
+            stack.push_back({event == tJson::parse_event_t::array_start, 0, own, 0});
             break;
         }
-        case tJson::parse_event_t::key:
-            stack.back().key = item.get<std::string>();
-            parsed.lines[child()] = lineHere();
+        case tJson::parse_event_t::key: {
+            tFrame& frame = stack.back();
+            const std::string key = item.get<std::string>();
+            std::string segment = escapePointer(key);
+            const auto known = parsed.items[frame.item].children.find(segment);
+            if (known != parsed.items[frame.item].children.end())
+                throw tTaskFileError(lineHere(), "key \"" + key + "\" is given twice, on lines " +
+                                                     std::to_string(parsed.items[known->second].line) +
+                                                     " and " + std::to_string(lineHere()));
+            frame.member = parsed.add(frame.item, std::move(segment), lineHere());
             break;
+        }
         case tJson::parse_event_t::value:
             if (!stack.empty() && stack.back().array) {
-                parsed.lines[child()] = lineHere();
+                element();
                 ++stack.back().index;
             }
             break;
@@ -147,6 +194,60 @@ tParsed parseWithLines(const std::string& text) {
     return parsed;
 }
 
+// A TEDS file: a regular file no larger than any TEDS memory. Opened without blocking, so that
+// a pipe or a device is refused instead of waited on.
+bool readTedsFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& why) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    struct stat info {};
+    bool good = ::fstat(fd, &info) == 0;
+    if (!good)
+        why = std::strerror(errno);
+    else if (S_ISDIR(info.st_mode))
+        why = "it is a directory";
+    else if (!S_ISREG(info.st_mode))
+        why = "it is not a regular file";
+    else if (info.st_size > static_cast<off_t>(kMaxTedsFileSize))
+        why = "it holds " + std::to_string(info.st_size) + " bytes, more than the " +
+              std::to_string(kMaxTedsFileSize) + " any TEDS memory has";
+    good = why.empty();
+    // Read to the end, but never past the limit, whatever the file does meanwhile.
+    bytes.assign(kMaxTedsFileSize + 1, 0);
+    size_t size = 0;
+    while (good && size < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + size, bytes.size() - size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            why = std::strerror(errno);
+            good = false;
+        } else if (n == 0) {
+            break;
+        } else {
+            size += static_cast<size_t>(n);
+        }
+    }
+    ::close(fd);
+    if (good && size > kMaxTedsFileSize) {
+        why = "it grew past the " + std::to_string(kMaxTedsFileSize) + " bytes any TEDS memory has";
+        good = false;
+    }
+    bytes.resize(good ? size : 0);
+    return good;
+}
+
+std::u16string foldedName(const std::string& name) {
+    std::u16string folded;
+    for (char16_t unit : toUtf16(name)) {
+        char16_t out[3];
+        folded.append(out, static_cast<size_t>(nQZMUV200::foldCase(unit, out)));
+    }
+    return folded;
+}
+
 class tReader {
 public:
     tReader(const std::string& path, const tParsed& parsed) : _path(path), _parsed(parsed) {}
@@ -163,20 +264,24 @@ public:
             file.scales.push_back(scale(item, pointer));
         for (const auto& [pointer, item] : list(root, "", "teds"))
             file.teds.push_back(teds(item, pointer));
-        std::set<std::string> names;
+        // Channel names are compared as the task compares them: without regard to case.
+        std::map<std::u16string, std::string> names;
         for (const auto& [pointer, item] : list(root, "", "channels")) {
             file.channels.push_back(channel(item, pointer));
-            if (!names.insert(file.channels.back().name).second)
-                fail(pointer + "/name", "channel \"" + file.channels.back().name + "\" is given twice");
+            const std::string& name = file.channels.back().name;
+            const auto [known, fresh] = names.emplace(foldedName(name), name);
+            if (!fresh)
+                fail(pointer + "/name",
+                     "channel \"" + name + "\" is given twice" +
+                         (known->second == name
+                              ? std::string()
+                              : " (as \"" + known->second + "\": case does not tell names apart)"));
         }
         return file;
     }
 
 private:
-    int lineOf(const std::string& pointer) const {
-        auto found = _parsed.lines.find(pointer);
-        return found == _parsed.lines.end() ? 0 : found->second;
-    }
+    int lineOf(const std::string& pointer) const { return _parsed.lineOf(pointer); }
     [[noreturn]] void fail(const std::string& pointer, const std::string& message) const {
         throw tTaskFileError(lineOf(pointer), message);
     }
@@ -208,7 +313,18 @@ private:
         if (!value.is_string())
             fail(pointer + "/" + key,
                  std::string("\"") + key + "\" must be a string, found " + typeName(value));
-        return value.get<std::string>();
+        const std::string text = value.get<std::string>();
+        if (text.find('\0') != std::string::npos)
+            fail(pointer + "/" + key, std::string("\"") + key + "\" must not hold a NUL character");
+        return text;
+    }
+    // "Device/channel", both parts non-empty.
+    std::string physical(const tJson& item, const std::string& pointer) const {
+        const std::string text = string(item, pointer, "physical");
+        const size_t slash = text.find('/');
+        if (slash == std::string::npos || slash == 0 || slash + 1 == text.size())
+            fail(pointer + "/physical", "\"physical\" must name \"Device/channel\"");
+        return text;
     }
     double number(const tJson& item, const std::string& pointer, const char* key, double fallback) const {
         if (!item.contains(key))
@@ -247,7 +363,7 @@ private:
     int32_t constant(const tJson& value, const std::string& pointer, nQZCABA100::tConstantKind kind,
                      const char* what) const {
         if (value.is_number_integer()) {
-            const int64_t number = value.get<int64_t>();
+            const int64_t number = fitsInt64(value) ? value.get<int64_t>() : INT64_MAX;
             if (number < INT32_MIN || number > INT32_MAX)
                 fail(pointer, std::string(what) + " " + std::to_string(number) + " is out of range");
             return static_cast<int32_t>(number);
@@ -350,9 +466,7 @@ private:
         object(item, pointer, {"physical", "file", "legacy"});
         tTaskTeds out;
         out.line = lineOf(pointer);
-        out.physical = string(item, pointer, "physical");
-        if (out.physical.find('/') == std::string::npos)
-            fail(pointer + "/physical", "\"physical\" must name \"Device/channel\"");
+        out.physical = physical(item, pointer);
         if (item.contains("legacy")) {
             if (!item.at("legacy").is_boolean())
                 fail(pointer + "/legacy",
@@ -364,13 +478,9 @@ private:
         const std::string path = file.empty() || file[0] == '/' || slash == std::string::npos
                                      ? file
                                      : _path.substr(0, slash + 1) + file;
-        std::error_code error;
-        std::ifstream stream(path, std::ios::binary);
-        if (std::filesystem::is_directory(path, error))
-            fail(pointer + "/file", "cannot read TEDS file \"" + file + "\": it is a directory");
-        if (!stream)
-            fail(pointer + "/file", "cannot read TEDS file \"" + file + "\": " + std::strerror(errno));
-        out.bytes.assign(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+        std::string why;
+        if (!readTedsFile(path, out.bytes, why))
+            fail(pointer + "/file", "cannot read TEDS file \"" + file + "\": " + why);
         return out;
     }
 
@@ -381,13 +491,13 @@ private:
         out.name = string(item, pointer, "name");
         if (out.name.empty())
             fail(pointer + "/name", "a channel name must not be empty");
-        out.physical = string(item, pointer, "physical");
-        if (out.physical.find('/') == std::string::npos)
-            fail(pointer + "/physical", "\"physical\" must name \"Device/channel\"");
+        out.physical = physical(item, pointer);
         for (const auto& [at, expert] : list(item, pointer, "experts")) {
             if (!expert.is_string())
                 fail(at, std::string("\"experts\" must hold class names, found ") + typeName(expert));
             out.experts.push_back(expert.get<std::string>());
+            if (out.experts.back().find('\0') != std::string::npos)
+                fail(at, "\"experts\" must not hold a NUL character");
         }
         out.settings = settings(item, pointer);
         for (const auto& [at, read] : list(item, pointer, "read")) {
@@ -415,6 +525,10 @@ private:
 };
 
 } // namespace
+
+bool fitsInt64(const tJson& value) {
+    return !value.is_number_unsigned() || value.get<uint64_t>() <= static_cast<uint64_t>(INT64_MAX);
+}
 
 const char* typeName(const tJson& value) {
     if (value.is_number_integer())

@@ -15,6 +15,7 @@
 //                 "slope", "intercept", "rawMin", "rawMax", "scaledMin", "scaledMax": numbers,
 //                 "forwardCoefficients", "reverseCoefficients", "rawValues", "scaledValues": lists}]
 //   "teds":     [{"physical"*: "Dev1/ai0", "file"*: path relative to the task file, "legacy": bool}]
+//               The file must be a regular file of at most kMaxTedsFileSize bytes.
 //   "channels": [{"name"*, "physical"*: "Dev1/ai0", "experts": [class names, top first],
 //                 "set": {attribute: value, ...}, "read": [attributes], "samples": [raw values]}]
 //               "set" is written in order, as a user writes (state 1, committed); "read" is read
@@ -37,6 +38,9 @@
 namespace nQZHOST {
 
 using tJson = nlohmann::ordered_json;
+
+// The largest TEDS file read: the largest 1-Wire TEDS memory holds 2560 bytes, with room to spare.
+constexpr size_t kMaxTedsFileSize = 4096;
 
 // A task file that cannot be used: its line (0 when none applies) and what is wrong.
 class tTaskFileError : public std::runtime_error {
@@ -112,6 +116,9 @@ struct tTaskFile {
     std::vector<tTaskTeds> teds;
     std::vector<tTaskChannel> channels;
 };
+
+// Whether an integer of the file fits int64_t (the parser keeps larger ones unsigned).
+bool fitsInt64(const tJson& value);
 
 // What a JSON value is, for messages: "an integer", "a number", "a string", "a boolean", "a list",
 // "an object" or "null".
