@@ -6,7 +6,6 @@
 #include <variant>
 #include <vector>
 
-#include "misc.h"
 #include "qzcaba/namedConstants.h"
 #include "qzhlx/attributeCreation.h"
 #include "qzhlx/expertInterfaces.h"
@@ -14,22 +13,16 @@
 #include "qzhost/tTask.h"
 #include "qztrax/renderStatus.h"
 #include "qztrax/tStatus2.h"
-#include "qzvrql/tInputLinearScaleExpression.h"
-#include "tTransducerExpert.h"
+#include "support/expertTask.h"
+#include "support/module/linearTestExpert.h"
+#include "support/testClass.h"
 
 using namespace nQZCABA100;
 using namespace nQZHLX200;
-using nQZHOST::tAttributeValue;
-using nQZHOST::tTask;
-using nQZKOB100::tClassID;
-using nQZKOB100::tClassImplementation;
-using nQZKOB100::tObject;
-using nQZTOVK100::tTransducerExpert;
+using nQZTEST::doubleOf;
 using nQZTRAX100::renderStatus;
 using nQZTRAX100::tStatus2;
 
-// The test experts derive from module classes, which are built without RTTI: this file needs the
-// same flag (-fno-rtti) to link. Built with RTTI it only reports that it was skipped.
 namespace {
 
 constexpr char kExpertClass[] = "test::tDecreasingVoltageSensorExpert";
@@ -45,114 +38,38 @@ public:
         addDoubleAttribute(provider, kAttrMax, 10.0, kPhysicalRange, status);
         addWStringAttribute(provider, kAttrConnectionName, u"Sensor", status);
     }
-    nQZKOB100::tClass getClass(int32_t& status) const override;
-    void* ___CPPVOXDynamicCast(const tClassID* id) override {
+    void* ___CPPVOXDynamicCast(const nQZKOB100::tClassID* id) override {
         QZ_CAST_AS(iAttributeRangeInitializer, id);
-        return tObject::___CPPVOXDynamicCast(id);
+        return nQZKOB100::tObject::___CPPVOXDynamicCast(id);
     }
 };
 
 // A sensor whose physical value falls as its voltage rises: y = -2 x + 10.
-class tDecreasingVoltageSensorExpert : public tTransducerExpert {
+class tDecreasingVoltageSensorExpert : public nQZTEST::tLinearTestExpert {
 public:
-    static constexpr double kSlope = -2.0;
-    static constexpr double kOffset = 10.0;
-
-    void getAttributeRangeInitializerClassName(nQZCABS100::tNarrowString& name) override {
-        name.assign(kInitializerClass);
-    }
-    void convertToPhysical(double& value, int32_t, int32_t, int32_t& inverted, tStatus2& status) override {
-        if (status.isFatal())
-            return;
-        value = kSlope * value + kOffset;
-        inverted = !inverted;
-    }
-    void convertToElectrical(double& value, int32_t, int32_t, int32_t& inverted, tStatus2& status) override {
-        if (status.isFatal())
-            return;
-        value = (value - kOffset) / kSlope;
-        inverted = !inverted;
-    }
-    nQZVRQL200::iInputExpression* getNormalizedInputExpression(tStatus2& status) override {
-        if (status.isFatal() || !_lowerExpert)
-            return nullptr;
-        int32_t bare = 0;
-        iInputProviderExpert* provider = nQZTOVK100::requireInputProviderExpert(
-            _lowerExpert->findInterfaceBelow(iInputProviderExpert::staticGetClass(bare), status), status);
-        int32_t changed = 0;
-        return provider ? provider->getInputExpression(changed, status) : nullptr;
-    }
-    double normalizedToElectrical(double value, tStatus2&) override { return value; }
-    double electricalToNormalized(double value, tStatus2&) override { return value; }
-    nQZVRQL200::iInputExpression* getInputExpression(int32_t& changed, tStatus2& status) override {
-        nQZVRQL200::iInputExpression* below = getNormalizedInputExpression(status);
-        if (status.isFatal())
-            return nullptr;
-        _scale.setScalingValues(kSlope, kOffset);
-        _scale.setInputPtr(below);
-        changed = 1;
-        return &_scale;
-    }
-    void verifyConfiguration(tStatus2& status) override {
-        tTransducerExpert::verifyConfiguration(status);
-        nQZTOVK100::appendChannelNameToStatus(_channelName, status);
-    }
-    nQZKOB100::tClass getClass(int32_t& status) const override;
-    tObject* ___KOBGetTObject() override { return static_cast<tObject*>(this); }
-    void* ___CPPVOXDynamicCast(const tClassID* id) override {
+    tDecreasingVoltageSensorExpert() : tLinearTestExpert(-2.0, 10.0, kInitializerClass) {}
+    void* ___CPPVOXDynamicCast(const nQZKOB100::tClassID* id) override {
         QZ_CAST_AS(tDecreasingVoltageSensorExpert, id);
-        return tTransducerExpert::___CPPVOXDynamicCast(id);
+        return tLinearTestExpert::___CPPVOXDynamicCast(id);
     }
-
-    static const tClassID classID;
-
-private:
-    nQZVRQL200::tInputLinearScaleExpression _scale;
+    static const nQZKOB100::tClassID classID;
 };
+const nQZKOB100::tClassID tDecreasingVoltageSensorExpert::classID{kExpertClass};
 
-template <class T> tObject* createObject(int32_t& status) {
-    if (status < 0)
-        return nullptr;
-    return static_cast<tObject*>(new T);
-}
-void deleteObject(tObject* object, int32_t& status) {
-    if (status >= 0)
-        delete object;
-}
-
-const tClassID tDecreasingVoltageSensorExpert::classID{kExpertClass};
-const tClassID kInitializerID{kInitializerClass};
-tClassImplementation gExpertClass(kExpertClass, &createObject<tDecreasingVoltageSensorExpert>, &deleteObject,
-                                  &tDecreasingVoltageSensorExpert::classID);
-tClassImplementation gInitializerClass(kInitializerClass, &createObject<tSensorRangeInitializer>,
-                                       &deleteObject, &kInitializerID);
-
-nQZKOB100::tClass tDecreasingVoltageSensorExpert::getClass(int32_t&) const {
-    return nQZKOB100::tClass(&gExpertClass);
-}
-nQZKOB100::tClass tSensorRangeInitializer::getClass(int32_t&) const {
-    return nQZKOB100::tClass(&gInitializerClass);
-}
-
-double doubleOf(const tAttributeValue& value) {
-    return std::get<double>(value);
-}
+const auto gExpertClass = nQZTEST::registerTestClass<tDecreasingVoltageSensorExpert>(kExpertClass);
+const auto gInitializerClass = nQZTEST::registerTestClass<tSensorRangeInitializer>(kInitializerClass);
 
 // A task with Dev1 and the sensor on Dev1/ai0.
-class TovkanOnDeviceTest : public ::testing::Test {
+class TovkanOnDeviceTest : public nQZTEST::ExpertTaskTest {
 protected:
     void SetUp() override {
-        tStatus2 status;
-        task.addDevice(u"Dev1", status);
-        task.addChannel(u"sensor0", u"Dev1/ai0", {kExpertClass}, status);
-        ASSERT_EQ(status.getCode(), 0) << renderStatus(status);
-        expert = nQZKOB100::kobCast<tDecreasingVoltageSensorExpert>(task.getModuleExperts(u"sensor0").at(0));
+        ExpertTaskTest::SetUp();
+        addChannel({kExpertClass}, u"Dev1/ai0", u"sensor0");
+        expert = expertAt<tDecreasingVoltageSensorExpert>();
         ASSERT_NE(expert, nullptr);
-        device = task.getDeviceChannelExpert(u"sensor0");
-        ASSERT_NE(device, nullptr);
+        device = deviceChannel();
     }
 
-    tTask task;
     tDecreasingVoltageSensorExpert* expert = nullptr;
     nQZHOST::tSimulatedChannelExpert* device = nullptr;
 };

@@ -50,7 +50,7 @@ protected:
             task.findAttribute(channel ? channel : _channel.c_str(), attributeID, status));
     }
     // The channel's module expert at the index (top first) as T, or null.
-    template <class T> T* expert(size_t index = 0, const char16_t* channel = nullptr) {
+    template <class T> T* expertAt(size_t index = 0, const char16_t* channel = nullptr) {
         const std::vector<nQZKOB100::tObject*> experts =
             task.getModuleExperts(channel ? channel : _channel.c_str());
         return index < experts.size() ? nQZKOB100::kobCast<T>(experts[index]) : nullptr;
