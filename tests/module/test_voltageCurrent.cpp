@@ -18,6 +18,8 @@
 #include "qzkob/tMemoryObjectStream.h"
 #include "qztrax/renderStatus.h"
 #include "qztrax/tStatus2.h"
+#include "support/expertTask.h"
+#include "support/testClass.h"
 #include "tCurrentExpert.h"
 #include "tInputTEDSLinearScaleExpression.h"
 #include "tVoltageExpert.h"
@@ -28,8 +30,9 @@ using nQZHOST::tAttributeValue;
 using nQZHOST::tSimulatedChannelExpert;
 using nQZHOST::tTask;
 using nQZKOB100::tClassID;
-using nQZKOB100::tClassImplementation;
 using nQZKOB100::tObject;
+using nQZTEST::doubleOf;
+using nQZTEST::textsOf;
 using nQZTOVK100::tCurrentExpert;
 using nQZTOVK100::tInputTEDSLinearScaleExpression;
 using nQZTOVK100::tVoltageExpert;
@@ -54,26 +57,13 @@ public:
         addLongAttribute(provider, kAttrShuntResistorLocation, kValueInternal, kBothLocationSet, status);
         addDoubleAttribute(provider, kAttrShuntResistorValue, 249.0, kShuntRange, status);
     }
-    nQZKOB100::tClass getClass(int32_t& status) const override;
     void* ___CPPVOXDynamicCast(const tClassID* id) override {
         QZ_CAST_AS(iAttributeRangeInitializer, id);
         return tObject::___CPPVOXDynamicCast(id);
     }
 };
-
-tObject* createInitializer(int32_t& status) {
-    return status < 0 ? nullptr : static_cast<tObject*>(new tInternalShuntRangeInitializer);
-}
-void deleteInitializer(tObject* object, int32_t& status) {
-    if (status >= 0)
-        delete object;
-}
-const tClassID kInternalShuntInitializerID{kInternalShuntInitializerClass};
-tClassImplementation gInternalShuntInitializer(kInternalShuntInitializerClass, &createInitializer,
-                                               &deleteInitializer, &kInternalShuntInitializerID);
-nQZKOB100::tClass tInternalShuntRangeInitializer::getClass(int32_t&) const {
-    return nQZKOB100::tClass(&gInternalShuntInitializer);
-}
+const auto gInternalShuntInitializer =
+    nQZTEST::registerTestClass<tInternalShuntRangeInitializer>(kInternalShuntInitializerClass);
 
 // The experts with their marks within reach.
 class tVoltageProbe : public tVoltageExpert {
@@ -104,61 +94,24 @@ public:
     }
 };
 
-double doubleOf(const tAttributeValue& value) {
-    return std::get<double>(value);
-}
-
-std::vector<std::u16string> textsOf(const tAttributeValue& value) {
-    return std::get<std::vector<std::u16string>>(value);
-}
-
 void expectSamples(const std::vector<double>& actual, const std::vector<double>& expected) {
     ASSERT_EQ(actual.size(), expected.size());
     for (size_t i = 0; i < actual.size(); ++i)
         EXPECT_NEAR(actual[i], expected[i], 1e-12) << "sample " << i;
 }
 
-// A task with Dev1 and one channel of the given expert on Dev1/ai0 (or another physical channel).
-class ExpertOnTaskTest : public ::testing::Test {
+// A task with Dev1 and one channel "ch0" of the given expert on Dev1/ai0 (or another physical channel).
+class ExpertOnTaskTest : public nQZTEST::ExpertTaskTest {
 protected:
     void build(const char* expertClass, const char16_t* physical = u"Dev1/ai0") {
-        tStatus2 status;
-        task.addDevice(u"Dev1", status);
-        task.addChannel(u"ch0", physical, {expertClass}, status);
-        ASSERT_EQ(status.getCode(), 0) << renderStatus(status);
+        addChannel({expertClass}, physical);
         top = task.getModuleExperts(u"ch0").at(0);
-        device = task.getDeviceChannelExpert(u"ch0");
-        ASSERT_NE(device, nullptr);
+        device = deviceChannel();
     }
-    void set(int32_t attributeID, const tAttributeValue& value) {
-        tStatus2 status;
-        task.setAttribute(u"ch0", attributeID, value, status);
-        ASSERT_EQ(status.getCode(), 0) << renderStatus(status);
-    }
-    void verify() {
-        tStatus2 status;
-        task.verify(status);
-        ASSERT_EQ(status.getCode(), 0) << renderStatus(status);
-    }
-    tAttributeValue get(int32_t attributeID) {
-        tStatus2 status;
-        tAttributeValue value = task.getAttribute(u"ch0", attributeID, status);
-        EXPECT_EQ(status.getCode(), 0) << renderStatus(status);
-        return value;
-    }
-    std::vector<double> convert(const std::vector<double>& samples) {
-        tStatus2 status;
-        std::vector<double> converted = task.convertSamples(u"ch0", samples, status);
-        EXPECT_EQ(status.getCode(), 0) << renderStatus(status);
-        return converted;
-    }
-    tAttribute<double>& own(int32_t attributeID) {
-        tStatus2 status;
-        return *attributeCast<tAttribute<double>>(task.findAttribute(u"ch0", attributeID, status));
-    }
+    tAttribute<double>& own(int32_t attributeID) { return *attribute<tAttribute<double>>(attributeID); }
 
-    tTask task;
     tObject* top = nullptr;
+    // The device's channel expert of ch0.
     tSimulatedChannelExpert* device = nullptr;
 };
 
