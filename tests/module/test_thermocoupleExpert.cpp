@@ -24,6 +24,10 @@
 #include "qztrax/renderStatus.h"
 #include "qztrax/tStatus2.h"
 #include "qzvrql/tInputLinearScaleExpression.h"
+#include "support/expertTask.h"
+#include "support/module/linearTestExpert.h"
+#include "support/sensorTestExpert.h"
+#include "support/testClass.h"
 #include "tThermocoupleExpert.h"
 
 // The test experts derive from module classes, which carry no RTTI: this file is built with
@@ -36,8 +40,10 @@ using nQZHOST::tAttributeValue;
 using nQZHOST::tSimulatedChannelKind;
 using nQZHOST::tTask;
 using nQZKOB100::tClassID;
-using nQZKOB100::tClassImplementation;
 using nQZKOB100::tObject;
+using nQZTEST::doubleOf;
+using nQZTEST::integerOf;
+using nQZTEST::textOf;
 using nQZTOVK100::tThermocoupleExpert;
 using nQZTOVK100::tTransducerExpert;
 using nQZTRAX100::renderStatus;
@@ -48,7 +54,6 @@ constexpr char kCjcExpertClass[] = "nQZTOVK100::tCJCExpert";
 constexpr char kSensorClass[] = "test::tThermocoupleCjcSensorExpert";
 constexpr char kFahrenheitClass[] = "test::tThermocoupleFahrenheitExpert";
 constexpr char kRefusingSensorClass[] = "test::tThermocoupleRefusingCjcSensorExpert";
-constexpr char kTestInitializerClass[] = "test::tThermocoupleTestRangeInitializer";
 
 constexpr int32_t kBuiltInCjcVariant = 11457;
 constexpr int32_t kErrorCjcChannelNotSpecified = -200360;
@@ -57,167 +62,21 @@ constexpr int32_t kErrorCjcChannelNotCapable = -200976;
 constexpr int32_t kErrorMinimumBelowInverseRange = -201171;
 constexpr int32_t kErrorBuiltInCjcNotSupported = -200576;
 
-const tContinuousRangeFlyweight<double> kAnyValue{-1.0e9, 1.0e9, 0};
-
 // ---- test experts ----
 
-// Every test expert's range: 0 to 100 in its own units.
-class tTestRangeInitializer : public virtual iAttributeRangeInitializer {
-public:
-    void initializeRanges(iAttributeProvider& provider, tStatus2& status) override {
-        addDoubleAttribute(provider, kAttrMin, 0.0, kAnyValue, status);
-        addDoubleAttribute(provider, kAttrMax, 100.0, kAnyValue, status);
-    }
-    nQZKOB100::tClass getClass(int32_t& status) const override;
-    void* ___CPPVOXDynamicCast(const tClassID* id) override {
-        QZ_CAST_AS(iAttributeRangeInitializer, id);
-        return tObject::___CPPVOXDynamicCast(id);
-    }
-};
-
-// physical = slope x electrical + offset, for single values and for the chain alike.
-class tLinearTestExpert : public tTransducerExpert {
-public:
-    tLinearTestExpert(double slope, double offset) : _slope(slope), _offset(offset) {}
-
-    void getAttributeRangeInitializerClassName(nQZCABS100::tNarrowString& name) override {
-        name.assign(kTestInitializerClass);
-    }
-    void convertToPhysical(double& value, int32_t, int32_t, int32_t&, tStatus2& status) override {
-        if (status.isNotFatal())
-            value = _slope * value + _offset;
-    }
-    void convertToElectrical(double& value, int32_t, int32_t, int32_t&, tStatus2& status) override {
-        if (status.isNotFatal())
-            value = (value - _offset) / _slope;
-    }
-    nQZVRQL200::iInputExpression* getNormalizedInputExpression(tStatus2& status) override {
-        if (status.isFatal() || !_lowerExpert)
-            return nullptr;
-        int32_t bare = 0;
-        iInputProviderExpert* provider = nQZTOVK100::requireInputProviderExpert(
-            _lowerExpert->findInterfaceBelow(iInputProviderExpert::staticGetClass(bare), status), status);
-        int32_t changed = 0;
-        return provider ? provider->getInputExpression(changed, status) : nullptr;
-    }
-    double normalizedToElectrical(double value, tStatus2&) override { return value; }
-    double electricalToNormalized(double value, tStatus2&) override { return value; }
-    nQZVRQL200::iInputExpression* getInputExpression(int32_t& changed, tStatus2& status) override {
-        nQZVRQL200::iInputExpression* below = getNormalizedInputExpression(status);
-        if (status.isFatal())
-            return nullptr;
-        _scale.setScalingValues(_slope, _offset);
-        _scale.setInputPtr(below);
-        changed = 1;
-        return &_scale;
-    }
-    void verifyConfiguration(tStatus2& status) override {
-        tTransducerExpert::verifyConfiguration(status);
-        nQZTOVK100::appendChannelNameToStatus(_channelName, status);
-    }
-    tObject* ___KOBGetTObject() override { return static_cast<tObject*>(this); }
-
-private:
-    double _slope;
-    double _offset;
-    nQZVRQL200::tInputLinearScaleExpression _scale;
-};
-
-// A temperature sensor of 10 mV per degree, able to serve a thermocouple's cold junction: it has
-// the temperature units (4147), the custom-scale name (6112) and the cold-junction flag (6392).
-class tCjcSensorExpert : public tLinearTestExpert {
-public:
-    tCjcSensorExpert()
-        : tLinearTestExpert(100.0, 0.0), units(kAttrTemperatureUnits), scaleName(kAttrAiCustomScaleName),
-          capable(kAttrCjcCapable) {
-        tStatus2 scratch;
-        units.setDefaultValue(kUnitsDegC, scratch);
-        scaleName.setDefaultValue(u"", scratch);
-        capable.setDefaultValue(1u, scratch);
-    }
-    tAttributeBase* getAttribute(int32_t attributeID, tStatus2& status) override {
-        if (status.isFatal())
-            return nullptr;
-        switch (attributeID) {
-        case kAttrTemperatureUnits:
-            return &units;
-        case kAttrAiCustomScaleName:
-            return &scaleName;
-        case kAttrCjcCapable:
-            return &capable;
-        default:
-            return tTransducerExpert::getAttribute(attributeID, status);
-        }
-    }
-    nQZKOB100::tClass getClass(int32_t& status) const override;
-    void* ___CPPVOXDynamicCast(const tClassID* id) override {
-        QZ_CAST_AS(tCjcSensorExpert, id);
-        return tTransducerExpert::___CPPVOXDynamicCast(id);
-    }
-
-    tAttribute<int32_t> units;
-    tAttribute<nQZTOVK100::tTovkan::tText, tScaleNameAttributeSerializationStrategy> scaleName;
-    tAttribute<uint32_t> capable;
-
-    static const tClassID classID;
-};
-
-// A cold-junction sensor the device cannot serve, as the cold-junction expert reports it.
-class tRefusingCjcSensorExpert : public tCjcSensorExpert {
-public:
-    void initializeAttributes(tStatus2& status) override {
-        nQZTRAX100::raiseStatus(status, kErrorUnsupportedCjcSensor, "test", "thermocouple", __LINE__);
-    }
-    nQZKOB100::tClass getClass(int32_t& status) const override;
-};
+// A temperature sensor of 10 mV per degree, able to serve a thermocouple's cold junction.
+using tCjcSensorExpert = nQZTEST::tSensorTestExpert;
 
 // Degrees Fahrenheit over degrees Celsius, stacked on a thermocouple.
-class tFahrenheitExpert : public tLinearTestExpert {
+class tFahrenheitExpert : public nQZTEST::tLinearTestExpert {
 public:
     tFahrenheitExpert() : tLinearTestExpert(1.8, 32.0) {}
-    nQZKOB100::tClass getClass(int32_t& status) const override;
-    void* ___CPPVOXDynamicCast(const tClassID* id) override {
-        QZ_CAST_AS(tFahrenheitExpert, id);
-        return tTransducerExpert::___CPPVOXDynamicCast(id);
-    }
-    static const tClassID classID;
 };
 
-template <class T> tObject* createObject(int32_t& status) {
-    if (status < 0)
-        return nullptr;
-    return static_cast<tObject*>(new T);
-}
-void deleteObject(tObject* object, int32_t& status) {
-    if (status >= 0)
-        delete object;
-}
-
-const tClassID tCjcSensorExpert::classID{kSensorClass};
-const tClassID tFahrenheitExpert::classID{kFahrenheitClass};
-const tClassID kRefusingSensorID{kRefusingSensorClass};
-const tClassID kTestInitializerID{kTestInitializerClass};
-tClassImplementation gSensorClass(kSensorClass, &createObject<tCjcSensorExpert>, &deleteObject,
-                                  &tCjcSensorExpert::classID);
-tClassImplementation gRefusingSensorClass(kRefusingSensorClass, &createObject<tRefusingCjcSensorExpert>,
-                                          &deleteObject, &kRefusingSensorID);
-tClassImplementation gFahrenheitClass(kFahrenheitClass, &createObject<tFahrenheitExpert>, &deleteObject,
-                                      &tFahrenheitExpert::classID);
-tClassImplementation gTestInitializerClass(kTestInitializerClass, &createObject<tTestRangeInitializer>,
-                                           &deleteObject, &kTestInitializerID);
-
-nQZKOB100::tClass tTestRangeInitializer::getClass(int32_t&) const {
-    return nQZKOB100::tClass(&gTestInitializerClass);
-}
-nQZKOB100::tClass tCjcSensorExpert::getClass(int32_t&) const {
-    return nQZKOB100::tClass(&gSensorClass);
-}
-nQZKOB100::tClass tRefusingCjcSensorExpert::getClass(int32_t&) const {
-    return nQZKOB100::tClass(&gRefusingSensorClass);
-}
-nQZKOB100::tClass tFahrenheitExpert::getClass(int32_t&) const {
-    return nQZKOB100::tClass(&gFahrenheitClass);
-}
+const auto gSensorClass = nQZTEST::registerTestClass<tCjcSensorExpert>(kSensorClass);
+const auto gRefusingSensorClass =
+    nQZTEST::registerTestClass<nQZTEST::tRefusingSensorTestExpert>(kRefusingSensorClass);
+const auto gFahrenheitClass = nQZTEST::registerTestClass<tFahrenheitExpert>(kFahrenheitClass);
 
 bool isRegistered(const char* className) {
     int32_t bare = 0;
@@ -227,28 +86,12 @@ bool isRegistered(const char* className) {
 
 // Stands in for the cold-junction expert (which serves the hidden built-in channel) while that is
 // not built; declare it before the task, so the task's experts go first.
-class tStandInCjcExpert {
-public:
-    explicit tStandInCjcExpert(nQZKOB100::tCreateFunction create)
-        : _registration(kCjcExpertClass, create, &deleteObject, &_classID) {}
-    bool isRegistered() const { return _registration.isRegistered(); }
-
-private:
-    const tClassID _classID{kCjcExpertClass};
-    tClassImplementation _registration;
-};
+template <class T> nQZTEST::tTestClass<T> standInCjcExpert() {
+    return nQZTEST::registerTestClass<T>(kCjcExpertClass);
+}
 
 // ---- reading what the task and the statuses say ----
 
-double doubleOf(const tAttributeValue& value) {
-    return std::get<double>(value);
-}
-int64_t integerOf(const tAttributeValue& value) {
-    return std::get<int64_t>(value);
-}
-std::u16string textOf(const tAttributeValue& value) {
-    return std::get<std::u16string>(value);
-}
 std::u16string text(const nQZCABS100::tCaseInsensitiveBasicString& value) {
     return std::u16string(value.c_str(), value.size());
 }
@@ -294,29 +137,12 @@ double lowestReadBack(int32_t type) {
 }
 
 // A task with Dev1 and a thermocouple "temp0" on Dev1/ai0.
-class ThermocoupleExpertTest : public ::testing::Test {
+class ThermocoupleExpertTest : public nQZTEST::ExpertTaskTest {
 protected:
-    void SetUp() override {
-        tStatus2 status;
-        device = task.addDevice(u"Dev1", status);
-        ASSERT_EQ(status.getCode(), 0) << renderStatus(status);
-    }
-
-    // Device settings of ai0 must come before the channel.
-    void setDeviceDefault(const char16_t* physical, int32_t attributeID, const tAttributeValue& value) {
-        tStatus2 status;
-        device->setPhysicalChannelDefault(physical, attributeID, value, status);
-        ASSERT_EQ(status.getCode(), 0) << renderStatus(status);
-    }
-
     void addThermocouple(std::vector<std::string> classes = {kThermocoupleClass},
                          const char16_t* physical = u"Dev1/ai0") {
-        tStatus2 status;
-        task.addChannel(u"temp0", physical, classes, status);
-        ASSERT_EQ(status.getCode(), 0) << renderStatus(status);
-        for (tObject* object : task.getModuleExperts(u"temp0"))
-            if (auto* found = nQZKOB100::kobCast<tThermocoupleExpert>(object))
-                tc = found;
+        addChannel(classes, physical, u"temp0");
+        tc = findExpert<tThermocoupleExpert>();
         ASSERT_NE(tc, nullptr);
         deviceChannel = task.getDeviceChannelExpert(u"temp0");
     }
@@ -329,40 +155,8 @@ protected:
                                 : nQZKOB100::kobCast<tCjcSensorExpert>(task.getModuleExperts(name).at(0));
     }
 
-    void set(int32_t attributeID, const tAttributeValue& value, const char16_t* channel = u"temp0") {
-        tStatus2 status;
-        task.setAttribute(channel, attributeID, value, status);
-        ASSERT_EQ(status.getCode(), 0) << renderStatus(status);
-    }
-    tAttributeValue get(int32_t attributeID, const char16_t* channel = u"temp0") {
-        tStatus2 status;
-        tAttributeValue value = task.getAttribute(channel, attributeID, status);
-        EXPECT_EQ(status.getCode(), 0) << renderStatus(status);
-        return value;
-    }
-    void verify() {
-        tStatus2 status;
-        task.verify(status);
-        ASSERT_EQ(status.getCode(), 0) << renderStatus(status);
-    }
-    std::vector<double> convert(const std::vector<double>& volts) {
-        tStatus2 status;
-        std::vector<double> values = task.convertSamples(u"temp0", volts, status);
-        EXPECT_EQ(status.getCode(), 0) << renderStatus(status);
-        return values;
-    }
-    double convertOne(double volts) {
-        const std::vector<double> values = convert({volts});
-        return values.empty() ? std::numeric_limits<double>::quiet_NaN() : values[0];
-    }
-    template <class T> T* attribute(int32_t attributeID, const char16_t* channel = u"temp0") {
-        tStatus2 status;
-        return attributeCast<T>(task.findAttribute(channel, attributeID, status));
-    }
-
-    tTask task;
-    nQZHOST::tSimulatedDevice* device = nullptr;
     tThermocoupleExpert* tc = nullptr;
+    // The device's channel expert of temp0.
     nQZHOST::tSimulatedChannelExpert* deviceChannel = nullptr;
 };
 
@@ -996,7 +790,7 @@ TEST_F(BuiltInCjcChannelTest, AnExistingHiddenChannelGainsThisUser) {
 }
 
 TEST_F(BuiltInCjcChannelTest, AMissingHiddenChannelIsCreated) {
-    tStandInCjcExpert standIn(&createObject<tCjcSensorExpert>);
+    const auto standIn = standInCjcExpert<tCjcSensorExpert>();
     if (!standIn.isRegistered())
         GTEST_SKIP() << "the cold-junction expert is registered: its own tests cover the hidden channel";
     tTask local;
@@ -1023,7 +817,7 @@ TEST_F(BuiltInCjcChannelTest, AMissingHiddenChannelIsCreated) {
 // The cold-junction expert's -200255 for a sensor it cannot serve becomes this channel's -200576, and
 // a failed change leaves the channel as it was: source, channel in use and the task's links.
 TEST_F(BuiltInCjcChannelTest, AnUnsupportedSensorLeavesTheChannelAsItWas) {
-    tStandInCjcExpert standIn(&createObject<tRefusingCjcSensorExpert>);
+    const auto standIn = standInCjcExpert<nQZTEST::tRefusingSensorTestExpert>();
     if (!standIn.isRegistered())
         GTEST_SKIP() << "the cold-junction expert is registered: its own tests cover its refusal";
     tTask local;
