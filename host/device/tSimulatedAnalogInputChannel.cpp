@@ -4,6 +4,11 @@
 
 namespace nQZHOST {
 
+namespace {
+// What a device's built-in cold-junction sensor can report, in degrees Celsius.
+constexpr nQZHLX200::tContinuousRangeFlyweight<double> kBuiltInCjcTemperatureRange{-50.0, 150.0, 0};
+} // namespace
+
 tSimulatedAnalogInputChannel::tSimulatedAnalogInputChannel(const tKindTraits& traits,
                                                            nQZHLX200::iDeviceExpertAccessor* owner,
                                                            const tText& deviceName, const tText& channelName,
@@ -20,6 +25,7 @@ tSimulatedAnalogInputChannel::tSimulatedAnalogInputChannel(const tKindTraits& tr
     addAttribute(_builtInCjcPhysicalChannel, cjtemp);
     addAttribute(_builtInCjcEnable, uint32_t{0});
     addAttribute(_builtInCjcTemperature, 25.0);
+    setValidRange(_builtInCjcTemperature, kBuiltInCjcTemperatureRange);
     addAttribute(_tcDeviceFlag, uint32_t{1});
     addAttribute(_coupling, int32_t{nQZCABA100::kCouplingDc});
 }

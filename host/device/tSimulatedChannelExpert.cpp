@@ -4,6 +4,7 @@
 #include <string>
 
 #include "qzcaba/namedConstants.h"
+#include "qzhlx/iRange.h"
 #include "qztrax/tStatus2.h"
 
 namespace nQZHOST {
@@ -78,7 +79,8 @@ tSimulatedChannelExpert::tSimulatedChannelExpert(const tKindTraits& traits,
       _extraRangeInitializerClass(nQZCABA100::kAttrExtraRangeInitializerClass),
       _deviceName(nQZCABA100::kAttrDeviceName), _positiveTerminal(nQZCABA100::kAttrPositiveInputTerminal),
       _negativeTerminal(nQZCABA100::kAttrNegativeInputTerminal),
-      _rangeStrategy(_maximum, _minimum, traits.ranges, traits.rangeCount), _inputExpression(rawIndex) {
+      _rangeStrategy(_maximum, _minimum, traits.ranges, traits.rangeCount, traits.coercesRange),
+      _inputExpression(rawIndex) {
     tText positive;
     tText negative;
     terminalsOf(physicalChannelName, positive, negative);
@@ -100,6 +102,17 @@ tSimulatedChannelExpert::~tSimulatedChannelExpert() = default;
 void tSimulatedChannelExpert::addAttribute(tAttributeBase& attribute) {
     attribute.setOwner(_owner);
     _attributes.push_back(&attribute);
+}
+
+void tSimulatedChannelExpert::setValidRange(nQZHLX200::tAttribute<double>& attribute,
+                                            const nQZHLX200::tContinuousRangeFlyweight<double>& range) {
+    nQZTRAX100::tStatus2 status;
+    nQZHLX200::iRange<double>* made = nQZHLX200::tRangeFactory::getRangeInstancePtr(range, status);
+    if (!made || status.isFatal()) {
+        _incomplete = true;
+        return;
+    }
+    attribute.setRange(made, range);
 }
 
 void* tSimulatedChannelExpert::___CPPVOXDynamicCast(const nQZKOB100::tClassID* id) {

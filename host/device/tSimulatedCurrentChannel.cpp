@@ -1,11 +1,15 @@
 #include "qzhost/tSimulatedCurrentChannel.h"
 
+#include <cmath>
+
 #include "qzcaba/namedConstants.h"
 
 namespace nQZHOST {
 
 namespace {
 constexpr tSimulatedRange kCurrentRanges[] = {{-0.0002, 0.0002}, {-0.002, 0.002}, {-0.02, 0.02}};
+// Any shunt a user can wire, never zero or negative.
+constexpr nQZHLX200::tContinuousRangeFlyweight<double> kShuntRange{1e-07, HUGE_VAL, 0};
 } // namespace
 
 tSimulatedCurrentChannel::tSimulatedCurrentChannel(nQZHLX200::iDeviceExpertAccessor* owner,
@@ -19,6 +23,7 @@ tSimulatedCurrentChannel::tSimulatedCurrentChannel(nQZHLX200::iDeviceExpertAcces
       _shuntValue(nQZCABA100::kAttrShuntResistorValue) {
     addAttribute(_shuntLocation, int32_t{nQZCABA100::kValueInternal});
     addAttribute(_shuntValue, 249.0);
+    setValidRange(_shuntValue, kShuntRange);
 }
 
 tSimulatedCurrentChannel::~tSimulatedCurrentChannel() = default;

@@ -167,6 +167,14 @@ void tSimulatedDevice::_applySettings(const tPhysicalChannel& physical, tSimulat
             return;
         }
         setAttributeDefault(*attribute, setting.value, status);
+        // A setting is a value the device holds: its valid range applies as to a user's write.
+        if (auto* real = nQZHLX200::attributeCast<nQZHLX200::tAttribute<double>>(attribute)) {
+            double value = real->getDefaultValue();
+            if (real->getRange() && status.isNotFatal() && !real->getRange()->contains(value))
+                real->getRange()->coerce(value, setting.attributeID, status);
+        }
+        if (status.isFatal())
+            return;
     }
     expert.getRangeStrategy().coerce(status);
 }

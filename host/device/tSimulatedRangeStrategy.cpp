@@ -1,6 +1,7 @@
 #include "qzhost/tSimulatedRangeStrategy.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "qzcaba/namedConstants.h"
 #include "qzhlx/tContinuousRangeErrorDescription.h"
@@ -15,8 +16,8 @@ constexpr char kSource[] = "host/device/tSimulatedRangeStrategy";
 
 tSimulatedRangeStrategy::tSimulatedRangeStrategy(nQZHLX200::tAttribute<double>& maximum,
                                                  nQZHLX200::tAttribute<double>& minimum,
-                                                 const tSimulatedRange* ranges, size_t count)
-    : _maximum(maximum), _minimum(minimum), _ranges(ranges), _count(count) {}
+                                                 const tSimulatedRange* ranges, size_t count, bool coerces)
+    : _maximum(maximum), _minimum(minimum), _ranges(ranges), _count(count), _coerces(coerces) {}
 
 tSimulatedRangeStrategy::~tSimulatedRangeStrategy() = default;
 
@@ -39,21 +40,19 @@ bool tSimulatedRangeStrategy::_accepts(const nQZHLX200::tAttribute<double>& attr
                                        nQZTRAX100::tStatus2& status) const {
     if (status.isFatal())
         return false;
-    if (_count == 0)
-        return true;
-    const tSimulatedRange& largest = _ranges[_count - 1];
     const double value = attribute.getDesiredValue();
-    // Written this way a NaN is rejected too.
-    if (value >= largest.minimum && value <= largest.maximum)
+    const double low = _count ? _ranges[_count - 1].minimum : -HUGE_VAL;
+    const double high = _count ? _ranges[_count - 1].maximum : HUGE_VAL;
+    if (std::isfinite(value) && value >= low && value <= high)
         return true;
-    nQZHLX200::tContinuousRangeErrorDescription<double> description(value, attribute.getID(), largest.minimum,
-                                                                    largest.maximum, status);
+    nQZHLX200::tContinuousRangeErrorDescription<double> description(value, attribute.getID(), low, high,
+                                                                    status);
     QZ_RAISE(status, nQZCABA100::kErrorValueOutOfRange, &description);
     return false;
 }
 
 void tSimulatedRangeStrategy::_applyCoveringRange(nQZTRAX100::tStatus2& status) {
-    if (status.isFatal() || _count == 0)
+    if (status.isFatal() || _count == 0 || !_coerces)
         return;
     const double low = std::min(_maximum.getDesiredValue(), _minimum.getDesiredValue());
     const double high = std::max(_maximum.getDesiredValue(), _minimum.getDesiredValue());

@@ -5,6 +5,7 @@
 
 #include "qzcaba/namedConstants.h"
 #include "qzhlx/tAttributeBase.h"
+#include "qzhost/expertStacking.h"
 #include "qzhost/textConversion.h"
 #include "qzkob/tClass.h"
 #include "qzplov/tGenericStatusDescription.h"
@@ -36,6 +37,7 @@ struct tAbout {
     const char* className = nullptr;
     const tText* physical = nullptr;
     int32_t brokerStatus = 0;
+    const char* problem = nullptr;
 };
 
 void raiseAbout(int32_t code, const tAbout& about, tStatus2& status, int32_t line) {
@@ -51,6 +53,8 @@ void raiseAbout(int32_t code, const tAbout& about, tStatus2& status, int32_t lin
         description.setWithAttributeID(kTaskUsageAttributeID, about.attributeID, scratch);
     if (about.brokerStatus != 0)
         description.set(kTaskUsageBrokerStatus, about.brokerStatus, scratch);
+    if (about.problem)
+        description.set(nQZPLOV100::kUsageProblem, toUtf16(about.problem).c_str(), scratch);
     if (about.channel)
         description.set(nQZPLOV100::kUsageChannelName, *about.channel, scratch);
     nQZTRAX100::raiseStatus(status, code, kComponent, kSource, line, &description);
@@ -252,6 +256,23 @@ void tTask::_addChannel(const tText& name, const tText& physicalChannel,
         about.physical = &physicalChannel;
         QZ_RAISE_ABOUT(nQZCABA100::kErrorTaskChannelUnknown, about, status);
         return;
+    }
+
+    // Each expert on a layer it can take its input from.
+    for (size_t i = 0; i < expertClasses.size(); ++i) {
+        const tStackingRule* rule = findStackingRule(expertClasses[i].c_str());
+        const char* lower = i + 1 < expertClasses.size() ? expertClasses[i + 1].c_str() : nullptr;
+        if (rule && !mayStandOn(*rule, lower, kind)) {
+            const std::string problem = "it cannot stand on " +
+                                        (lower ? std::string(lower) : deviceChannelOfKind(kind)) +
+                                        "; it stands on " + describeStackingRule(*rule);
+            tAbout about = aboutChannel;
+            about.className = expertClasses[i].c_str();
+            about.physical = lower ? nullptr : &physicalChannel;
+            about.problem = problem.c_str();
+            QZ_RAISE_ABOUT(nQZCABA100::kErrorTaskStackImpossible, about, status);
+            return;
+        }
     }
 
     auto channel = std::make_unique<tChannel>();

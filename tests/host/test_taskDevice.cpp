@@ -138,6 +138,10 @@ TEST(SimulatedDevice, RangeIsCoercedToTheSmallestCoveringOneAndRejectedBeyondThe
         {"current beyond", tSimulatedChannelKind::kCurrent, 0.03, 0.0, kAttrMax, 0.02, -0.02},
         {"output", tSimulatedChannelKind::kAnalogOutput, 4.0, -1.0, 0, 5.0, -5.0},
         {"counter keeps its range", tSimulatedChannelKind::kCounterInput, 5e6, 10.0, 0, 5e6, 10.0},
+        {"counter not a number", tSimulatedChannelKind::kCounterInput, kNaN, 10.0, kAttrMax, 1e6, 0.0},
+        {"counter infinite", tSimulatedChannelKind::kCounterInput, HUGE_VAL, 0.0, kAttrMax, 1e6, 0.0},
+        {"counter beyond its timebase", tSimulatedChannelKind::kCounterInput, 2e8, 0.0, kAttrMax, 1e6, 0.0},
+        {"counter negative", tSimulatedChannelKind::kCounterInput, 100.0, -1.0, kAttrMin, 100.0, 0.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -169,7 +173,51 @@ TEST(SimulatedDevice, RangeIsCoercedToTheSmallestCoveringOneAndRejectedBeyondThe
             static_cast<const nQZKOB100::tObject*>(status.getDescription()));
         ASSERT_NE(description, nullptr);
         EXPECT_EQ(description->getAttributeID(), rejected.getID());
-        EXPECT_EQ(description->getMaximum(), c.kind == tSimulatedChannelKind::kCurrent ? 0.02 : 10.0);
+        EXPECT_EQ(description->getMaximum(), c.kind == tSimulatedChannelKind::kCurrent        ? 0.02
+                                             : c.kind == tSimulatedChannelKind::kCounterInput ? 1e8
+                                                                                              : 10.0);
+    }
+}
+
+// The device's other double attributes have the ranges of a real device, as a user's write and as
+// a device setting.
+TEST(SimulatedDevice, DeviceAttributesRefuseValuesNoDeviceHas) {
+    const struct {
+        tSimulatedChannelKind kind;
+        int32_t attribute;
+        double accepted;
+        std::vector<double> refused;
+    } cases[] = {
+        {tSimulatedChannelKind::kCurrent,
+         kAttrShuntResistorValue,
+         100.0,
+         {kNaN, HUGE_VAL, -HUGE_VAL, 0.0, -1.0}},
+        {tSimulatedChannelKind::kVoltage,
+         kAttrBuiltInCjcTemperature,
+         30.5,
+         {kNaN, HUGE_VAL, -HUGE_VAL, 400.0}},
+    };
+    for (const auto& c : cases) {
+        for (double value : c.refused) {
+            SCOPED_TRACE(std::to_string(c.attribute) + " = " + std::to_string(value));
+            tOneChannel one(c.kind, u"ai0");
+            tStatus2 status;
+            one.task.setAttribute(u"c", c.attribute, value, status);
+            EXPECT_EQ(status.getCode(), kErrorValueOutOfRange) << nQZTRAX100::renderStatus(status);
+            tStatus2 read;
+            const double kept = std::get<double>(one.task.getAttribute(u"c", c.attribute, read));
+            EXPECT_NE(kept, value);
+            EXPECT_TRUE(std::isfinite(kept));
+            tStatus2 setting;
+            one.device->setPhysicalChannelDefault(u"ai0", c.attribute, value, setting);
+            EXPECT_EQ(setting.getCode(), kErrorValueOutOfRange) << nQZTRAX100::renderStatus(setting);
+        }
+        tOneChannel one(c.kind, u"ai0");
+        tStatus2 status;
+        one.task.setAttribute(u"c", c.attribute, c.accepted, status);
+        one.device->setPhysicalChannelDefault(u"ai0", c.attribute, c.accepted, status);
+        EXPECT_EQ(status.getCode(), 0) << nQZTRAX100::renderStatus(status);
+        EXPECT_EQ(std::get<double>(one.task.getAttribute(u"c", c.attribute, status)), c.accepted);
     }
 }
 

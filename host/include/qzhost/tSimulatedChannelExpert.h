@@ -106,6 +106,7 @@ protected:
         size_t rangeCount;
         double defaultMinimum;
         double defaultMaximum;
+        bool coercesRange = true; // false: the range pair is kept as written inside the ranges
     };
     // Attributes get the owner, state 0 and their defaults; the range pair gets its strategy.
     tSimulatedChannelExpert(const tKindTraits& traits, nQZHLX200::iDeviceExpertAccessor* owner,
@@ -126,6 +127,9 @@ protected:
     }
     // A copy made by a derived constructor failed.
     void markIncomplete() { _incomplete = true; }
+    // The valid range of a double attribute: what users write and device settings must lie in it.
+    void setValidRange(nQZHLX200::tAttribute<double>& attribute,
+                       const nQZHLX200::tContinuousRangeFlyweight<double>& range);
     nQZHLX200::iDeviceExpertAccessor* getOwner() const { return _owner; }
 
 private:

@@ -18,12 +18,13 @@ struct tSimulatedRange {
 // device measures in the smallest of its ranges that covers both desired values, and the
 // current values of both become that range's limits. A written value beyond the largest range
 // is rejected with -200077 and a range-error description; the attribute template then puts the
-// written attribute back. The ranges are ordered from the smallest to the largest; without
-// ranges every value is kept as written.
+// written attribute back. The ranges are ordered from the smallest to the largest. A strategy
+// that does not coerce keeps every value inside its one range as written. NaN and infinities are
+// never accepted.
 class QZHOST_API tSimulatedRangeStrategy : public nQZHLX200::iAttributeCommittalStrategy {
 public:
     tSimulatedRangeStrategy(nQZHLX200::tAttribute<double>& maximum, nQZHLX200::tAttribute<double>& minimum,
-                            const tSimulatedRange* ranges, size_t count);
+                            const tSimulatedRange* ranges, size_t count, bool coerces = true);
     tSimulatedRangeStrategy(const tSimulatedRangeStrategy&) = delete;
     tSimulatedRangeStrategy& operator=(const tSimulatedRangeStrategy&) = delete;
     ~tSimulatedRangeStrategy() override;
@@ -43,6 +44,7 @@ private:
     nQZHLX200::tAttribute<double>& _minimum;
     const tSimulatedRange* _ranges;
     size_t _count;
+    bool _coerces;
 };
 
 } // namespace nQZHOST

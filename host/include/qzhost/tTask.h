@@ -38,8 +38,9 @@ constexpr int32_t kTaskUsageBrokerStatus = nQZPLOV100::kUsageBrokerStatus;
 //     task.removeChannel(u"temp0", status);   // or let the task go
 // Errors of the task itself: kErrorTaskChannelUnknown (no such channel or physical channel),
 // kErrorTaskAttributeUnknown (the stack has no attribute of that ID), kErrorTaskExpertClassUnusable
-// (an expert class not registered, not creatable or not an expert), kErrorStreamTypeMismatch (a
-// value the attribute cannot hold), each with a description naming what it is about.
+// (an expert class not registered, not creatable or not an expert), kErrorTaskStackImpossible (an
+// expert on a layer it cannot take its input from, see expertStacking.h), kErrorStreamTypeMismatch
+// (a value the attribute cannot hold), each with a description naming what it is about.
 class QZHOST_API tTask : public virtual nQZKOB100::tObject,
                          public virtual nQZHLX200::iDeviceExpertAccessor,
                          public virtual nQZHLX200::iChannelTaskFacade,

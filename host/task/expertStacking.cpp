@@ -1,0 +1,60 @@
+#include "qzhost/expertStacking.h"
+
+#include <cstring>
+
+namespace nQZHOST {
+
+namespace {
+
+constexpr unsigned kindBit(tSimulatedChannelKind kind) {
+    return 1u << static_cast<unsigned>(kind);
+}
+
+constexpr unsigned kVoltageChannel = kindBit(tSimulatedChannelKind::kVoltage);
+
+// One row per module expert class, from what each expert converts: these all take volts from the
+// device's analog-input voltage channel.
+constexpr tStackingRule kRules[] = {
+    {"nQZTOVK100::tThermocoupleExpert", kVoltageChannel, nullptr},
+    {"nQZTOVK100::tVoltageExpert", kVoltageChannel, nullptr},
+    {"nQZTOVK100::tCurrentExpert", kVoltageChannel, nullptr},
+    {"nQZTOVK100::tRTDExpert", kVoltageChannel, nullptr},
+    {"nQZTOVK100::tResistanceExpert", kVoltageChannel, nullptr},
+};
+
+} // namespace
+
+const tStackingRule* findStackingRule(const char* className) {
+    for (const tStackingRule& rule : kRules)
+        if (className && std::strcmp(rule.className, className) == 0)
+            return &rule;
+    return nullptr;
+}
+
+bool mayStandOn(const tStackingRule& rule, const char* lowerClass, tSimulatedChannelKind kind) {
+    if (!lowerClass)
+        return (rule.deviceKinds & kindBit(kind)) != 0;
+    for (const char* const* expert = rule.experts; expert && *expert; ++expert)
+        if (std::strcmp(*expert, lowerClass) == 0)
+            return true;
+    return false;
+}
+
+std::string deviceChannelOfKind(tSimulatedChannelKind kind) {
+    const std::string name = simulatedChannelKindName(kind);
+    return (std::strchr("aeiou", name[0]) ? "an " : "a ") + name + " device channel";
+}
+
+std::string describeStackingRule(const tStackingRule& rule) {
+    std::string text;
+    auto add = [&](const std::string& part) { text += (text.empty() ? "" : " or ") + part; };
+    for (tSimulatedChannelKind kind : {tSimulatedChannelKind::kVoltage, tSimulatedChannelKind::kCurrent,
+                                       tSimulatedChannelKind::kAnalogOutput, tSimulatedChannelKind::kCounterInput})
+        if (rule.deviceKinds & kindBit(kind))
+            add(deviceChannelOfKind(kind));
+    for (const char* const* expert = rule.experts; expert && *expert; ++expert)
+        add(*expert);
+    return text;
+}
+
+} // namespace nQZHOST
