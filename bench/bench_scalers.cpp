@@ -1,5 +1,5 @@
 // Samples per second through the host's scalers, beside a memcpy of the same buffer and loops
-// written by hand for the same arithmetic.
+// written by hand for the same arithmetic (fusedLoops.h).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "fusedLoops.h"
 #include "qzbriv/tScalerFactory.h"
 #include "qzcabs/tVector.h"
 #include "qztrax/tStatus2.h"
@@ -108,13 +109,6 @@ template <class tLoop> void runLoop(benchmark::State& state, const std::vector<d
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * source.size()));
 }
 
-double horner(double x) {
-    double r = kCoefficients[9];
-    for (int k = 8; k >= 0; --k)
-        r = r * x + kCoefficients[k];
-    return r;
-}
-
 void BM_Memcpy(benchmark::State& state) {
     const std::vector<double>& source = voltSamples();
     std::vector<double> buffer(source.size());
@@ -126,16 +120,19 @@ void BM_Memcpy(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * source.size()));
 }
 
+// Each kind three ways: the host's scaler, and its arithmetic as a loop compiled -O3 -march=native
+// (Native) and -O3 for baseline x86-64 (Baseline). Arg 1 picks the native loop, 0 the baseline one.
+#define QZ_LOOP_FLAVOURS(name)                                                                               \
+    BENCHMARK(name)->ArgName("native")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)
+
 void BM_LinearScaler(benchmark::State& state) {
     tStatus2 status;
     runScaler(state, tScalerFactory::createInputLinearScaler(kM, kB, nullptr, status), voltSamples());
 }
 
-void BM_LinearByHand(benchmark::State& state) {
-    runLoop(state, voltSamples(), [](double* v, size_t n) {
-        for (size_t i = 0; i < n; ++i)
-            v[i] = kM * v[i] + kB;
-    });
+void BM_LinearLoop(benchmark::State& state) {
+    auto loop = state.range(0) ? nQZBENCH::linearNative : nQZBENCH::linearBaseline;
+    runLoop(state, voltSamples(), [loop](double* v, size_t n) { loop(v, n, kM, kB); });
 }
 
 void BM_PolynomialScaler(benchmark::State& state) {
@@ -144,11 +141,9 @@ void BM_PolynomialScaler(benchmark::State& state) {
               degreeSamples());
 }
 
-void BM_PolynomialByHand(benchmark::State& state) {
-    runLoop(state, degreeSamples(), [](double* v, size_t n) {
-        for (size_t i = 0; i < n; ++i)
-            v[i] = horner(v[i]);
-    });
+void BM_PolynomialLoop(benchmark::State& state) {
+    auto loop = state.range(0) ? nQZBENCH::polynomial10Native : nQZBENCH::polynomial10Baseline;
+    runLoop(state, degreeSamples(), [loop](double* v, size_t n) { loop(v, n, kCoefficients); });
 }
 
 void BM_TableScaler(benchmark::State& state) {
@@ -159,26 +154,30 @@ void BM_TableScaler(benchmark::State& state) {
               degreeSamples());
 }
 
-// The plain way: clamp, std::upper_bound, interpolate.
-void BM_TableByHand(benchmark::State& state) {
+// The table scaler's branch-free search and interpolation over the same rows (ascending, so the
+// running maximum is x itself).
+void BM_TableLoop(benchmark::State& state) {
     tVector<double> degrees, microvolts;
     table(degrees, microvolts);
-    const double* x = degrees.data();
-    const double* y = microvolts.data();
     const size_t rows = degrees.size();
-    runLoop(state, degreeSamples(), [=](double* v, size_t n) {
-        for (size_t i = 0; i < n; ++i) {
-            const double t = v[i];
-            if (t <= x[0]) {
-                v[i] = y[0];
-            } else if (t >= x[rows - 1]) {
-                v[i] = y[rows - 1];
-            } else {
-                const size_t k = static_cast<size_t>(std::upper_bound(x, x + rows, t) - x);
-                v[i] = y[k - 1] + (y[k] - y[k - 1]) * ((t - x[k - 1]) / (x[k] - x[k - 1]));
-            }
-        }
-    });
+    const nQZBENCH::tTableLoop t{degrees.data(), degrees.data(),    microvolts.data(), rows,
+                                 degrees[0],     degrees[rows - 1], microvolts[0],     microvolts[rows - 1]};
+    auto loop = state.range(0) ? nQZBENCH::tableNative : nQZBENCH::tableBaseline;
+    runLoop(state, degreeSamples(), [loop, &t](double* v, size_t n) { loop(v, n, t); });
+}
+
+// The buffer plus a linear stage over it.
+void BM_AddScaler(benchmark::State& state) {
+    tStatus2 status;
+    runScaler(state,
+              tScalerFactory::createInputAddScaler(
+                  nullptr, tScalerFactory::createInputLinearScaler(kM, kB, nullptr, status), status),
+              voltSamples());
+}
+
+void BM_AddLoop(benchmark::State& state) {
+    auto loop = state.range(0) ? nQZBENCH::addLinearNative : nQZBENCH::addLinearBaseline;
+    runLoop(state, voltSamples(), [loop](double* v, size_t n) { loop(v, n, kM, kB); });
 }
 
 // Linear, then add a constant, then the polynomial: built through expressions as an expert does.
@@ -186,34 +185,32 @@ void BM_ChainScaler(benchmark::State& state) {
     nQZVRQL200::tInputLinearScaleExpression linear;
     linear.setScalingValues(kM, kB);
     nQZVRQL200::tInputLinearScaleExpression constant;
-    constant.setScalingValues(0.0, kC);
-    nQZVRQL200::tInputAddExpression sum;
-    sum.setLeftAddendPtr(&linear);
-    sum.setRightAddendPtr(&constant);
+    constant.setScalingValues(1.0, kC);
+    constant.setInputPtr(&linear);
     nQZVRQL200::tInputPolynomialScaleExpression polynomial;
     tStatus2 status;
     polynomial.setCoefficients(coefficients(), status);
-    polynomial.setInputPtr(&sum);
+    polynomial.setInputPtr(&constant);
     runScaler(state, polynomial.createScaler({}, status), voltSamples());
 }
 
-void BM_ChainByHand(benchmark::State& state) {
-    runLoop(state, voltSamples(), [](double* v, size_t n) {
-        for (size_t i = 0; i < n; ++i)
-            v[i] = horner(kM * v[i] + kB + kC);
-    });
+void BM_ChainLoop(benchmark::State& state) {
+    auto loop = state.range(0) ? nQZBENCH::linearPolynomial10Native : nQZBENCH::linearPolynomial10Baseline;
+    runLoop(state, voltSamples(), [loop](double* v, size_t n) { loop(v, n, kM, kB + kC, kCoefficients); });
 }
 
 } // namespace
 
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LinearScaler)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LinearByHand)->Unit(benchmark::kMicrosecond);
+QZ_LOOP_FLAVOURS(BM_LinearLoop);
 BENCHMARK(BM_PolynomialScaler)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PolynomialByHand)->Unit(benchmark::kMicrosecond);
+QZ_LOOP_FLAVOURS(BM_PolynomialLoop);
 BENCHMARK(BM_TableScaler)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TableByHand)->Unit(benchmark::kMicrosecond);
+QZ_LOOP_FLAVOURS(BM_TableLoop);
+BENCHMARK(BM_AddScaler)->Unit(benchmark::kMicrosecond);
+QZ_LOOP_FLAVOURS(BM_AddLoop);
 BENCHMARK(BM_ChainScaler)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ChainByHand)->Unit(benchmark::kMicrosecond);
+QZ_LOOP_FLAVOURS(BM_ChainLoop);
 
 BENCHMARK_MAIN();

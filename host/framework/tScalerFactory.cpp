@@ -454,6 +454,31 @@ iScaler* createTable(const tVector<double>& xValues, const tVector<double>& yVal
     return makeStage<kFlow>(handed, status, std::move(data), convert, next);
 }
 
+// Whether scaler converts the buffer's values by a map of them alone: no scaler (they pass) or an
+// affine stage without input.
+bool isAffineOfBuffer(iScaler* scaler, tAffineMap& map) {
+    if (!scaler) {
+        map = tAffineMap();
+        return true;
+    }
+    auto* stage = nQZKOB100::kobCast<tAffineInputStage>(scaler);
+    if (!stage || stage->getInput())
+        return false;
+    map = stage->getMap();
+    return true;
+}
+
+// other + constant as one affine stage over other; the constant's stage is given up.
+iScaler* addConstant(tHandedScalers& handed, iScaler* other, iScaler* constantStage, double constant,
+                     tStatus2& status) {
+    handed.takenOver();
+    tHandedScalers dropped(constantStage);
+    tHandedScalers kept(other);
+    const tAffineMap map = absorbAffineInput(other, tAffineMap{1.0, constant});
+    kept.replace(other);
+    return make<tAffineInputStage>(kept, status, map, other);
+}
+
 } // namespace
 
 iScaler* tScalerFactory::createInputLinearScaler(double m, double b, iScaler* input, tStatus2& status) {
@@ -486,6 +511,22 @@ iScaler* tScalerFactory::createInputAddScaler(uint32_t blockSize, iScaler* left,
         blockSize = kAddScalerMinimumBlockSize;
     if (blockSize > kAddScalerMaximumBlockSize)
         blockSize = kAddScalerMaximumBlockSize;
+    // Addends that are maps of the buffer's own values add up to one map; a constant addend is a
+    // map of the other addend.
+    tAffineMap leftMap, rightMap;
+    const bool leftOfBuffer = isAffineOfBuffer(left, leftMap);
+    const bool rightOfBuffer = isAffineOfBuffer(right, rightMap);
+    if (leftOfBuffer && rightOfBuffer) {
+        const tAffineMap sum{leftMap.m + rightMap.m, leftMap.b + rightMap.b};
+        if (std::isfinite(sum.m) && std::isfinite(sum.b)) {
+            tHandedScalers none(nullptr);
+            return make<tAffineInputStage>(none, status, sum, nullptr);
+        }
+    } else if (rightOfBuffer && rightMap.m == 0.0) {
+        return addConstant(handed, left, right, rightMap.b, status);
+    } else if (leftOfBuffer && leftMap.m == 0.0) {
+        return addConstant(handed, right, left, leftMap.b, status);
+    }
     tVector<double> scratch;
     if (!scratch.resize(blockSize)) {
         QZ_RAISE(status, kErrorOutOfMemory, nullptr);

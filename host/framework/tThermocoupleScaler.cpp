@@ -22,7 +22,11 @@ struct tThermocoupleParameters {
     const nQZFLAV100::tPolynomialSet* set; // the polynomials
     uint32_t steps;                        // the largest coefficient count of the set's ranges
     bool exponential;                      // type K, degrees to microvolts
+    // Step k's coefficient of range b at rows[k * kRowStride + b], for targets whose vectors hold
+    // a step's coefficients of every range.
+    double rows[nQZFLAV100::kMaxPolynomialCoefficients * 8];
 };
+constexpr size_t kRowStride = 8;
 } // namespace nQZBRIV100
 #endif
 
@@ -47,7 +51,7 @@ HWY_INLINE void hornerFromZero(tD d, const double* c, size_t count, const tV (&x
 }
 
 // The same with each lane's coefficients chosen per step by the lane's masks (at or below bound b).
-template <size_t kTerms, size_t kCount>
+template <size_t kTerms, uint32_t kBounds, size_t kCount>
 HWY_INLINE void hornerMixed(tD d, const nQZFLAV100::tPolynomialSet& set, size_t count,
                             const hn::Mask<tD> (&atOrBelow)[nQZFLAV100::kMaxPolynomialBounds][kCount],
                             const tV (&x)[kCount], tV (&r)[kCount]) {
@@ -56,14 +60,41 @@ HWY_INLINE void hornerMixed(tD d, const nQZFLAV100::tPolynomialSet& set, size_t 
     for (size_t j = 0; j < kCount; ++j)
         r[j] = hn::Zero(d);
     for (size_t k = terms; k-- > 0;) {
-        const tV top = hn::Set(d, set.ranges[set.boundCount].coefficients[k]);
+        tV row[kBounds + 1];
+        for (uint32_t b = 0; b <= kBounds; ++b)
+            row[b] = hn::Set(d, set.ranges[b].coefficients[k]);
         QZ_EACH_VECTOR
         for (size_t j = 0; j < kCount; ++j) {
-            tV c = top;
-            for (uint32_t b = set.boundCount; b-- > 0;)
-                c = hn::IfThenElse(atOrBelow[b][j], hn::Set(d, set.ranges[b].coefficients[k]), c);
+            tV c = row[kBounds];
+            for (uint32_t b = kBounds; b-- > 0;)
+                c = hn::IfThenElse(atOrBelow[b][j], row[b], c);
             r[j] = hn::MulAdd(r[j], x[j], c);
         }
+    }
+}
+
+// The same with each step's coefficients of every range in the first lanes of rows[k]: each lane
+// picks its range's by permute.
+template <uint32_t kBounds, size_t kCount>
+HWY_INLINE void hornerPermuted(tD d, size_t steps, const double* rows,
+                               const hn::Mask<tD> (&atOrBelow)[nQZFLAV100::kMaxPolynomialBounds][kCount],
+                               const tV (&x)[kCount], tV (&r)[kCount]) {
+    const hn::RebindToSigned<tD> di;
+    using tIndices = decltype(hn::IndicesFromVec(d, hn::Zero(di)));
+    tIndices range[kCount];
+    QZ_EACH_VECTOR
+    for (size_t j = 0; j < kCount; ++j) {
+        auto above = hn::Zero(di);
+        for (uint32_t b = 0; b < kBounds; ++b)
+            above = hn::Sub(above, hn::VecFromMask(di, hn::RebindMask(di, hn::Not(atOrBelow[b][j]))));
+        range[j] = hn::IndicesFromVec(d, above);
+        r[j] = hn::Zero(d);
+    }
+    for (size_t k = steps; k-- > 0;) {
+        const tV row = hn::LoadU(d, rows + k * kRowStride);
+        QZ_EACH_VECTOR
+        for (size_t j = 0; j < kCount; ++j)
+            r[j] = hn::MulAdd(r[j], x[j], hn::TableLookupLanes(row, range[j]));
     }
 }
 
@@ -74,7 +105,10 @@ HWY_INLINE void hornerMixed(tD d, const nQZFLAV100::tPolynomialSet& set, size_t 
 // unrolled for its coefficient count; a mixed group selects each lane's coefficient per step from
 // the ranges' rows and runs the set's largest count of steps (rows are zero above their own count,
 // and from 0 those steps leave 0).
-struct tThermocoupleOp {
+template <uint32_t kBounds> struct tThermocoupleOp {
+    // Whether a vector holds every range's coefficient of a step, so a lane picks its own with
+    // one permute instead of a select per bound.
+    static constexpr bool kPermute = kBounds > 0 && hn::MaxLanes(tD()) >= kBounds + 1;
     const tThermocoupleParameters* p;
     bool identity;
     template <size_t kCount> HWY_INLINE void apply(tD d, tV (&x)[kCount]) const {
@@ -83,7 +117,7 @@ struct tThermocoupleOp {
         hn::Mask<tD> atOrBelow[nQZFLAV100::kMaxPolynomialBounds][kCount];
         bool uniform = true;
         uint32_t range = 0;
-        for (uint32_t b = 0; b < set.boundCount; ++b) {
+        for (uint32_t b = 0; b < kBounds; ++b) {
             const tV bound = hn::Set(d, set.bounds[b]);
             QZ_EACH_VECTOR
             for (size_t j = 0; j < kCount; ++j)
@@ -95,21 +129,18 @@ struct tThermocoupleOp {
                 all = hn::And(all, atOrBelow[b][j]);
                 any = hn::Or(any, atOrBelow[b][j]);
             }
-            if (hn::AllFalse(d, any))
-                ++range;
-            else if (!hn::AllTrue(d, all))
-                uniform = false;
+            const bool none = hn::AllFalse(d, any);
+            range += static_cast<uint32_t>(none);
+            uniform &= none | hn::AllTrue(d, all);
         }
         tV r[kCount];
         if (uniform) {
             const nQZFLAV100::tPolynomialRange& row = set.ranges[range];
-            withTerms(row.coefficientCount, [&](auto terms) {
-                hornerFromZero<decltype(terms)::value>(d, row.coefficients, row.coefficientCount, x, r);
-            });
+            hornerFromZero<0>(d, row.coefficients, row.coefficientCount, x, r);
+        } else if constexpr (kPermute) {
+            hornerPermuted<kBounds>(d, p->steps, p->rows, atOrBelow, x, r);
         } else {
-            withTerms(p->steps, [&](auto terms) {
-                hornerMixed<decltype(terms)::value>(d, set, p->steps, atOrBelow, x, r);
-            });
+            hornerMixed<0, kBounds>(d, set, p->steps, atOrBelow, x, r);
         }
         if (p->exponential) {
             // Above 0 degC only.
@@ -132,8 +163,25 @@ struct tThermocoupleOp {
     }
 };
 
+// Four vectors a group: eight would keep more masks than the mask registers hold.
+constexpr size_t kGroup = 4;
+
 void thermocoupleKernel(double* values, size_t n, const tThermocoupleParameters& parameters) {
-    convertInPlace(values, n, tThermocoupleOp{&parameters, parameters.map.isIdentity()});
+    const bool identity = parameters.map.isIdentity();
+    switch (parameters.set->boundCount) {
+    case 0:
+        convertInPlace<kGroup>(values, n, tThermocoupleOp<0>{&parameters, identity});
+        break;
+    case 1:
+        convertInPlace<kGroup>(values, n, tThermocoupleOp<1>{&parameters, identity});
+        break;
+    case 2:
+        convertInPlace<kGroup>(values, n, tThermocoupleOp<2>{&parameters, identity});
+        break;
+    default:
+        convertInPlace<kGroup>(values, n, tThermocoupleOp<3>{&parameters, identity});
+        break;
+    }
 }
 
 } // namespace HWY_NAMESPACE
@@ -161,7 +209,11 @@ constexpr int32_t kErrorOutOfMemory = -50352;
 class tThermocoupleScaler final : public tInputStage {
 public:
     tThermocoupleScaler(const tPolynomialSet& set, bool exponential, const tAffineMap& map, iScaler* input)
-        : tInputStage(input), _set(set), _parameters{map, &_set, largestCount(set), exponential} {}
+        : tInputStage(input), _set(set), _parameters{map, &_set, largestCount(set), exponential, {}} {
+        for (size_t k = 0; k < _parameters.steps; ++k)
+            for (uint32_t b = 0; b <= set.boundCount; ++b)
+                _parameters.rows[k * kRowStride + b] = set.ranges[b].coefficients[k];
+    }
 
 protected:
     void convertBlock(double* values, size_t n) const override {

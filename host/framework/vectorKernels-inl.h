@@ -23,8 +23,13 @@ namespace hn = hwy::HWY_NAMESPACE;
 using tD = hn::ScalableTag<double>;
 using tV = hn::Vec<tD>;
 
-// Vectors converted together: independent chains that hide the latency of a multiply-add.
+// Vectors converted together: independent chains that hide the latency of a multiply-add (eight
+// where 32 vector registers hold them).
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
+constexpr size_t kUnroll = 8;
+#else
 constexpr size_t kUnroll = 4;
+#endif
 
 #define QZ_EACH_VECTOR _Pragma("GCC unroll 16")
 
@@ -67,21 +72,23 @@ template <size_t kTerms = 1, class tF> HWY_INLINE void withTerms(size_t count, c
         withTerms<kTerms + 1>(count, f);
 }
 
-// Runs op over values[0, n) in place: kUnroll vectors at a time, then single vectors, then the
+// Runs op over values[0, n) in place: kGroup vectors at a time, then single vectors, then the
 // last partial vector through a copy padded with the last value (so padding lanes never change a
 // group's choices, and nothing outside the buffer is read or written).
-template <class tOp> HWY_INLINE void convertInPlace(double* HWY_RESTRICT values, size_t n, const tOp& op) {
+// kGroup vectors go together (an op that keeps masks per vector may want fewer).
+template <size_t kGroup = kUnroll, class tOp>
+HWY_INLINE void convertInPlace(double* HWY_RESTRICT values, size_t n, const tOp& op) {
     const tD d;
     const size_t lanes = hn::Lanes(d);
     size_t i = 0;
-    for (; i + kUnroll * lanes <= n; i += kUnroll * lanes) {
-        tV x[kUnroll];
+    for (; i + kGroup * lanes <= n; i += kGroup * lanes) {
+        tV x[kGroup];
         QZ_EACH_VECTOR
-        for (size_t j = 0; j < kUnroll; ++j)
+        for (size_t j = 0; j < kGroup; ++j)
             x[j] = hn::LoadU(d, values + i + j * lanes);
-        op.template apply<kUnroll>(d, x);
+        op.template apply<kGroup>(d, x);
         QZ_EACH_VECTOR
-        for (size_t j = 0; j < kUnroll; ++j)
+        for (size_t j = 0; j < kGroup; ++j)
             hn::StoreU(x[j], d, values + i + j * lanes);
     }
     for (; i + lanes <= n; i += lanes) {

@@ -14,6 +14,19 @@ namespace {
 constexpr char kComponent[] = "qzcabfu";
 constexpr char kSource[] = "host/framework/vectorKernels";
 
+constexpr size_t kCacheLine = 64;
+constexpr size_t kPrefetchPart = 128;
+
+void prefetch(const unsigned char* from, size_t bytes) {
+    for (size_t at = 0; at < bytes; at += kCacheLine)
+        __builtin_prefetch(from + at, 0, 2);
+}
+
+void prefetchForWriting(unsigned char* from, size_t bytes) {
+    for (size_t at = 0; at < bytes; at += kCacheLine)
+        __builtin_prefetch(from + at, 1, 2);
+}
+
 } // namespace
 
 const nQZKOB100::tClassID tAffineInputStage::classID{"nQZBRIV100::tAffineInputStage"};
@@ -62,7 +75,12 @@ void tInputStage::scaleSamples(void* output, uint32_t outputStrideBytes, const v
                 return;
         }
         if (packed) {
-            convertBlock(reinterpret_cast<double*>(out), n);
+            const unsigned char* nextInput =
+                input && start + n < count
+                    ? static_cast<const unsigned char*>(input) + (start + n) * inputStep
+                    : nullptr;
+            convertPacked(reinterpret_cast<double*>(out), n, nextInput, inputStep,
+                          out + n * outputStrideBytes, static_cast<size_t>(count - start - n));
             continue;
         }
         double local[kBlockSamples];
@@ -72,6 +90,24 @@ void tInputStage::scaleSamples(void* output, uint32_t outputStrideBytes, const v
         convertBlock(local, n);
         for (size_t i = 0; i < n; ++i)
             samples.store(i, local[i]);
+    }
+}
+
+// Converts the block a part at a time; before each part it asks the memory system for the same
+// share of the next block's raw samples and output, so that they arrive while this block converts
+// (the stage below then finds them in the cache).
+void tInputStage::convertPacked(double* values, size_t n, const unsigned char* nextInput, size_t inputStep,
+                                unsigned char* nextOutput, size_t rest) const {
+    const size_t next = rest < kBlockSamples ? rest : kBlockSamples;
+    const size_t parts = (n + kPrefetchPart - 1) / kPrefetchPart;
+    const size_t inputShare = (next * inputStep / parts + kCacheLine - 1) & ~(kCacheLine - 1);
+    const size_t outputShare = (next * sizeof(double) / parts + kCacheLine - 1) & ~(kCacheLine - 1);
+    for (size_t at = 0, part = 0; at < n; at += kPrefetchPart, ++part) {
+        if (nextInput)
+            prefetch(nextInput + part * inputShare, inputShare);
+        if (rest)
+            prefetchForWriting(nextOutput + part * outputShare, outputShare);
+        convertBlock(values + at, n - at < kPrefetchPart ? n - at : kPrefetchPart);
     }
 }
 

@@ -72,6 +72,9 @@ protected:
     virtual void convertBlock(double* values, size_t n) const = 0;
 
 private:
+    void convertPacked(double* values, size_t n, const unsigned char* nextInput, size_t inputStep,
+                       unsigned char* nextOutput, size_t rest) const;
+
     iScaler* _input;
 };
 
