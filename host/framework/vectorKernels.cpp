@@ -74,6 +74,11 @@ void tInputStage::scaleSamples(void* output, uint32_t outputStrideBytes, const v
             if (status.isFatal())
                 return;
         }
+        if (packed && !_input) {
+            // Nothing below to fill the next block: one stream the hardware prefetches by itself.
+            convertBlock(reinterpret_cast<double*>(out), n);
+            continue;
+        }
         if (packed) {
             const unsigned char* nextInput =
                 input && start + n < count
