@@ -26,7 +26,8 @@ struct tThermocoupleParameters {
     // a step's coefficients of every range.
     double rows[nQZFLAV100::kMaxPolynomialCoefficients * 8];
 };
-constexpr size_t kRowStride = 8;
+constexpr size_t kRowStride = 8; // doubles: the widest vector
+
 } // namespace nQZBRIV100
 #endif
 
@@ -35,10 +36,9 @@ namespace nQZBRIV100 {
 namespace HWY_NAMESPACE {
 
 // Horner from 0 and the highest power down, as the routines evaluate a range (so an infinite
-// sample gives NaN as theirs does). kTerms 0: a loop over count.
-template <size_t kTerms, size_t kCount>
-HWY_INLINE void hornerFromZero(tD d, const double* c, size_t count, const tV (&x)[kCount], tV (&r)[kCount]) {
-    const size_t terms = kTerms > 0 ? kTerms : count;
+// sample gives NaN as theirs does).
+template <size_t kCount>
+HWY_INLINE void hornerFromZero(tD d, const double* c, size_t terms, const tV (&x)[kCount], tV (&r)[kCount]) {
     QZ_EACH_VECTOR
     for (size_t j = 0; j < kCount; ++j)
         r[j] = hn::Zero(d);
@@ -51,11 +51,10 @@ HWY_INLINE void hornerFromZero(tD d, const double* c, size_t count, const tV (&x
 }
 
 // The same with each lane's coefficients chosen per step by the lane's masks (at or below bound b).
-template <size_t kTerms, uint32_t kBounds, size_t kCount>
-HWY_INLINE void hornerMixed(tD d, const nQZFLAV100::tPolynomialSet& set, size_t count,
+template <uint32_t kBounds, size_t kCount>
+HWY_INLINE void hornerMixed(tD d, const nQZFLAV100::tPolynomialSet& set, size_t terms,
                             const hn::Mask<tD> (&atOrBelow)[nQZFLAV100::kMaxPolynomialBounds][kCount],
                             const tV (&x)[kCount], tV (&r)[kCount]) {
-    const size_t terms = kTerms > 0 ? kTerms : count;
     QZ_EACH_VECTOR
     for (size_t j = 0; j < kCount; ++j)
         r[j] = hn::Zero(d);
@@ -101,14 +100,15 @@ HWY_INLINE void hornerPermuted(tD d, size_t steps, const double* rows,
 // No sample branches on its range: a sample's range is the count of bounds it lies above (a value
 // on a bound stays below; NaN lies above every bound and takes the last range, as the routines'
 // walk decides). Only a group of vectors chooses between two ways: when all its samples share a
-// range (most groups of a real signal) that range's coefficients serve every lane, in Horner steps
-// unrolled for its coefficient count; a mixed group selects each lane's coefficient per step from
-// the ranges' rows and runs the set's largest count of steps (rows are zero above their own count,
-// and from 0 those steps leave 0).
+// range (most groups of a real signal) that range's coefficients serve every lane for its own
+// count of steps; a mixed group picks each lane's coefficient per step from the ranges' rows and
+// runs the set's largest count of steps (rows are zero above their own count, and from 0 those
+// steps leave 0).
 template <uint32_t kBounds> struct tThermocoupleOp {
     // Whether a vector holds every range's coefficient of a step, so a lane picks its own with
     // one permute instead of a select per bound.
-    static constexpr bool kPermute = kBounds > 0 && hn::MaxLanes(tD()) >= kBounds + 1;
+    static constexpr bool kPermute = kBounds > 0 &&
+                                     hn::MaxLanes(tD()) >= kBounds + 1 && hn::MaxLanes(tD()) <= kRowStride;
     const tThermocoupleParameters* p;
     bool identity;
     template <size_t kCount> HWY_INLINE void apply(tD d, tV (&x)[kCount]) const {
@@ -136,11 +136,11 @@ template <uint32_t kBounds> struct tThermocoupleOp {
         tV r[kCount];
         if (uniform) {
             const nQZFLAV100::tPolynomialRange& row = set.ranges[range];
-            hornerFromZero<0>(d, row.coefficients, row.coefficientCount, x, r);
+            hornerFromZero(d, row.coefficients, row.coefficientCount, x, r);
         } else if constexpr (kPermute) {
             hornerPermuted<kBounds>(d, p->steps, p->rows, atOrBelow, x, r);
         } else {
-            hornerMixed<0, kBounds>(d, set, p->steps, atOrBelow, x, r);
+            hornerMixed<kBounds>(d, set, p->steps, atOrBelow, x, r);
         }
         if (p->exponential) {
             // Above 0 degC only.

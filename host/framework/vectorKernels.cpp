@@ -17,14 +17,12 @@ constexpr char kSource[] = "host/framework/vectorKernels";
 constexpr size_t kCacheLine = 64;
 constexpr size_t kPrefetchPart = 128;
 
-void prefetch(const unsigned char* from, size_t bytes) {
-    for (size_t at = 0; at < bytes; at += kCacheLine)
-        __builtin_prefetch(from + at, 0, 2);
-}
-
-void prefetchForWriting(unsigned char* from, size_t bytes) {
-    for (size_t at = 0; at < bytes; at += kCacheLine)
-        __builtin_prefetch(from + at, 1, 2);
+// Part part of parts of the bytes at from: reading (0) or writing (1).
+template <int kWrite> void prefetchPart(const unsigned char* from, size_t bytes, size_t part, size_t parts) {
+    const size_t share = (bytes / parts + kCacheLine - 1) & ~(kCacheLine - 1);
+    const size_t end = (part + 1) * share < bytes ? (part + 1) * share : bytes;
+    for (size_t at = part * share; at < end; at += kCacheLine)
+        __builtin_prefetch(from + at, kWrite, 2);
 }
 
 } // namespace
@@ -80,8 +78,9 @@ void tInputStage::scaleSamples(void* output, uint32_t outputStrideBytes, const v
             continue;
         }
         if (packed) {
+            // Raw samples far apart (a column of many) are left to the hardware's stride prefetcher.
             const unsigned char* nextInput =
-                input && start + n < count
+                input && start + n < count && inputStep <= 2 * sizeof(double)
                     ? static_cast<const unsigned char*>(input) + (start + n) * inputStep
                     : nullptr;
             convertPacked(reinterpret_cast<double*>(out), n, nextInput, inputStep,
@@ -105,13 +104,10 @@ void tInputStage::convertPacked(double* values, size_t n, const unsigned char* n
                                 unsigned char* nextOutput, size_t rest) const {
     const size_t next = rest < kBlockSamples ? rest : kBlockSamples;
     const size_t parts = (n + kPrefetchPart - 1) / kPrefetchPart;
-    const size_t inputShare = (next * inputStep / parts + kCacheLine - 1) & ~(kCacheLine - 1);
-    const size_t outputShare = (next * sizeof(double) / parts + kCacheLine - 1) & ~(kCacheLine - 1);
     for (size_t at = 0, part = 0; at < n; at += kPrefetchPart, ++part) {
         if (nextInput)
-            prefetch(nextInput + part * inputShare, inputShare);
-        if (rest)
-            prefetchForWriting(nextOutput + part * outputShare, outputShare);
+            prefetchPart<0>(nextInput, next * inputStep, part, parts);
+        prefetchPart<1>(nextOutput, next * sizeof(double), part, parts);
         convertBlock(values + at, n - at < kPrefetchPart ? n - at : kPrefetchPart);
     }
 }
