@@ -25,7 +25,8 @@ constexpr char kComponent[] = "qztovku";
 constexpr char kSource[] = "source/misc";
 
 // Bridge-calibration attributes whose unprocessed state means the range must be pushed again.
-constexpr int32_t kUnverifiedCandidates[] = {6165, 6166, 6168, 6145};
+constexpr int32_t kUnverifiedCandidates[] = {kAttrRangeDependency1, kAttrRangeDependency2,
+                                             kAttrRangeDependency3, kAttrRangeDependency4};
 
 // Values the device reports are accepted this far outside the range.
 constexpr double kDeviceRangeTolerance = 1e-07;

@@ -30,23 +30,8 @@ constexpr char kSource[] = "source/tThermocoupleExpert";
 
 using tText = tThermocoupleExpert::tText;
 
-// Codes of this expert's own reports, which the named constants do not list.
-constexpr int32_t kErrorBuiltInCjcUnavailable = -200452;
-constexpr int32_t kErrorCjcChannelNotSpecified = -200360;
-constexpr int32_t kErrorCjcChannelIsThisChannel = -200352;
-constexpr int32_t kErrorCjcChannelNotCapable = -200976;
-constexpr int32_t kErrorMinimumBelowInverseRange = -201171;
-constexpr int32_t kErrorBuiltInCjcNotSupported = -200576;
-
-// Report usages of those reports.
-constexpr int32_t kUsageCjcChannelAttribute = 122;
-constexpr int32_t kUsageCjcChannelName = 148;
-constexpr int32_t kUsageThisChannelName = 149;
-constexpr int32_t kUsageInverseLowerLimit = 316;
-constexpr int32_t kUsageMinimum = 36;
-
 // 7506 values of the devices that carry a built-in cold-junction sensor.
-constexpr int32_t kBuiltInCjcVariants[] = {11457, 11458};
+constexpr int32_t kBuiltInCjcVariants[] = {kBuiltInCjcVariantA, kBuiltInCjcVariantB};
 
 constexpr char kRangeInitializer[] = "nQZTOVK100::tThermocoupleAttributeRangeInitializer";
 constexpr char kBuiltInCjcRangeInitializer[] = "nQZTOVK100::tThermocoupleBuiltInCJCAttributeRangeInitializer";
@@ -598,7 +583,8 @@ void tThermocoupleExpert::verifyRange(tStatus2& status) {
         if (status.isNotFatal() && minimum < limit - kInverseLimitTolerance) {
             nQZPLOV100::tGenericStatusDescriptionWithF64 description;
             description.set(kUsageInverseLowerLimit, scaleThroughExpert(limit, _upperExpert, status), status);
-            description.set(kUsageMinimum, scaleThroughExpert(minimum, _upperExpert, status), status);
+            description.set(kUsageAttributeWithValue, scaleThroughExpert(minimum, _upperExpert, status),
+                            status);
             if (status.isNotFatal())
                 QZ_RAISE(status, kErrorMinimumBelowInverseRange, &description);
         }

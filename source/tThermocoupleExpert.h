@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "qzcaba/namedConstants.h"
 #include "qzhlx/expertInterfaces.h"
 #include "qzhlx/tAttribute.h"
 #include "qzvrql/tInputAddExpression.h"
@@ -11,10 +12,6 @@
 #include "tTransducerExpert.h"
 
 namespace nQZTOVK100 {
-
-// The host's enumerations behind 4176 and 10704, used by number (kThermocoupleTypeJ, kScaleTypeTable).
-enum tThermocoupleType : int32_t {};
-enum tScaleType : int32_t {};
 
 // A thermocouple on the device's voltage channel: volts below, degrees Celsius here.
 //
@@ -134,12 +131,12 @@ private:
     nQZVRQL200::iInputExpression* buildConstantCjc(uint32_t type, nQZTRAX100::tStatus2& status);
 
     // Own attributes.
-    nQZHLX200::tAttributeEnum<tThermocoupleType> _thermocoupleType;
+    nQZHLX200::tAttributeEnum<nQZCABA100::tThermocoupleType> _thermocoupleType;
     nQZHLX200::tAttributeObservable<int32_t> _cjcSource;
     nQZHLX200::tAttribute<double> _cjcValue;
     tChannelNameAttribute _cjcChannel;
     tTextAttribute _builtInCjcChannelName;
-    nQZHLX200::tAttributeEnum<tScaleType> _scaleType;
+    nQZHLX200::tAttributeEnum<nQZCABA100::tScaleType> _scaleType;
     nQZHLX200::tAttribute<double> _leadOffsetVoltage;
 
     // Not owned.

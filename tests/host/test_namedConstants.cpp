@@ -43,6 +43,8 @@ const char* kindName(tConstantKind kind) {
         return "Value";
     case tConstantKind::Status:
         return "Status";
+    case tConstantKind::Usage:
+        return "Usage";
     }
     return "?";
 }
@@ -118,6 +120,10 @@ TEST(NamedConstants, ListIsWellFormed) {
             if (warningName) {
                 EXPECT_GT(c->value, 0);
             }
+            break;
+        case tConstantKind::Usage:
+            EXPECT_EQ(std::strncmp(c->name, "kUsage", 6), 0);
+            EXPECT_GE(c->value, 0);
             break;
         }
 
