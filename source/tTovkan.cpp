@@ -120,6 +120,10 @@ iChannelExpert* tTovkan::createChannel(const tText& channelName,
         QZ_RAISE(status, kErrorRequiredObjectMissing, nullptr);
         return nullptr;
     }
+    // The undo must name the channel even when nothing can be allocated any more.
+    tText undoName;
+    if (!copyText(undoName, channelName, status))
+        return nullptr;
     nQZHLX200::tPhysicalChannelConfigurationItr parent = position.getParentPhysicalChannelConfigurationItr();
     _lowerExpert = _deviceExpert->createChannel(channelName, parent, status);
     if (status.isFatal()) {
@@ -135,13 +139,15 @@ iChannelExpert* tTovkan::createChannel(const tText& channelName,
         return static_cast<iChannelExpert*>(this);
     // Undo; the caller keeps the first error.
     tStatus2 fresh;
-    deleteChannel(tText(channelName), fresh);
+    deleteChannel(std::move(undoName), fresh);
     return nullptr;
 }
 
 void tTovkan::deleteChannel(tText channelName, tStatus2& status) {
     _channelName.clear();
+    // Every link into the stack goes with it; an expert reused for a new channel starts alone.
     _lowerExpert = nullptr;
+    _upperExpert = nullptr;
     // They lived in the stack that goes away with the channel.
     _positiveInputTerminal = nullptr;
     _negativeInputTerminal = nullptr;

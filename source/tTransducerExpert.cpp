@@ -294,7 +294,9 @@ nQZHLX200::tAttributeBase* tTransducerExpert::findBelow(int32_t attributeID, tSt
 iChannelExpert* tTransducerExpert::createChannel(const tText& channelName,
                                                  nQZHLX200::tPhysicalChannelConfigurationItr& position,
                                                  tStatus2& status) {
-    if (status.isFatal())
+    // The undo must name the channel even when nothing can be allocated any more.
+    tText undoName;
+    if (!copyText(undoName, channelName, status))
         return nullptr;
     iChannelExpert* result = tTovkan::createChannel(channelName, position, status);
     if (status.isFatal())
@@ -307,14 +309,17 @@ iChannelExpert* tTransducerExpert::createChannel(const tText& channelName,
         at = at.getParentPhysicalChannelConfigurationItr();
     const nQZHLX200::tPhysicalChannelConfiguration& endpoint = at.getPhysicalChannelConfigurationRef();
     const nQZHLX200::tWideStringList& names = endpoint.getPhysicalChannelNameVtrRef();
-    const bool copied =
-        copyText(_endpointDeviceIdentifier, endpoint.getEndpointDeviceIdentifierRef(), status) &&
-        copyText(_physicalChannelName, names.empty() ? tText() : names[0], status);
+    // The first name is copied from where it stands: a temporary copy could fail unseen.
+    bool copied = copyText(_endpointDeviceIdentifier, endpoint.getEndpointDeviceIdentifierRef(), status);
+    if (copied && !names.empty())
+        copied = copyText(_physicalChannelName, names[0], status);
+    else if (copied)
+        _physicalChannelName.clear();
     _componentGUID = endpoint.getComponentGUIDRef();
     if (copied)
         return result;
     tStatus2 fresh;
-    deleteChannel(tText(channelName), fresh);
+    deleteChannel(std::move(undoName), fresh);
     return nullptr;
 }
 

@@ -5,8 +5,10 @@
 #include <cmath>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -664,6 +666,80 @@ TEST_F(TovkanTest, DeleteChannelRunsWithAnErrorStatusAndWithoutDeviceExpert) {
     orphan.deleteChannel(tText(u"loose"), clean);
     EXPECT_TRUE(orphan.getChannelName().empty());
     EXPECT_EQ(clean.getCode(), 0);
+}
+
+// The expert below an upper expert whose channel went away forgets it: reused as the top of a new
+// channel it converts with its own step alone instead of walking into the gone expert.
+TEST_F(TovkanTest, DeletingTheUpperExpertsChannelDropsTheLinkToIt) {
+    auto gone = std::make_unique<tLinearSensorExpert>(3.0, 0.0);
+    attach(*gone, &expert);
+    tStatus2 status;
+    ASSERT_NE(create(*gone, tree.upper, status), nullptr) << renderStatus(status);
+    ASSERT_EQ(expert.getUpperExpert(), static_cast<iChannelExpert*>(gone.get()));
+    gone->deleteChannel(tText(u"ch0"), status);
+    EXPECT_EQ(expert.getUpperExpert(), nullptr);
+    EXPECT_EQ(gone->getUpperExpert(), nullptr);
+    gone.reset();
+
+    ASSERT_NE(create(expert, tree.lower, status, u"ch1"), nullptr) << renderStatus(status);
+    int32_t inverted = 0;
+    EXPECT_DOUBLE_EQ(expert.scale(1.0, 2, 0, 0, inverted, status), 8.0);
+    EXPECT_EQ(status.getCode(), 0) << renderStatus(status);
+}
+
+// A device that records, without allocating, what it is asked: the sweeps below fail every
+// allocation from some point on.
+class tQuietDevice : public tFakeDevice {
+public:
+    iChannelExpert* createChannel(const tText&, tPhysicalChannelConfigurationItr&, tStatus2& status) override {
+        if (status.isFatal())
+            return nullptr;
+        ++creations;
+        return channel;
+    }
+    void deleteChannel(tText channelName, tStatus2&) override {
+        ++deletions;
+        if (std::u16string_view(channelName.c_str(), channelName.size()) == u"ch0")
+            ++deletionsNamed;
+    }
+    int32_t creations = 0;
+    int32_t deletions = 0;
+    int32_t deletionsNamed = 0;
+};
+
+// Under a lasting allocation failure a channel that the device made is deleted again by its name,
+// and a channel that comes back has its endpoint's names.
+TEST_F(TovkanTest, CreationUnderLastingAllocationFailureUndoesByNameOrKeepsTheNames) {
+    bool created = false;
+    for (uint64_t nth = 1; nth < 200 && !created; ++nth) {
+        SCOPED_TRACE(nth);
+        tQuietDevice quiet;
+        quiet.channel = &channel;
+        auto target = std::make_unique<tLinearSensorExpert>(1.0, 0.0);
+        attach(*target, &quiet);
+        tStatus2 status;
+        const tText name(u"ch0");
+        tPhysicalChannelConfigurationItr position(&tree.lower);
+        // The initializer's log has room, so only the expert's own allocations fail.
+        gLog.applied.clear();
+        gLog.applied.reserve(8);
+        iChannelExpert* result = nullptr;
+        {
+            tKEPAllocationFault fault(nth, true);
+            result = target->createChannel(name, position, status);
+        }
+        created = result != nullptr;
+        if (created) {
+            EXPECT_EQ(status.getCode(), 0);
+            EXPECT_EQ(exact(target->getPhysicalChannelName()), u"Dev1/ai0");
+            EXPECT_EQ(exact(target->getEndpointDeviceIdentifier()), u"Dev1");
+        } else {
+            EXPECT_LT(status.getCode(), 0);
+            EXPECT_EQ(quiet.deletions, quiet.creations);
+            EXPECT_EQ(quiet.deletionsNamed, quiet.deletions);
+        }
+    }
+    EXPECT_TRUE(created);
 }
 
 TEST_F(TovkanTest, ChannelWithoutLowerExpert) {
