@@ -19,7 +19,9 @@ constexpr char16_t kExternalShuntConnection[] = u"Current Ext Res";
 const tOwnAttribute tCurrentExpert::kAttributes[] = {
     QZ_OWN_ATTRIBUTE(tCurrentExpert, _shuntResistance,
                      kRoleReset | kRoleExport | kRoleMarkValid | kRoleEntersConversion, 0),
-    QZ_OWN_ATTRIBUTE(tCurrentExpert, _shuntLocation, kRoleReset | kRoleExport, 1),
+    QZ_OWN_ATTRIBUTE(tCurrentExpert, _shuntLocation,
+                     kRoleReset | kRoleExport | kRoleMarkValid | kRoleEntersConversion | kRoleNamesConnection,
+                     1),
 };
 
 namespace {
@@ -72,16 +74,28 @@ double tCurrentExpert::electricalToNormalized(double value, tStatus2& status) {
 }
 
 void tCurrentExpert::verifySteps(tStatus2& status) {
-    // An internal shunt is the device's: the user's value stays desired but is not used.
-    if (_shuntResistance.getValidMark() == 0) {
-        const int32_t location = _shuntLocation.getAttributeValueRef(status);
-        if (location == kValueInternal && status.isNotFatal())
-            _shuntResistance.assignValueIfDifferent(_shuntResistance.getDefaultValue(), status);
+    if (_shuntResistance.getValidMark() == 1 && _shuntLocation.getValidMark() == 1)
+        return;
+    const int32_t location = _shuntLocation.getAttributeValueRef(status);
+    if (status.isFatal())
+        return;
+    // A fresh write holds the user's value.
+    if (_shuntResistance.getValidMark() == 0)
+        _deviceShuntInUse = 0;
+    if (location == kValueInternal) {
+        // An internal shunt is the device's: the user's value stays desired but is not used.
+        if (_deviceShuntInUse == 0)
+            _usersResistance = _shuntResistance.getCurrentValue();
+        _deviceShuntInUse = 1;
+        _shuntResistance.assignValueIfDifferent(_shuntResistance.getDefaultValue(), status);
+    } else if (_deviceShuntInUse == 1) {
+        _deviceShuntInUse = 0;
+        _shuntResistance.assignValueIfDifferent(_usersResistance, status);
     }
 }
 
 void tCurrentExpert::buildSteps(tStatus2& status) {
-    if (_shuntResistance.getValidMark() == 0) {
+    if (_shuntResistance.getValidMark() == 0 || _shuntLocation.getValidMark() == 0) {
         const double resistance = shuntResistance(status);
         if (status.isNotFatal()) {
             _inputScale.setScalingValues(1.0 / resistance, 0.0);

@@ -37,7 +37,8 @@ public:
     static const tOwnAttribute kAttributes[];
 
 protected:
-    // With an internal shunt an unprocessed resistance falls back to its default.
+    // The resistance in use follows the location: with an internal shunt the device's default,
+    // with an external one the user's value.
     void verifySteps(nQZTRAX100::tStatus2& status) override;
     // The 1/R scale over the lower provider's expression (-89000 without one).
     void buildSteps(nQZTRAX100::tStatus2& status) override;
@@ -49,6 +50,10 @@ private:
     nQZVRQL200::tInputLinearScaleExpression _inputScale;
     nQZHLX200::tAttribute<int32_t> _shuntLocation;
     nQZHLX200::tAttribute<double> _shuntResistance;
+    // Whether the device's resistance replaced the user's in the current value of 6131, and the
+    // user's value it replaced.
+    int32_t _deviceShuntInUse = 0;
+    double _usersResistance = 0.0;
 };
 
 } // namespace nQZTOVK100

@@ -110,6 +110,9 @@ TEST(VersionExports, CompareVersionTable) {
         {0x01004205, 0x01000000, 0, -50253, true},       // wholly older
         {0x03000000, 0x0220C001, 0, -50252, true},       // wholly newer
         {0x01004206, 0x0220C000, 0, -50000, true},       // inverted, though inside
+        {0x01004206, 0x01000000, 0, 0, false},           // newest is the oldest installed: meets it
+        {0x03000000, 0x0220C000, 0, 0, false},           // oldest is the installed one: meets it
+        {0x02000000, 0x02000000, 0, 0, false},           // a single version inside
         {0x0220C000, 0x01004206, 200043, 200043, false}, // a warning stays
         {0x01004205, 0x01000000, 200043, -50253, true},  // an error replaces it
         {0x01004205, 0x01000000, -1, -1, false},         // an error stays, nothing traced

@@ -691,7 +691,8 @@ TEST_F(TovkanTest, DeletingTheUpperExpertsChannelDropsTheLinkToIt) {
 // allocation from some point on.
 class tQuietDevice : public tFakeDevice {
 public:
-    iChannelExpert* createChannel(const tText&, tPhysicalChannelConfigurationItr&, tStatus2& status) override {
+    iChannelExpert* createChannel(const tText&, tPhysicalChannelConfigurationItr&,
+                                  tStatus2& status) override {
         if (status.isFatal())
             return nullptr;
         ++creations;
@@ -1294,6 +1295,23 @@ TEST_F(TovkanTest, VerifiedRangeWithoutChangeIsNotPushedAgain) {
     expert.verifyConfiguration(status);
     EXPECT_EQ(channel.maximum.getState(), kAttributeStateDefault);
     EXPECT_EQ(channel.lookups[kAttrMax], 0);
+}
+
+// After a read-back the range-changed mark still stands: the next verification pushes again, so a
+// device limit changed since gets the expert's value back.
+TEST_F(TovkanTest, AVerificationAfterAReadBackPushesAgain) {
+    createExpert();
+    setRange(0.0, 2.0);
+    tStatus2 status;
+    expert.verifyConfiguration(status);
+    expert.buildScalingChain(status);
+    ASSERT_EQ(expert.maximumAttribute().getValidMark(), 1);
+    ASSERT_EQ(expert.minimumAttribute().getValidMark(), 1);
+    channel.maximum.setAttributeValue(kAttributeStateUser, 7.0, status);
+    expert.verifyConfiguration(status);
+    EXPECT_EQ(channel.maximum.getState(), kAttributeStateExpert);
+    EXPECT_DOUBLE_EQ(channel.maximum.getDesiredValue(), 5.0);
+    EXPECT_EQ(status.getCode(), 0) << renderStatus(status);
 }
 
 TEST_F(TovkanTest, TedsLinearExpressionConvertsThePushAndTheReadBackAndTakesTheInput) {

@@ -375,16 +375,46 @@ TEST_F(CurrentInternalShuntTest, UsesTheDefaultResistanceWhateverTheUserAsked) {
     expectSamples(convert({2.49, 0.249}), {0.01, 0.001});
 }
 
-TEST_F(CurrentInternalShuntTest, ALocationChangeAfterABuildKeepsTheProcessedResistance) {
+// The connection name and the resistance in use follow the location, also after a build.
+TEST_F(CurrentInternalShuntTest, TheConnectionAndTheResistanceInUseFollowTheLocation) {
     set(kAttrShuntResistorLocation, int64_t{kValueExternal});
     set(kAttrShuntResistorValue, 100.0);
     verify();
+    EXPECT_EQ(std::get<std::u16string>(get(kAttrConnectionName)), u"Current Ext Res");
     expectSamples(convert({1.0}), {0.01});
 
     set(kAttrShuntResistorLocation, int64_t{kValueInternal});
+    EXPECT_EQ(std::get<std::u16string>(get(kAttrConnectionName)), u"Current Int Res");
+    EXPECT_EQ(textsOf(get(kAttrChannelTerminalNames)),
+              (std::vector<std::u16string>{u"Current Int Res/CH+", u"Current Int Res/CH-"}));
+    verify();
+    EXPECT_DOUBLE_EQ(own(kAttrShuntResistorValue).getCurrentValue(), 249.0);
+    EXPECT_DOUBLE_EQ(own(kAttrShuntResistorValue).getDesiredValue(), 100.0);
+    EXPECT_DOUBLE_EQ(device->getMaximumAttribute().getDesiredValue(), 2.49);
+    expectSamples(convert({2.49}), {0.01});
+
+    // Back outside: the user's resistor again.
+    set(kAttrShuntResistorLocation, int64_t{kValueExternal});
+    EXPECT_EQ(std::get<std::u16string>(get(kAttrConnectionName)), u"Current Ext Res");
     verify();
     EXPECT_DOUBLE_EQ(own(kAttrShuntResistorValue).getCurrentValue(), 100.0);
+    EXPECT_DOUBLE_EQ(device->getMaximumAttribute().getDesiredValue(), 1.0);
     expectSamples(convert({1.0}), {0.01});
+}
+
+// A new resistance after a verified build goes down as a new device range: the limits in amperes
+// stay what the user asked for.
+TEST_F(CurrentOnTaskTest, ANewResistanceAfterABuildPushesTheRangeAgain) {
+    build(kCurrentClass);
+    verify();
+    EXPECT_DOUBLE_EQ(device->getMaximumAttribute().getDesiredValue(), 2.49);
+    set(kAttrShuntResistorValue, 1000.0);
+    verify();
+    EXPECT_DOUBLE_EQ(device->getMaximumAttribute().getDesiredValue(), 10.0);
+    EXPECT_DOUBLE_EQ(device->getMinimumAttribute().getDesiredValue(), -10.0);
+    EXPECT_DOUBLE_EQ(doubleOf(get(kAttrMax)), 0.01);
+    EXPECT_DOUBLE_EQ(doubleOf(get(kAttrMin)), -0.01);
+    expectSamples(convert({5.0}), {0.005});
 }
 
 TEST_F(CurrentOnTaskTest, TheChangedFlagFollowsAPushedRange) {

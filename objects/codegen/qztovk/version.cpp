@@ -1,15 +1,14 @@
 #include "qztovk/version.h"
 
+#include "qzcaba/namedConstants.h"
 #include "qztrax/tStatus2.h"
 #include "qztrax/trace.h"
 
 namespace nQZTOVK100 {
 
-namespace {
-constexpr int32_t kErrorVersionRangeInverted = -50000;
-constexpr int32_t kErrorVersionTooNew = -50252;
-constexpr int32_t kErrorVersionTooOld = -50253;
-} // namespace
+using nQZCABA100::kErrorVersionRangeInverted;
+using nQZCABA100::kErrorVersionTooNew;
+using nQZCABA100::kErrorVersionTooOld;
 
 tZRVersion getCurrentVersion(int32_t&) {
     return tZRVersion(kCurrentVersion);
