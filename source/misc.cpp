@@ -125,6 +125,20 @@ void appendChannelNameToStatus(const tCaseInsensitiveBasicString& channelName, t
     }
 }
 
+void nameChannelInFailure(const tCaseInsensitiveBasicString& channelName, tStatus2& status) {
+    if (status.isNotFatal())
+        return;
+    if (status.getDescription()) {
+        appendChannelNameToStatus(channelName, status);
+        return;
+    }
+    tStatus2 scratch;
+    nQZPLOV100::tGenericStatusDescription description;
+    description.set(nQZPLOV100::kUsageChannelName, channelName, scratch);
+    if (scratch.isNotFatal())
+        status.setDescription(&description);
+}
+
 void reportRequiredObjectMissing(tStatus2& status) {
     QZ_RAISE(status, kErrorRequiredObjectMissing, nullptr);
 }

@@ -38,6 +38,12 @@ void clearStatus(nQZTRAX100::tStatus2& status);
 void appendChannelNameToStatus(const nQZCABS100::tCaseInsensitiveBasicString& channelName,
                                nQZTRAX100::tStatus2& status);
 
+// The channel name on a failure that leaves verification or chain building: added as
+// appendChannelNameToStatus does, and a failure without description (a bare code) gets a generic
+// one that names the channel. The code and the origin never change.
+void nameChannelInFailure(const nQZCABS100::tCaseInsensitiveBasicString& channelName,
+                          nQZTRAX100::tStatus2& status);
+
 // -89000 (kErrorRequiredObjectMissing), raised with this file's origin and no description.
 void reportRequiredObjectMissing(nQZTRAX100::tStatus2& status);
 

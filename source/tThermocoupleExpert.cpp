@@ -7,6 +7,7 @@
 #include "qzcaba/namedConstants.h"
 #include "qzcabs/tVector.h"
 #include "qzflav/thermocoupleConvert.h"
+#include "qzhlx/tContinuousRangeErrorDescription.h"
 #include "qzhlx/tPhysicalChannelConfiguration.h"
 #include "qzplov/tGenericStatusDescription.h"
 #include "qzplov/tGenericStatusDescriptionWithF64.h"
@@ -433,6 +434,22 @@ void tThermocoupleExpert::verifySteps(tStatus2& status) {
     verifyRange(status);
 }
 
+void tThermocoupleExpert::checkCjcTemperature(double temperature, int32_t attributeID, tStatus2& status) {
+    if (status.isFatal())
+        return;
+    const uint32_t type = currentType(status);
+    const double coldest = nQZFLAV100::getThermocoupleMinTemperature(type, status);
+    const double hottest = nQZFLAV100::getThermocoupleMaxTemperature(type, status);
+    if (status.isFatal() || (temperature >= coldest && temperature <= hottest))
+        return;
+    // Outside the type's range the reference function gives no voltage to compensate with.
+    nQZHLX200::tContinuousRangeErrorDescription<double> description(temperature, attributeID, coldest,
+                                                                    hottest, status);
+    description.set(nQZPLOV100::kUsageChannelName, _channelName, status);
+    if (status.isNotFatal())
+        QZ_RAISE(status, kErrorValueOutOfRange, &description);
+}
+
 void tThermocoupleExpert::verifyCjcSource(tStatus2& status) {
     const int32_t source = _cjcSource.getAttributeValueRef(status);
     if (status.isFatal())
@@ -441,6 +458,7 @@ void tThermocoupleExpert::verifyCjcSource(tStatus2& status) {
         source == kValueInternal && _builtInCjcChannelName.getAttributeValueRef(status).empty();
     if (source == kCjcSourceConstant) {
         _cjcTemperature = _cjcValue.getAttributeValueRef(status);
+        checkCjcTemperature(_cjcTemperature, kAttrCjcValue, status);
     } else if (deviceReports) {
         // The device measures its sensor and reports the temperature in 6434.
         auto* enable = attributeCast<tAttribute<uint32_t>>(findBelow(kAttrBuiltInCjcEnable, status));
@@ -456,6 +474,9 @@ void tThermocoupleExpert::verifyCjcSource(tStatus2& status) {
             return;
         _builtInCjcTemperature = reported->getAttributeValueRef(status);
         _builtInCjcTemperatureValid = reported->getValidMark();
+        checkCjcTemperature(_builtInCjcTemperature, kAttrBuiltInCjcTemperature, status);
+        if (status.isFatal())
+            return;
     }
     if (!deviceReports) {
         // Any other source leaves the device's own cold-junction measurement off.
@@ -491,7 +512,7 @@ void tThermocoupleExpert::verifyCjcChannel(int32_t source, tStatus2& status) {
     if (status.isFatal())
         return;
     if (!_cjcChannelExpert) {
-        QZ_RAISE(status, kErrorValueOutOfRange, nullptr);
+        QZ_RAISE_FOR_CHANNEL(status, kErrorValueOutOfRange, _channelName);
         return;
     }
     if (wanted == _channelName) {
@@ -688,32 +709,40 @@ void tThermocoupleExpert::loadTemperatureConversion(uint32_t type, tStatus2& sta
 nQZVRQL200::iInputExpression* tThermocoupleExpert::buildChannelCjc(uint32_t type, tStatus2& status) {
     if (status.isFatal())
         return nullptr;
-    _rangeChanged = 1;
-    if (_builtInCjcChannelName.getValidMark() == 0 || !_cjcChannelExpert) {
-        _cjcChannelExpert = _taskFacade->getChannelExpert(_builtInCjcChannelName.getCurrentValue(), status);
-        if (status.isFatal())
-            return nullptr;
-        if (!_cjcChannelExpert) {
-            QZ_RAISE(status, kErrorValueOutOfRange, nullptr);
-            return nullptr;
-        }
+    // Looked up at every build: the channel may have gone, or come again, since the last one.
+    nQZHLX200::iChannelExpert* previous = _cjcChannelExpert;
+    _cjcChannelExpert = _taskFacade->getChannelExpert(_builtInCjcChannelName.getCurrentValue(), status);
+    if (status.isFatal())
+        return nullptr;
+    if (!_cjcChannelExpert) {
+        QZ_RAISE_FOR_CHANNEL(status, kErrorValueOutOfRange, _channelName);
+        return nullptr;
     }
+    // Its units are read again too: the user may have changed them since.
     tAttributeBase* unitsFound = _cjcChannelExpert->findAttribute(kAttrTemperatureUnits, status);
     tAttributeBase* scaleFound = _cjcChannelExpert->findAttribute(kAttrAiCustomScaleName, status);
     auto* units = requireNonNull(attributeCast<tAttribute<int32_t>>(unitsFound), status);
     auto* scaleName = requireNonNull(attributeCast<tTextAttribute>(scaleFound), status);
     if (!units || !scaleName)
         return nullptr;
+    int32_t cjcUnits = kUnitsDegC;
     if (scaleName->getAttributeValueRef(status).empty()) {
         // Without a custom scale the channel measures in degC, unless the user chose its units.
         if (units->getState() != kAttributeStateUser)
             pushExpertValue(*units, int32_t{kUnitsDegC}, status);
-        _cjcUnits = units->getAttributeValueRef(status);
-    } else {
-        _cjcUnits = kUnitsDegC;
+        cjcUnits = units->getAttributeValueRef(status);
     }
     if (status.isFatal())
         return nullptr;
+    const bool linked = _builtInCjcChannelName.getValidMark() == 1 && _rangeChanged == 0 &&
+                        cjcUnits == _cjcUnits && _cjcChannelExpert == previous;
+    _cjcUnits = cjcUnits;
+    if (linked) {
+        // Its expression is asked again by getInputExpression.
+        _cjcFromChannel = 1;
+        return nullptr;
+    }
+    _rangeChanged = 1;
 
     const bool table = _tableMode == 1;
     if (_cjcUnits != kUnitsDegC) {
@@ -819,10 +848,7 @@ void tThermocoupleExpert::buildSteps(tStatus2& status) {
 
     nQZVRQL200::iInputExpression* head = nullptr;
     if (source == kCjcSourceChannel) {
-        if (_builtInCjcChannelName.getValidMark() == 1 && _rangeChanged == 0)
-            _cjcFromChannel = _cjcChannelExpert ? 1 : 0; // linked already; its expression is asked again
-        else
-            head = buildChannelCjc(type, status);
+        head = buildChannelCjc(type, status);
     } else if (source == kCjcSourceConstant && _rangeChanged == 1) {
         head = buildConstantCjc(type, status);
     }

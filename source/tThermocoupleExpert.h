@@ -118,6 +118,9 @@ private:
     // verifyConfiguration, by step.
     // The source's temperature or channel checked; the device's reported temperature cached.
     void verifyCjcSource(nQZTRAX100::tStatus2& status);
+    // -200077 naming the attribute and the channel for a cold-junction temperature outside the
+    // type's range.
+    void checkCjcTemperature(double temperature, int32_t attributeID, nQZTRAX100::tStatus2& status);
     void verifyCjcChannel(int32_t source, nQZTRAX100::tStatus2& status);
     void applyTcDeviceFlag(nQZTRAX100::tStatus2& status);
     // Range checks against the type and the electrical limits.

@@ -360,7 +360,7 @@ void tTransducerExpert::verifyConfiguration(tStatus2& status) {
         verifySteps(status);
         pushRange(status);
     }
-    appendChannelNameToStatus(_channelName, status);
+    nameChannelInFailure(_channelName, status);
 }
 
 void tTransducerExpert::pushRange(tStatus2& status) {
@@ -421,7 +421,7 @@ void tTransducerExpert::buildScalingChain(tStatus2& status) {
                     _declaration->attributes[i].attribute(self).setValidMark(1);
         }
     }
-    appendChannelNameToStatus(_channelName, status);
+    nameChannelInFailure(_channelName, status);
 }
 
 void tTransducerExpert::readBackRange(tStatus2& status) {

@@ -537,7 +537,93 @@ TEST_F(ThermocoupleExpertTest, BadInputIsRefused) {
     EXPECT_NE(renderStatus(beyondType).find("1300"), std::string::npos) << renderStatus(beyondType);
 }
 
+// A cold-junction temperature outside the type's range gives no voltage to compensate with: it is
+// refused at verification, naming the attribute and the channel, whether the user gave it or the
+// device reports it.
+TEST_F(ThermocoupleExpertTest, AColdJunctionTemperatureOutsideTheTypeIsRefused) {
+    const struct {
+        const char* what;
+        bool deviceReports;
+        double temperature;
+        int32_t named;
+    } cases[] = {
+        {"constant 5000", false, 5000.0, kAttrCjcValue},
+        {"constant 1e300", false, 1e300, kAttrCjcValue},
+        {"constant below the type", false, -300.0, kAttrCjcValue},
+        {"reported 1e10", true, 1e10, kAttrBuiltInCjcTemperature},
+        {"reported 1e30", true, 1e30, kAttrBuiltInCjcTemperature},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tTask fresh;
+        tStatus2 status;
+        nQZHOST::tSimulatedDevice* dev = fresh.addDevice(u"Dev1", status);
+        if (c.deviceReports) {
+            dev->setPhysicalChannelDefault(u"ai0", kAttrBuiltInCjcVariant, int64_t{kBuiltInCjcVariant},
+                                           status);
+            dev->setPhysicalChannelDefault(u"ai0", kAttrBuiltInCjcPhysicalChannel, std::u16string(), status);
+            dev->setPhysicalChannelDefault(u"ai0", kAttrBuiltInCjcTemperature, c.temperature, status);
+        }
+        fresh.addChannel(u"temp0", u"Dev1/ai0", {kThermocoupleClass}, status);
+        fresh.setAttribute(u"temp0", kAttrThermocoupleType, int64_t{kThermocoupleTypeK}, status);
+        if (c.deviceReports)
+            fresh.setAttribute(u"temp0", kAttrCjcSource, int64_t{kValueInternal}, status);
+        else
+            fresh.setAttribute(u"temp0", kAttrCjcValue, c.temperature, status);
+        ASSERT_EQ(status.getCode(), 0) << renderStatus(status);
+        fresh.verify(status);
+        EXPECT_EQ(status.getCode(), kErrorValueOutOfRange) << renderStatus(status);
+        const auto* range = nQZKOB100::kobCast<nQZHLX200::tContinuousRangeErrorDescription<double>>(
+            static_cast<const tObject*>(status.getDescription()));
+        ASSERT_NE(range, nullptr) << renderStatus(status);
+        EXPECT_EQ(range->getAttributeID(), c.named);
+        EXPECT_DOUBLE_EQ(range->getMinimum(), -270.0);
+        EXPECT_DOUBLE_EQ(range->getMaximum(), 1372.0);
+        EXPECT_EQ(describedTexts(status, nQZPLOV100::kUsageChannelName),
+                  (std::vector<std::u16string>{u"temp0"}));
+    }
+}
+
 // ---- the cold junction from another channel ----
+
+// The cold-junction channel is looked up at every build: once it has gone, the chain says so for
+// this channel instead of using the expert that went with it.
+TEST_F(ThermocoupleExpertTest, AColdJunctionChannelGoneSinceTheLastBuildIsReported) {
+    addThermocouple();
+    ASSERT_NE(addSensor(u"cjc0", u"Dev1/ai1"), nullptr);
+    set(kAttrThermocoupleType, int64_t{kThermocoupleTypeK});
+    set(kAttrCjcChannel, std::u16string(u"cjc0"));
+    set(kAttrCjcSource, int64_t{kCjcSourceChannel});
+    verify();
+    tStatus2 status;
+    task.removeChannel(u"cjc0", status);
+    ASSERT_EQ(status.getCode(), 0) << renderStatus(status);
+    tc->buildScalingChain(status);
+    EXPECT_EQ(status.getCode(), kErrorValueOutOfRange) << renderStatus(status);
+    EXPECT_EQ(describedTexts(status, nQZPLOV100::kUsageChannelName), (std::vector<std::u16string>{u"temp0"}));
+    EXPECT_FALSE(tc->isCjcFromChannel());
+}
+
+// The cold-junction channel's units are read at every build: a switch to degF after the first
+// build makes its 77 a junction at 25 degC.
+TEST_F(ThermocoupleExpertTest, AUnitsChangeOfTheColdJunctionChannelAfterABuildIsFollowed) {
+    addThermocouple();
+    ASSERT_NE(addSensor(u"cjc0", u"Dev1/ai1"), nullptr);
+    set(kAttrThermocoupleType, int64_t{kThermocoupleTypeK});
+    set(kAttrCjcChannel, std::u16string(u"cjc0"));
+    set(kAttrCjcSource, int64_t{kCjcSourceChannel});
+    tStatus2 status;
+    task.setSamples(u"cjc0", {0.25}, status);
+    verify();
+    EXPECT_NEAR(convertOne(0.001), 49.48, 0.05);
+
+    set(kAttrTemperatureUnits, int64_t{kUnitsDegF}, u"cjc0");
+    task.setSamples(u"cjc0", {0.77}, status);
+    ASSERT_EQ(status.getCode(), 0) << renderStatus(status);
+    verify();
+    EXPECT_EQ(tc->getCjcPolynomialExpression().getInputPtr(), &tc->getCjcUnitsExpression());
+    EXPECT_NEAR(convertOne(0.001), 49.48, 0.05);
+}
 
 TEST_F(ThermocoupleExpertTest, SwitchingBetweenChannelAndConstantKeepsTheUsersChannel) {
     addThermocouple();

@@ -506,6 +506,29 @@ nQZKOB100::tClass tLinearSensorExpert::getClass(int32_t&) const {
     return nQZKOB100::tClass(&gLinearSensorClass);
 }
 
+// An expert that declares itself, so that the base runs its skeletons around its steps; a step may
+// fail with a bare code.
+class tDeclaredSensorExpert : public tTransducerExpert {
+public:
+    tDeclaredSensorExpert();
+    nQZKOB100::tClass getClass(int32_t&) const override { return nQZKOB100::tClass(); }
+    tObject* ___KOBGetTObject() override { return static_cast<tObject*>(this); }
+    void* ___CPPVOXDynamicCast(const tClassID* id) override {
+        QZ_CAST_AS(tDeclaredSensorExpert, id);
+        return tTransducerExpert::___CPPVOXDynamicCast(id);
+    }
+    static const tClassID classID;
+    int32_t stepFailsWith = 0;
+
+protected:
+    void verifySteps(tStatus2& status) override { nQZTOVK100::raiseBareCode(status, stepFailsWith); }
+    void buildSteps(tStatus2& status) override { nQZTOVK100::raiseBareCode(status, stepFailsWith); }
+};
+const tClassID tDeclaredSensorExpert::classID{"test::tDeclaredSensorExpert"};
+const nQZTOVK100::tExpertDeclaration kDeclaredSensor =
+    nQZTOVK100::declareExpert<tDeclaredSensorExpert>("test::tOwnRangeInitializer");
+tDeclaredSensorExpert::tDeclaredSensorExpert() : tTransducerExpert(kDeclaredSensor) {}
+
 // y = -2x + 10: a higher physical value gives a lower electrical one.
 constexpr double kDecreasingSlope = -2.0;
 constexpr double kDecreasingOffset = 10.0;
@@ -1312,6 +1335,27 @@ TEST_F(TovkanTest, AVerificationAfterAReadBackPushesAgain) {
     EXPECT_EQ(channel.maximum.getState(), kAttributeStateExpert);
     EXPECT_DOUBLE_EQ(channel.maximum.getDesiredValue(), 5.0);
     EXPECT_EQ(status.getCode(), 0) << renderStatus(status);
+}
+
+// A bare code that leaves the verification or the chain building of a declared expert gets a
+// description naming the channel; the code and a description it had stay.
+TEST_F(TovkanTest, ABareFailureLeavingTheSkeletonsNamesTheChannel) {
+    for (bool building : {false, true}) {
+        SCOPED_TRACE(building);
+        tDeclaredSensorExpert declared;
+        tStatus2 status;
+        declared.setChannelName(tText(u"bare0"), status);
+        declared.stepFailsWith = kErrorValueOutOfRange;
+        if (building)
+            declared.buildScalingChain(status);
+        else
+            declared.verifyConfiguration(status);
+        EXPECT_EQ(status.getCode(), kErrorValueOutOfRange);
+        const auto entries = entriesOf(status);
+        ASSERT_EQ(entries.size(), 1u) << renderStatus(status);
+        EXPECT_EQ(entries[0].usage, nQZPLOV100::kUsageChannelName);
+        EXPECT_EQ(entries[0].text, u"bare0");
+    }
 }
 
 TEST_F(TovkanTest, TedsLinearExpressionConvertsThePushAndTheReadBackAndTakesTheInput) {
