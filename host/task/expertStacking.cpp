@@ -48,8 +48,9 @@ std::string deviceChannelOfKind(tSimulatedChannelKind kind) {
 std::string describeStackingRule(const tStackingRule& rule) {
     std::string text;
     auto add = [&](const std::string& part) { text += (text.empty() ? "" : " or ") + part; };
-    for (tSimulatedChannelKind kind : {tSimulatedChannelKind::kVoltage, tSimulatedChannelKind::kCurrent,
-                                       tSimulatedChannelKind::kAnalogOutput, tSimulatedChannelKind::kCounterInput})
+    for (tSimulatedChannelKind kind :
+         {tSimulatedChannelKind::kVoltage, tSimulatedChannelKind::kCurrent,
+          tSimulatedChannelKind::kAnalogOutput, tSimulatedChannelKind::kCounterInput})
         if (rule.deviceKinds & kindBit(kind))
             add(deviceChannelOfKind(kind));
     for (const char* const* expert = rule.experts; expert && *expert; ++expert)

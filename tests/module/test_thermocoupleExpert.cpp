@@ -544,14 +544,16 @@ TEST_F(ThermocoupleExpertTest, AColdJunctionTemperatureOutsideTheTypeIsRefused) 
     const struct {
         const char* what;
         bool deviceReports;
+        int32_t type;
         double temperature;
         int32_t named;
+        double coldest, hottest;
     } cases[] = {
-        {"constant 5000", false, 5000.0, kAttrCjcValue},
-        {"constant 1e300", false, 1e300, kAttrCjcValue},
-        {"constant below the type", false, -300.0, kAttrCjcValue},
-        {"reported 1e10", true, 1e10, kAttrBuiltInCjcTemperature},
-        {"reported 1e30", true, 1e30, kAttrBuiltInCjcTemperature},
+        {"constant 5000", false, kThermocoupleTypeK, 5000.0, kAttrCjcValue, -270.0, 1372.0},
+        {"constant 1e300", false, kThermocoupleTypeK, 1e300, kAttrCjcValue, -270.0, 1372.0},
+        {"constant below the type", false, kThermocoupleTypeK, -300.0, kAttrCjcValue, -270.0, 1372.0},
+        // The device reports within its own range, which reaches below type B's.
+        {"reported below type B", true, kThermocoupleTypeB, -40.0, kAttrBuiltInCjcTemperature, 0.0, 1820.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -565,7 +567,7 @@ TEST_F(ThermocoupleExpertTest, AColdJunctionTemperatureOutsideTheTypeIsRefused) 
             dev->setPhysicalChannelDefault(u"ai0", kAttrBuiltInCjcTemperature, c.temperature, status);
         }
         fresh.addChannel(u"temp0", u"Dev1/ai0", {kThermocoupleClass}, status);
-        fresh.setAttribute(u"temp0", kAttrThermocoupleType, int64_t{kThermocoupleTypeK}, status);
+        fresh.setAttribute(u"temp0", kAttrThermocoupleType, int64_t{c.type}, status);
         if (c.deviceReports)
             fresh.setAttribute(u"temp0", kAttrCjcSource, int64_t{kValueInternal}, status);
         else
@@ -577,8 +579,8 @@ TEST_F(ThermocoupleExpertTest, AColdJunctionTemperatureOutsideTheTypeIsRefused) 
             static_cast<const tObject*>(status.getDescription()));
         ASSERT_NE(range, nullptr) << renderStatus(status);
         EXPECT_EQ(range->getAttributeID(), c.named);
-        EXPECT_DOUBLE_EQ(range->getMinimum(), -270.0);
-        EXPECT_DOUBLE_EQ(range->getMaximum(), 1372.0);
+        EXPECT_DOUBLE_EQ(range->getMinimum(), c.coldest);
+        EXPECT_DOUBLE_EQ(range->getMaximum(), c.hottest);
         EXPECT_EQ(describedTexts(status, nQZPLOV100::kUsageChannelName),
                   (std::vector<std::u16string>{u"temp0"}));
     }
@@ -617,7 +619,7 @@ TEST_F(ThermocoupleExpertTest, AUnitsChangeOfTheColdJunctionChannelAfterABuildIs
     verify();
     EXPECT_NEAR(convertOne(0.001), 49.48, 0.05);
 
-    set(kAttrTemperatureUnits, int64_t{kUnitsDegF}, u"cjc0");
+    set(u"cjc0", kAttrTemperatureUnits, int64_t{kUnitsDegF});
     task.setSamples(u"cjc0", {0.77}, status);
     ASSERT_EQ(status.getCode(), 0) << renderStatus(status);
     verify();
