@@ -180,6 +180,22 @@ void BM_AddLoop(benchmark::State& state) {
     runLoop(state, voltSamples(), [loop](double* v, size_t n) { loop(v, n, kM, kB); });
 }
 
+// The general add: two stages that are not maps of each other.
+void BM_AddOfStagesScaler(benchmark::State& state) {
+    tStatus2 status;
+    runScaler(state,
+              tScalerFactory::createInputAddScaler(
+                  tScalerFactory::createInputPolynomialScaler(coefficients(), nullptr, status),
+                  tScalerFactory::createInputLinearScaler(kM, kB, nullptr, status), status),
+              degreeSamples());
+}
+
+void BM_AddOfStagesLoop(benchmark::State& state) {
+    auto loop =
+        state.range(0) ? nQZBENCH::polynomial10PlusLinearNative : nQZBENCH::polynomial10PlusLinearBaseline;
+    runLoop(state, degreeSamples(), [loop](double* v, size_t n) { loop(v, n, kCoefficients, kM, kB); });
+}
+
 // Linear, then add a constant, then the polynomial: built through expressions as an expert does.
 void BM_ChainScaler(benchmark::State& state) {
     nQZVRQL200::tInputLinearScaleExpression linear;
@@ -210,6 +226,8 @@ BENCHMARK(BM_TableScaler)->Unit(benchmark::kMicrosecond);
 QZ_LOOP_FLAVOURS(BM_TableLoop);
 BENCHMARK(BM_AddScaler)->Unit(benchmark::kMicrosecond);
 QZ_LOOP_FLAVOURS(BM_AddLoop);
+BENCHMARK(BM_AddOfStagesScaler)->Unit(benchmark::kMicrosecond);
+QZ_LOOP_FLAVOURS(BM_AddOfStagesLoop);
 BENCHMARK(BM_ChainScaler)->Unit(benchmark::kMicrosecond);
 QZ_LOOP_FLAVOURS(BM_ChainLoop);
 

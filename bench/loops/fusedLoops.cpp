@@ -81,4 +81,18 @@ void QZ_LOOP(linearPolynomial10)(double* __restrict v, size_t n, double m, doubl
     }
 }
 
+// What an add scaler over a polynomial and a linear stage computes.
+void QZ_LOOP(polynomial10PlusLinear)(double* __restrict v, size_t n, const double* __restrict c, double m,
+                                     double b) {
+    double k[10];
+    for (int j = 0; j < 10; ++j)
+        k[j] = c[j];
+    for (size_t i = 0; i < n; ++i) {
+        double r = k[9];
+        for (int j = 8; j >= 0; --j)
+            r = r * v[i] + k[j];
+        v[i] = r + (m * v[i] + b);
+    }
+}
+
 } // namespace nQZBENCH

@@ -33,7 +33,8 @@ struct tTableLoop {
     void polynomial10##suffix(double* v, size_t n, const double* c);                                         \
     void table##suffix(double* v, size_t n, const tTableLoop& t);                                            \
     void addLinear##suffix(double* v, size_t n, double m, double b);                                         \
-    void linearPolynomial10##suffix(double* v, size_t n, double m, double b, const double* c);
+    void linearPolynomial10##suffix(double* v, size_t n, double m, double b, const double* c);               \
+    void polynomial10PlusLinear##suffix(double* v, size_t n, const double* c, double m, double b);
 
 QZ_DECLARE_FUSED_LOOPS(Native)
 QZ_DECLARE_FUSED_LOOPS(Baseline)

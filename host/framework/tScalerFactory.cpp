@@ -280,6 +280,12 @@ public:
             unsigned char* out = static_cast<unsigned char*>(output) + start * outputStrideBytes;
             const void* in = input ? static_cast<const unsigned char*>(input) + start * inputStep : nullptr;
             const bool packed = isPacked(out, outputStrideBytes);
+            // The copy is the block's first touch: ask for the next block before working on this one.
+            if (packed && start + n < count) {
+                const uint64_t rest = count - start - n;
+                prefetchForWriting(out + n * outputStrideBytes,
+                                   (rest < block ? rest : block) * sizeof(double), 0, 1);
+            }
             if (packed)
                 std::memcpy(scratch, out, n * sizeof(double));
             else

@@ -27,6 +27,10 @@ template <int kWrite> void prefetchPart(const unsigned char* from, size_t bytes,
 
 } // namespace
 
+void prefetchForWriting(void* from, size_t bytes, size_t part, size_t parts) {
+    prefetchPart<1>(static_cast<const unsigned char*>(from), bytes, part, parts);
+}
+
 const nQZKOB100::tClassID tAffineInputStage::classID{"nQZBRIV100::tAffineInputStage"};
 
 tInputStage::~tInputStage() {

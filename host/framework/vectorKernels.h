@@ -11,20 +11,24 @@
 //         #include <hwy/foreach_target.h>
 //         #include <hwy/highway.h>
 //         #include "vectorKernels-inl.h"
-//     The file is compiled once per target from here down; everything that is not the kernel
-//     goes under #if HWY_ONCE.
+//     The file is compiled once per target from here down: the kernel's parameter struct goes
+//     under its own #ifndef guard, everything that is not the kernel under #if HWY_ONCE. Files
+//     named t*Scaler.cpp or *Kernels.cpp in host/framework build with -O3; the host builds with
+//     -ffp-contract=off, so a multiply-add is fused only where a kernel writes hn::MulAdd.
 //  2. Between HWY_BEFORE_NAMESPACE() and HWY_AFTER_NAMESPACE(), in namespace
 //     nQZBRIV100::HWY_NAMESPACE, an op with
-//         template <size_t kCount> void apply(tD d, tV (&x)[kCount]) const
-//     converting kCount vectors in place (apply the op's tAffineMap first: see applyAffine), and
-//     a function void myKernel(double* values, size_t n, const tMyParameters& p) that calls
-//     convertInPlace(values, n, op).
+//         template <size_t kCount> HWY_INLINE void apply(tD d, tV (&x)[kCount]) const
+//     converting kCount vectors in place (the op's tAffineMap first: applyAffine), and a function
+//     void myKernel(double* values, size_t n, const tMyParameters& p) that calls
+//     convertInPlace(values, n, op). No lambdas around the vectors: GCC does not inline them and
+//     the vectors go through memory.
 //  3. Under #if HWY_ONCE: HWY_EXPORT(myKernel); and a scaler derived from tInputStage whose
 //     convertBlock calls HWY_DYNAMIC_DISPATCH(myKernel)(values, n, parameters).
 //  4. Its creator calls absorbAffineInput on the input it is given, so that linear stages below
 //     it run inside its kernel, and passes the map to its kernel.
-// The host's test of kernels runs every compiled target the machine has (one
-// TEST_P over hwy::SupportedAndGeneratedTargets(), as test_vectorKernels.cpp does).
+//  5. Its tests run on every compiled target the machine has: a fixture derived from
+//     hwy::TestWithParamTarget, HWY_TARGET_INSTANTIATE_TEST_SUITE_P and TEST_P (see
+//     tests/host/test_thermocoupleScaler.cpp), checking against the single-value routine.
 
 #include <cstddef>
 #include <cstdint>
@@ -102,6 +106,9 @@ private:
 // there) and returns that stage's map followed by then; otherwise, or when the composed map would
 // not be finite, leaves input alone and returns then.
 tAffineMap absorbAffineInput(iScaler*& input, const tAffineMap& then = tAffineMap());
+
+// Asks the memory system for part part of parts of the bytes at from, to be written soon.
+void prefetchForWriting(void* from, size_t bytes, size_t part, size_t parts);
 
 // The map of first, then second; false when it is not finite (then keep both stages).
 bool composeAffine(const tAffineMap& first, const tAffineMap& second, tAffineMap& composed);

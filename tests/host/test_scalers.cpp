@@ -501,6 +501,34 @@ TEST(ScalerChain, AddScalerFeedsBothAddendsTheSameBlocks) {
     EXPECT_EQ(scaleOne(doubled.scaler, 21, status), 42);
 }
 
+// An add of a constant (a linear stage with m 0 and no input) is one affine stage over the other
+// addend: the raw samples are read once, and what the output buffer held before (here NaN) does
+// not reach the sum.
+TEST(ScalerChain, AddOfAConstantIsOneStage) {
+    tProbeScaler* device = new tProbeScaler();
+    tStatus2 status;
+    tHeld sum(tScalerFactory::createInputAddScaler(
+        tScalerFactory::createInputLinearScaler(0.5, 1, device, status),
+        tScalerFactory::createInputLinearScaler(0, 10, nullptr, status), status));
+    ASSERT_NE(sum.scaler, nullptr);
+    std::vector<int16_t> raw(3000);
+    for (size_t i = 0; i < raw.size(); ++i)
+        raw[i] = static_cast<int16_t>(7 * i - 9000);
+    std::vector<double> out(raw.size(), kNaN);
+    sum->scaleSamples(out.data(), 8, raw.data(), 2, nQZBRIV100::kScalerDataTypeInt16, raw.size(), 8, status);
+    ASSERT_EQ(status.getCode(), 0);
+    EXPECT_EQ(device->calls, 3); // one per block of 1024
+    for (size_t i = 0; i < raw.size(); ++i)
+        ASSERT_EQ(out[i], 0.5 * raw[i] + 11) << i;
+    EXPECT_EQ(sum->getStreamDataMask(0, status), 1u);
+    // A constant on the left, another stage on the right.
+    tHeld constantFirst(tScalerFactory::createInputAddScaler(
+        tScalerFactory::createInputLinearScaler(0, -2, nullptr, status),
+        tScalerFactory::createInputPolynomialScaler(vec({0, 0, 1}), nullptr, status), status));
+    EXPECT_EQ(scaleOne(constantFirst.scaler, 3, status), 7);
+    EXPECT_EQ(status.getCode(), 0);
+}
+
 // Written values go through the stage first and then on to its output scaler.
 TEST(ScalerChain, OutputStagesConvertThenHandOn) {
     tProbeScaler* device = new tProbeScaler();
