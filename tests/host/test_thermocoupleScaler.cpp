@@ -240,6 +240,19 @@ TEST(ThermocoupleScaler, RefusalsReleaseTheInput) {
     }
     EXPECT_EQ(tProbeScaler::alive, 0);
     EXPECT_EQ(kepLiveAllocationCount(), live);
+
+    // The same over a linear stage, which the new scaler would have taken into its kernel.
+    {
+        tStatus2 status;
+        iScaler* microvolts = tScalerFactory::createInputLinearScaler(1e6, 0.0, new tProbeScaler(), status);
+        tKEPAllocationFault fault(1);
+        EXPECT_EQ(tScalerFactory::createInputThermocoupleMultiRangePolynomialScaler(
+                      kThermocoupleTypeK, kScalingDirectionForward, microvolts, status),
+                  nullptr);
+        EXPECT_EQ(status.getCode(), -50352);
+    }
+    EXPECT_EQ(tProbeScaler::alive, 0);
+    EXPECT_EQ(kepLiveAllocationCount(), live);
 }
 
 TEST(ThermocoupleScaler, PassesRequestsAndQuestionsDown) {
