@@ -6,11 +6,11 @@ namespace nQZTOVK100 {
 
 namespace {
 
-// Test-hook state. The module runs on its caller's thread and the routines take no locks, so
-// plain counters do.
-int64_t gFailAt = 0;
-int64_t gCalls = 0;
-int64_t gLive = 0;
+// Test-hook state, one per thread: fits on different expert stacks may run at the same time, and
+// the routines take no locks.
+thread_local int64_t gFailAt = 0;
+thread_local int64_t gCalls = 0;
+thread_local int64_t gLive = 0;
 
 bool injectFailure() {
     ++gCalls;

@@ -18,9 +18,9 @@ int32_t analysisRealloc(void** block, size_t bytes);
 // Always 0; null is allowed.
 int32_t analysisFree(void* block);
 
-// Test hooks. The host allocator's fault injection does not reach the C heap, so these make the
-// Nth call of analysisMalloc or analysisRealloc from now on fail (0: none fails), count the calls
-// and the blocks still live.
+// Test hooks, for the calling thread. The host allocator's fault injection does not reach the C
+// heap, so these make the Nth call of analysisMalloc or analysisRealloc from now on fail (0: none
+// fails), count the calls and the blocks still live.
 void analysisFailAllocationAt(int64_t nth);
 int64_t analysisAllocationCalls();
 int64_t analysisLiveBlocks();
