@@ -197,6 +197,20 @@ void evaluateAll(const double* x, int32_t n, const double* coefficients, int32_t
     }
 }
 
+// What the robust methods' loops stop by: a relative tolerance <= 0 means 0.0001, and without a
+// limit of the caller's they end after kFitDefaultIterationLimit iterations (NaN never converges).
+struct tRobustLoop {
+    tRobustLoop(double relativeTolerance, const int32_t* iterationLimit)
+        : tolerance(relativeTolerance > 0.0 ? relativeTolerance : kDefaultRelativeTolerance),
+          limit(iterationLimit != nullptr ? iterationLimit : &defaultLimit) {}
+    tRobustLoop(const tRobustLoop&) = delete;
+    tRobustLoop& operator=(const tRobustLoop&) = delete;
+
+    const int32_t defaultLimit = kFitDefaultIterationLimit;
+    const double tolerance;
+    const int32_t* const limit;
+};
+
 // One solve of the robust methods: coefficients and fitted values.
 int32_t solveWeighted(const double* a, int32_t n, int32_t m, const double* y, const double* weights,
                       double* coefficients, double* fitted, int32_t algorithm) {
@@ -452,11 +466,7 @@ int32_t leastAbsoluteResidualFit(const double* a, int32_t n, int32_t m, const do
                                  double errorFloor, const int32_t* iterationLimit) {
     if (n < m)
         return kFitTooFewPoints;
-    if (relativeTolerance <= 0.0)
-        relativeTolerance = kDefaultRelativeTolerance;
-    // NaN residuals never converge: without a limit of the caller's the loop still ends.
-    const int32_t defaultLimit = kFitDefaultIterationLimit;
-    const int32_t* limit = iterationLimit != nullptr ? iterationLimit : &defaultLimit;
+    const tRobustLoop loop(relativeTolerance, iterationLimit);
 
     tWorkBlock<double> scratch, residuals, previousWeights, lastWeights;
     int32_t code = residuals.allocate(size_t(n));
@@ -480,7 +490,7 @@ int32_t leastAbsoluteResidualFit(const double* a, int32_t n, int32_t m, const do
     double previousSetError = std::numeric_limits<double>::infinity();
     double lastSetError = std::numeric_limits<double>::infinity();
     int32_t iteration = 0;
-    while (!errorConverged(iteration, limit, previousError, currentError, relativeTolerance, errorFloor)) {
+    while (!errorConverged(iteration, loop.limit, previousError, currentError, loop.tolerance, errorFloor)) {
         for (int32_t i = 0; i < n; ++i)
             residuals[size_t(i)] = std::fabs(y[i] - values[i]);
         double median = 0.0;
@@ -522,10 +532,7 @@ int32_t bisquareFit(const double* a, int32_t n, int32_t m, const double* y, cons
                     double relativeTolerance, const int32_t* iterationLimit) {
     if (n < m)
         return kFitTooFewPoints;
-    if (relativeTolerance <= 0.0)
-        relativeTolerance = kDefaultRelativeTolerance;
-    const int32_t defaultLimit = kFitDefaultIterationLimit;
-    const int32_t* limit = iterationLimit != nullptr ? iterationLimit : &defaultLimit;
+    const tRobustLoop loop(relativeTolerance, iterationLimit);
 
     tWorkBlock<double> scratch, previous, adjust, residuals, deviations, robustWeights, work, q;
     int32_t code = previous.allocate(size_t(m));
@@ -561,7 +568,7 @@ int32_t bisquareFit(const double* a, int32_t n, int32_t m, const double* y, cons
     }
 
     for (int32_t iteration = 0;
-         !coefficientsConverged(iteration, limit, coefficients, previous.get(), m, relativeTolerance);
+         !coefficientsConverged(iteration, loop.limit, coefficients, previous.get(), m, loop.tolerance);
          ++iteration) {
         for (int32_t i = 0; i < n; ++i)
             residuals[size_t(i)] = (y[i] - values[i]) * adjust[size_t(i)];
