@@ -187,6 +187,16 @@ int32_t solveNormalEquations(const double* a, int32_t n, int32_t m, const double
     return code;
 }
 
+// The caller's fitted-value buffer, or a scratch one when the caller gives none.
+int32_t fittedValuesBuffer(double* fitted, int32_t n, tWorkBlock<double>& scratch, double** values) {
+    *values = fitted;
+    if (fitted != nullptr)
+        return 0;
+    const int32_t code = scratch.allocate(size_t(n));
+    *values = scratch.get();
+    return code;
+}
+
 // Fitted values by Horner's rule over coefficients 0 to order.
 void evaluateAll(const double* x, int32_t n, const double* coefficients, int32_t order, double* fitted) {
     for (int32_t i = 0; i < n; ++i) {
@@ -299,12 +309,9 @@ int32_t fitWithFixedCoefficients(const double* x, const double* y, const double*
     if (fitted == nullptr && meanSquaredError == nullptr)
         return code;
     tWorkBlock<double> scratch;
-    double* values = fitted;
-    if (values == nullptr) {
-        if (int32_t failed = scratch.allocate(size_t(n)); failed != 0)
-            return failed;
-        values = scratch.get();
-    }
+    double* values = nullptr;
+    if (int32_t failed = fittedValuesBuffer(fitted, n, scratch, &values); failed != 0)
+        return failed;
     evaluateAll(x, n, coefficients, order, values);
     if (meanSquaredError != nullptr)
         code = combineAnalysisCodes(code, fitMeanSquaredError(y, values, weights, n, meanSquaredError));
@@ -412,12 +419,9 @@ int32_t polyFitByDecomposition(const double* a, int32_t n, int32_t m, const doub
     if (code < 0 || (fitted == nullptr && meanSquaredError == nullptr))
         return code;
     tWorkBlock<double> scratch;
-    double* values = fitted;
-    if (values == nullptr) {
-        if (int32_t failed = scratch.allocate(size_t(n)); failed != 0)
-            return failed;
-        values = scratch.get();
-    }
+    double* values = nullptr;
+    if (int32_t failed = fittedValuesBuffer(fitted, n, scratch, &values); failed != 0)
+        return failed;
     code = combineAnalysisCodes(code, multiplyMatrixVector(a, n, m, coefficients, values));
     if (meanSquaredError != nullptr)
         code = combineAnalysisCodes(code, fitMeanSquaredError(y, values, weights, n, meanSquaredError));
@@ -469,16 +473,16 @@ int32_t leastAbsoluteResidualFit(const double* a, int32_t n, int32_t m, const do
     const tRobustLoop loop(relativeTolerance, iterationLimit);
 
     tWorkBlock<double> scratch, residuals, previousWeights, lastWeights;
+    double* values = nullptr;
     int32_t code = residuals.allocate(size_t(n));
     if (code == 0)
         code = previousWeights.allocate(size_t(n));
     if (code == 0)
         code = lastWeights.allocate(size_t(n));
-    if (code == 0 && fitted == nullptr)
-        code = scratch.allocate(size_t(n));
+    if (code == 0)
+        code = fittedValuesBuffer(fitted, n, scratch, &values);
     if (code != 0)
         return code;
-    double* values = fitted != nullptr ? fitted : scratch.get();
     double* previous = previousWeights.get();
     double* last = lastWeights.get();
 
@@ -543,11 +547,11 @@ int32_t bisquareFit(const double* a, int32_t n, int32_t m, const double* y, cons
         code = work.allocate(cells(n, m));
     if (code == 0)
         code = q.allocate(cells(n, m));
-    if (code == 0 && fitted == nullptr)
-        code = scratch.allocate(size_t(n));
+    double* values = nullptr;
+    if (code == 0)
+        code = fittedValuesBuffer(fitted, n, scratch, &values);
     if (code != 0)
         return code;
-    double* values = fitted != nullptr ? fitted : scratch.get();
 
     if (code = solveWeighted(a, n, m, y, weights, coefficients, values, algorithm); code < 0)
         return code;
