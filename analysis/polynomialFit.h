@@ -1,6 +1,7 @@
 // Least-squares polynomial fit of y over x. Plain functions over caller-owned arrays that return
-// 0, a negative error or a positive warning; on an error the outputs must not be used (the
-// coefficients are then NaN). Work memory comes from analysisMalloc and is freed before return.
+// 0, a negative error or a positive warning; on an error the outputs must not be used (those of
+// polynomialFit and generalPolynomialFit are then NaN coefficients). Work memory comes from
+// analysisMalloc and is freed before return.
 #pragma once
 
 #include <cstdint>
