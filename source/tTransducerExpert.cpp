@@ -5,6 +5,7 @@
 #include "misc.h"
 #include "qzcaba/namedConstants.h"
 #include "qzmuv/stringUtilities.h"
+#include "qzplov/tGenericStatusDescriptionWithF64.h"
 #include "tInputTEDSLinearScaleExpression.h"
 
 namespace nQZTOVK100 {
@@ -398,10 +399,31 @@ void tTransducerExpert::pushRange(tStatus2& status) {
         std::swap(minimum, maximum);
         _rangeReversed = 1;
     }
-    // A rejected maximum keeps the minimum from being pushed (the status has failed).
+    // A rejected maximum keeps the minimum from being pushed (the status has failed). A reversed
+    // range sends each user limit to the other end.
     _lowerMaximum = pushLimitToLowerExpert(kAttrMax, maximum, status);
-    _lowerMinimum = pushLimitToLowerExpert(kAttrMin, minimum, status);
+    if (status.isFatal()) {
+        explainRefusedLimit(_rangeReversed == 1 ? _minimum : _maximum, status);
+        _lowerMinimum = nullptr;
+    } else {
+        _lowerMinimum = pushLimitToLowerExpert(kAttrMin, minimum, status);
+        if (status.isFatal())
+            explainRefusedLimit(_rangeReversed == 1 ? _maximum : _minimum, status);
+    }
     _rangeChanged = 1;
+}
+
+void tTransducerExpert::explainRefusedLimit(const tAttribute<double>& userLimit, tStatus2& status) {
+    if (status.getCode() != kErrorValueOutOfRange)
+        return;
+    auto* description = nQZKOB100::kobCast<nQZPLOV100::tGenericStatusDescriptionWithF64>(
+        const_cast<nQZTRAX100::iStatus2Description*>(status.getDescription()));
+    // Said once, by the layer the user's value came from.
+    if (!description || description->getEntryCount() != 0)
+        return;
+    tStatus2 scratch;
+    description->set(nQZPLOV100::kUsageProblem, u"refused by the channel below, in its own units", scratch);
+    description->setAttributeAndCorrespondingValue(userLimit.getID(), userLimit.getDesiredValue(), scratch);
 }
 
 void tTransducerExpert::buildScalingChain(tStatus2& status) {

@@ -238,6 +238,9 @@ protected:
     // attribute, or null when the lower expert has none.
     nQZHLX200::tAttribute<double>* pushLimitToLowerExpert(int32_t attributeID, double value,
                                                           nQZTRAX100::tStatus2& status);
+    // A limit the lower expert refused with a range report: the report says that the layer below
+    // refused it in its own units, and which user value (ID and desired value) it came from.
+    void explainRefusedLimit(const nQZHLX200::tAttribute<double>& userLimit, nQZTRAX100::tStatus2& status);
     // The range push and the read-back, without the skeleton around them.
     void pushRange(nQZTRAX100::tStatus2& status);
     void readBackRange(nQZTRAX100::tStatus2& status);

@@ -339,6 +339,21 @@ TEST_F(CurrentOnTaskTest, BadInputIsRefused) {
     EXPECT_NE(device->getMaximumAttribute().getState(), kAttributeStateExpert);
 }
 
+// A limit the device refuses is reported in the device's volts, and the report says that the layer
+// below refused it and which of the user's values (in amperes) it came from.
+TEST_F(CurrentOnTaskTest, ARefusedDeviceLimitNamesTheLayerAndTheUsersValue) {
+    build(kCurrentClass);
+    set(kAttrMax, 0.1);
+    tStatus2 status;
+    task.verify(status);
+    EXPECT_EQ(status.getCode(), kErrorValueOutOfRange) << renderStatus(status);
+    const std::string rendered = renderStatus(status);
+    EXPECT_NE(rendered.find("of kAttrMax (6109) is outside [-10, 10]"), std::string::npos) << rendered;
+    EXPECT_NE(rendered.find("refused by the channel below, in its own units"), std::string::npos) << rendered;
+    EXPECT_NE(rendered.find("kAttrMax (6109) = 0.1"), std::string::npos) << rendered;
+    EXPECT_NE(rendered.find("\"ch0\""), std::string::npos) << rendered;
+}
+
 // The device names a second initializer that allows its internal shunt.
 class CurrentInternalShuntTest : public ExpertOnTaskTest {
 protected:
