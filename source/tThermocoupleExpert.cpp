@@ -12,6 +12,7 @@
 #include "qzplov/tGenericStatusDescription.h"
 #include "qzplov/tGenericStatusDescriptionWithF64.h"
 #include "tInputTEDSLinearScaleExpression.h"
+#include "tUnitsConversion.h"
 #include "thermocoupleTable.h"
 
 namespace nQZTOVK100 {
@@ -746,23 +747,11 @@ nQZVRQL200::iInputExpression* tThermocoupleExpert::buildChannelCjc(uint32_t type
 
     const bool table = _tableMode == 1;
     if (_cjcUnits != kUnitsDegC) {
-        double slope = 1.0;
-        double offset = 0.0;
-        switch (_cjcUnits) {
-        case kUnitsDegF:
-            slope = 0.5555555555555556;
-            offset = -17.77777777777778;
-            break;
-        case kUnitsDegR:
-            slope = 0.5555555555555556;
-            offset = -273.15;
-            break;
-        case kUnitsKelvin:
-            offset = -273.15;
-            break;
-        default:
-            break;
-        }
+        // Units other than the four temperature units give (1, 0).
+        tUnitsConversionResult toCelsius;
+        tUnitsConversion::getTemperatureConversionToCelsius(toCelsius, _cjcUnits, status);
+        const double slope = toCelsius.first;
+        const double offset = toCelsius.second;
         _cjcUnitsExpression.setScalingValues(slope, offset);
         if (table)
             _cjcTableExpression.setInputPtr(&_cjcUnitsExpression);
