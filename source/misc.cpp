@@ -202,6 +202,17 @@ void reportConflictingAttributeValues(const tAttribute<double>& first, const tAt
     raiseRangeError(status, kErrorConflictingAttributes, component, source, line, description);
 }
 
+void reportValueOutsideRange(double value, int32_t attributeID, double minimum, double maximum,
+                             const tCaseInsensitiveBasicString& channelName, const char* component,
+                             const char* source, int32_t line, tStatus2& status) {
+    if (status.isFatal())
+        return;
+    nQZHLX200::tContinuousRangeErrorDescription<double> description(value, attributeID, minimum, maximum,
+                                                                    status);
+    description.set(nQZPLOV100::kUsageChannelName, channelName, status);
+    raiseRangeError(status, kErrorValueOutOfRange, component, source, line, description);
+}
+
 bool isAnyAttributeUnverified(iChannelExpert* expert, tStatus2& status) {
     if (status.isFatal() || !expert)
         return false;
@@ -247,10 +258,8 @@ void checkLimitsWithinTableRange(const tAttribute<double>& first, const tAttribu
     }
     if (!offending)
         return;
-    nQZHLX200::tContinuousRangeErrorDescription<double> description(
-        offending->getDesiredValue(), offending->getID(), smallest, largest, status);
-    description.set(nQZPLOV100::kUsageChannelName, channelName, status);
-    raiseRangeError(status, kErrorValueOutOfRange, component, source, line, description);
+    reportValueOutsideRange(offending->getDesiredValue(), offending->getID(), smallest, largest, channelName,
+                            component, source, line, status);
 }
 
 void checkDeviceRange(double minimum, double maximum, tAttribute<double>& deviceAttribute,
@@ -305,11 +314,8 @@ void checkDeviceRange(double minimum, double maximum, tAttribute<double>& device
     const double topValue = topAttribute->getAttributeValueRef(status);
     if (status.isFatal())
         return;
-    nQZHLX200::tContinuousRangeErrorDescription<double> description(topValue, attributeID, topMinimum,
-                                                                    topMaximum, status);
-    description.set(nQZPLOV100::kUsageChannelName, channelName, status);
-    if (status.isNotFatal())
-        QZ_RAISE(status, kErrorValueOutOfRange, &description);
+    reportValueOutsideRange(topValue, attributeID, topMinimum, topMaximum, channelName, kComponent, kSource,
+                            __LINE__, status);
 }
 
 double scaleThroughExpert(double value, iChannelExpert* expert, tStatus2& status) {

@@ -94,6 +94,13 @@ void reportConflictingAttributeValues(const nQZHLX200::tAttribute<double>& first
 
 // --- Ranges ---
 
+// -200077 with a range description of the value, the attribute and [minimum, maximum], and the
+// channel name, raised with the caller's origin.
+void reportValueOutsideRange(double value, int32_t attributeID, double minimum, double maximum,
+                             const nQZCABS100::tCaseInsensitiveBasicString& channelName,
+                             const char* component, const char* source, int32_t line,
+                             nQZTRAX100::tStatus2& status);
+
 // Whether the expert has one of the bridge-calibration attributes 6165, 6166, 6168, 6145 (asked
 // in that order) not yet processed. A null expert has none.
 bool isAnyAttributeUnverified(nQZHLX200::iChannelExpert* expert, nQZTRAX100::tStatus2& status);

@@ -7,7 +7,6 @@
 #include "qzcaba/namedConstants.h"
 #include "qzcabs/tVector.h"
 #include "qzflav/thermocoupleConvert.h"
-#include "qzhlx/tContinuousRangeErrorDescription.h"
 #include "qzhlx/tPhysicalChannelConfiguration.h"
 #include "qzplov/tGenericStatusDescription.h"
 #include "qzplov/tGenericStatusDescriptionWithF64.h"
@@ -444,11 +443,8 @@ void tThermocoupleExpert::checkCjcTemperature(double temperature, int32_t attrib
     if (status.isFatal() || (temperature >= coldest && temperature <= hottest))
         return;
     // Outside the type's range the reference function gives no voltage to compensate with.
-    nQZHLX200::tContinuousRangeErrorDescription<double> description(temperature, attributeID, coldest,
-                                                                    hottest, status);
-    description.set(nQZPLOV100::kUsageChannelName, _channelName, status);
-    if (status.isNotFatal())
-        QZ_RAISE(status, kErrorValueOutOfRange, &description);
+    reportValueOutsideRange(temperature, attributeID, coldest, hottest, _channelName, kComponent, kSource,
+                            __LINE__, status);
 }
 
 void tThermocoupleExpert::verifyCjcSource(tStatus2& status) {

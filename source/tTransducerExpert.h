@@ -100,9 +100,10 @@ constexpr tExpertDeclaration declareExpert(const char* rangeInitializer, uint32_
 // coerced range back at chain building. A TEDS linear scale plugs in through the TEDS linear
 // expression link.
 //
-// How to add an expert (one .h/.cpp pair, one registration row, its tests):
+// How to add an expert (one .h/.cpp pair, one registration row, its tests; the voltage expert is
+// the smallest example, the current expert one with attributes and an expression of its own):
 // 1. Derive from tTransducerExpert, put QZ_REGISTERED_OBJECT(tMyExpert, tTransducerExpert) in the
-//    class and QZ_DEFINE_EXPERT_CLASS(tMyExpert) in the .cpp (class ID, casts, getClass).
+//    class and QZ_DEFINE_CLASS(tMyExpert) in the .cpp (class ID, casts, getClass).
 // 2. Declare the own attributes as members (constructed with their ID) and list them once in a
 //    constant table of QZ_OWN_ATTRIBUTE rows, in export order, with their roles; hand
 //    declareExpert<tMyExpert>(range initializer, table, options) to this constructor.
@@ -110,7 +111,8 @@ constexpr tExpertDeclaration declareExpert(const char* rangeInitializer, uint32_
 //    quantity is not the device's value, or physicalFromElectrical / electricalFromPhysical for a
 //    conversion that is not "TEDS or normalised"; verifySteps / buildSteps for the expert's own
 //    checks and expressions; getInputExpression when it hands up an expression of its own.
-// 4. Add the row to the registration table (source/classRegistration.cpp) at its place.
+// 4. Add QZ_CONCRETE_CLASS(tMyExpert) to the registration table (source/classRegistration.cpp) at
+//    its place, and its name to the expected list of the registration test.
 // The base then serves getAttribute, export, ownership, resets, valid marks, the guards, the
 // channel check, the channel name on failures, the TEDS branch and the inverted toggle.
 //
