@@ -2,6 +2,7 @@
 #include "qzcaba/namedConstants.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "qztrax/tStatus2.h"
 
@@ -746,6 +747,195 @@ void getThermocoupleTable(uint32_t type, tVector<double>& microvolts, tVector<do
     }
     microvolts.push_back(kSentinelMicrovolts);
     degrees.push_back(kSentinelDegrees);
+}
+
+// ---- RTD, thermistor and strain-gage bridge ----
+
+namespace {
+
+// The thermistor's built-in Steinhart-Hart coefficients, and (B0 / (3 C0))^3 as stored.
+constexpr double kThermistorA0 = 0.001295361;
+constexpr double kThermistorB0 = 0.0002343159;
+constexpr double kThermistorC0 = 1.018703e-07;
+constexpr double kThermistorCardanoTerm = 450711624.36986935;
+constexpr double kThermistorBase = 2.71828182846;
+constexpr double kZeroCelsius = 273.15;
+
+constexpr int32_t kRtdMaxSteps = 500;
+constexpr double kRtdStepTolerance = 0.1;
+
+constexpr double kCubeTolerance = 1e-6;
+// Far above what any finite input needs (about 16000 passes near 1e-6, a few thousand elsewhere):
+// the search ends on its own once the step no longer moves the root.
+constexpr uint32_t kCubeRootMaxPasses = 1u << 16;
+
+// The resistance is never taken below 0 ohms.
+double atLeastZero(double resistance) {
+    return resistance < 0.0 ? 0.0 : resistance;
+}
+
+} // namespace
+
+void rtdVoltageToTemperature(double& value, double excitationCurrent, double r0, double a, double b, double c,
+                             double leadResistance, int32_t wireCount) {
+    double r = value / excitationCurrent;
+    if (wireCount == 3)
+        r -= leadResistance;
+    else if (wireCount == 2)
+        r -= 2.0 * leadResistance;
+    r = atLeastZero(r);
+    if (r >= r0) {
+        const double r0a = r0 * a;
+        value = (r0 - r) / (-0.5 * (r0a + std::sqrt(r0a * r0a - 4.0 * r0 * b * (r0 - r))));
+        return;
+    }
+    const double q = (r / r0 - 1.0) / a;
+    const double ca = c / a;
+    const double ba = b / a;
+    double t = -100.0;
+    for (int32_t step = 0; step < kRtdMaxSteps; ++step) {
+        const double next = ((t * -ca + 100.0 * ca) * t - ba) * t * t + q;
+        const bool settled = std::fabs(next - t) <= kRtdStepTolerance;
+        t = next;
+        if (settled)
+            break;
+    }
+    value = t;
+}
+
+double thermistorTemperatureToVoltage(double temperature, int32_t, uint32_t excitationKind, double excitation,
+                                      double r1, double offset) {
+    const double kelvins = temperature + offset + kZeroCelsius;
+    const double x = (kThermistorA0 - 1.0 / kelvins) / kThermistorC0;
+    const double y = std::sqrt(x * x * 0.25 + kThermistorCardanoTerm);
+    const double l = cubeRoot(-0.5 * x - y) + cubeRoot(-0.5 * x + y);
+    const double r = std::pow(kThermistorBase, l);
+    if (excitationKind == nQZCABA100::kValueVoltage)
+        return excitation / (r1 / r + 1.0);
+    return r * excitation;
+}
+
+double thermistorResistanceToKelvins(double resistance, double a, double b, double c, double offset) {
+    const double l = std::log(resistance);
+    return 1.0 / (a + b * l + c * (l * l * l)) - offset;
+}
+
+double thermistorVoltageToTemperature(double voltage, int32_t wireCount, uint32_t excitationKind,
+                                      double excitation, double r1, double leadResistance, double a, double b,
+                                      double c, double offset, tStatus2& status) {
+    if (status.isFatal())
+        return 0.0;
+    double r;
+    if (excitationKind == nQZCABA100::kValueVoltage) {
+        r = voltage * r1 / (excitation - voltage);
+        if (wireCount == 3)
+            r -= leadResistance;
+    } else {
+        r = voltage / excitation;
+        if (wireCount == 2)
+            r -= 2.0 * leadResistance;
+        else if (wireCount == 3)
+            r -= leadResistance;
+    }
+    return thermistorResistanceToKelvins(atLeastZero(r), a, b, c, offset) - kZeroCelsius;
+}
+
+void bridgeValueToStrain(double& value, uint32_t configuration, double poissonRatio, double gageResistance,
+                         double leadResistance, double initialBridgeVoltage, double gageFactor,
+                         double gainAdjustment, double excitation) {
+    const double vr = (value - initialBridgeVoltage) / excitation;
+    const double k = 1.0 + leadResistance / gageResistance;
+    const double nu = poissonRatio;
+    const double gf = gageFactor;
+    const double g = gainAdjustment;
+    switch (configuration) {
+    case nQZCABA100::kStrainFullBridgeI:
+        value = -(vr / gf) * g;
+        break;
+    case nQZCABA100::kStrainFullBridgeII:
+        value = vr * -2.0 / ((nu + 1.0) * gf) * g;
+        break;
+    case nQZCABA100::kStrainFullBridgeIII:
+        value = vr * -2.0 / (((nu + 1.0) - (nu - 1.0) * vr) * gf) * g;
+        break;
+    case nQZCABA100::kStrainHalfBridgeI:
+        value = k * (-4.0 * vr) / (((nu + 1.0) - (nu - 1.0) * 2.0 * vr) * gf) * g;
+        break;
+    case nQZCABA100::kStrainHalfBridgeII:
+        value = vr * -2.0 * k / gf * g;
+        break;
+    case nQZCABA100::kStrainQuarterBridgeI:
+    case nQZCABA100::kStrainQuarterBridgeII:
+        value = k * (-4.0 * vr) / ((2.0 * vr + 1.0) * gf) * g;
+        break;
+    default:
+        break;
+    }
+}
+
+double strainToBridgeValue(double strain, uint32_t configuration, double poissonRatio, double gageResistance,
+                           double leadResistance, double initialBridgeVoltage, double gageFactor,
+                           double gainAdjustment, double excitation) {
+    const double s = strain / gainAdjustment;
+    const double G = s * gageFactor;
+    // The reciprocal forms would divide by zero; at zero strain every bridge is at its offset.
+    if (G == 0.0)
+        return initialBridgeVoltage;
+    const double k = 1.0 + leadResistance / gageResistance;
+    const double nu = poissonRatio;
+    double vr = 0.0;
+    switch (configuration) {
+    case nQZCABA100::kStrainFullBridgeI:
+        vr = -G;
+        break;
+    case nQZCABA100::kStrainFullBridgeII:
+        vr = -0.5 * G * (nu + 1.0);
+        break;
+    case nQZCABA100::kStrainFullBridgeIII:
+        vr = (nu + 1.0) / (-2.0 / G + (nu - 1.0));
+        break;
+    case nQZCABA100::kStrainHalfBridgeI:
+        vr = (nu + 1.0) / (-4.0 / G * k + 2.0 * (nu - 1.0));
+        break;
+    case nQZCABA100::kStrainHalfBridgeII:
+        vr = 1.0 / (-2.0 / G * k);
+        break;
+    case nQZCABA100::kStrainQuarterBridgeI:
+    case nQZCABA100::kStrainQuarterBridgeII:
+        vr = 1.0 / (-4.0 / G * k - 2.0);
+        break;
+    default:
+        break;
+    }
+    return vr * excitation + initialBridgeVoltage;
+}
+
+double cubeRoot(double x) {
+    // NaN and infinities would never settle.
+    if (!std::isfinite(x))
+        return x;
+    double r = x / 3.0;
+    double step = x / 3.0;
+    if (std::fabs(x) <= kCubeTolerance)
+        return r;
+    for (uint32_t pass = 0; pass < kCubeRootMaxPasses; ++pass) {
+        const double cube = std::pow(r, 3.0);
+        if (std::fabs(x - cube) <= kCubeTolerance)
+            return r;
+        // Large magnitudes never get within the absolute tolerance: stop once the step is below
+        // the root's resolution, at the closest root doubles hold.
+        double next;
+        if (std::fabs(x) > std::fabs(cube)) {
+            next = r + step;
+        } else {
+            step *= 0.5;
+            next = r - step;
+        }
+        if (next == r)
+            return r;
+        r = next;
+    }
+    return r;
 }
 
 } // namespace nQZFLAV100

@@ -1,7 +1,8 @@
 #pragma once
 
-// Conversions between temperature (degrees Celsius) and thermoelectric voltage for the eight
-// standard thermocouple types, after the ITS-90 reference functions and their inverse functions.
+// Sensor conversions. Between temperature (degrees Celsius) and thermoelectric voltage for the
+// eight standard thermocouple types, after the ITS-90 reference functions and their inverse
+// functions; and single-value conversions of RTDs, thermistors and strain-gage bridges.
 // Compiled into the module, for single values and range conversion, and into the host, whose
 // thermocouple scaler converts acquired data with the same polynomial sets.
 
@@ -84,5 +85,50 @@ double getThermocoupleMaxTemperature(uint32_t type, nQZTRAX100::tStatus2& status
 // vector that failed carries the allocation-failure mark.
 void getThermocoupleTable(uint32_t type, nQZCABS100::tVector<double>& microvolts,
                           nQZCABS100::tVector<double>& degrees);
+
+// ---- RTD, thermistor and strain-gage bridge ----
+// Temperatures in degrees Celsius, resistances in ohms, voltages in volts, currents in amperes.
+
+// Measured voltage to temperature, in place, by inverting Callendar-Van Dusen
+// R0 (1 + A T + B T^2 + C (T - 100) T^3) (the C term below 0 degC only). The resistance is the
+// voltage over the current less the leads (3 wires once, 2 wires twice, 4 nothing), at least 0.
+// At or above R0 the quadratic's stable root; below it a fixed-point iteration from -100 degC that
+// stops at a change of 0.1 degC or less (so it errs by up to about 0.01 degC) or after 500 steps.
+// Beyond the parabola's vertex (an open sensor) the root is NaN. The root assumes A > 0: with
+// A <= 0 the result is meaningless, and nothing is reported, so callers refuse such coefficients.
+void rtdVoltageToTemperature(double& value, double excitationCurrent, double r0, double a, double b, double c,
+                             double leadResistance, int32_t wireCount);
+
+// Temperature to the voltage across a thermistor, with the built-in Steinhart-Hart coefficients
+// (not the channel's) and no lead resistance; the wire count is not used. offset is the temperature
+// offset p in kelvins. Voltage excitation (kValueVoltage): the divider's voltage over R1; any other
+// kind: R times the current.
+double thermistorTemperatureToVoltage(double temperature, int32_t wireCount, uint32_t excitationKind,
+                                      double excitation, double r1, double offset);
+// Voltage to temperature with the channel's Steinhart-Hart coefficients, less the offset p and
+// 273.15. Voltage excitation: R = V R1 / (E - V), less the lead once with 3 wires; current
+// excitation: R = V / I, less the lead twice with 2 wires, once with 3. R is at least 0. With an
+// error status nothing is computed and 0 is returned.
+double thermistorVoltageToTemperature(double voltage, int32_t wireCount, uint32_t excitationKind,
+                                      double excitation, double r1, double leadResistance, double a, double b,
+                                      double c, double offset, nQZTRAX100::tStatus2& status);
+// The Steinhart-Hart temperature in kelvins of a resistance, less the offset p: what
+// thermistorVoltageToTemperature gives before it subtracts 273.15.
+double thermistorResistanceToKelvins(double resistance, double a, double b, double c, double offset);
+
+// Bridge output voltage to strain, in place, for the seven strain-gage bridge configurations
+// (kStrainFullBridgeI ... kStrainQuarterBridgeII); any other configuration leaves the value.
+void bridgeValueToStrain(double& value, uint32_t configuration, double poissonRatio, double gageResistance,
+                         double leadResistance, double initialBridgeVoltage, double gageFactor,
+                         double gainAdjustment, double excitation);
+// The algebraic inverse; zero strain gives the initial bridge voltage in every configuration, and
+// another configuration gives it too.
+double strainToBridgeValue(double strain, uint32_t configuration, double poissonRatio, double gageResistance,
+                           double leadResistance, double initialBridgeVoltage, double gageFactor,
+                           double gainAdjustment, double excitation);
+
+// The real cube root by a bracketing search on the magnitude, to a cube within 1e-6 of x (or as
+// close as doubles get, for large x). NaN and infinities come back as they are.
+double cubeRoot(double x);
 
 } // namespace nQZFLAV100
