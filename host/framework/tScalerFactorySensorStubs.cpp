@@ -1,5 +1,5 @@
-// The sensor-model creators of the scaler factory, until their scalers exist: each takes over the
-// references it is given, as every creator does, and makes no scaler.
+// The rosette and TEDS piecewise-polynomial creators of the scaler factory, until their scalers
+// exist: each takes over the references it is given, as every creator does, and makes no scaler.
 #include <cstdint>
 #include <initializer_list>
 
@@ -30,25 +30,9 @@ iScaler* refuseSensorScaler(tStatus2& status, iScaler* a, iScaler* b = nullptr, 
 
 } // namespace
 
-iScaler* tScalerFactory::createInputRTDScaler(double, double, double, double, double, double, int32_t,
-                                              iScaler* input, tStatus2& status) {
-    return refuseSensorScaler(status, input);
-}
-
-iScaler* tScalerFactory::createInputStrainScaler(uint32_t, double, double, double, double, double, double,
-                                                 double, iScaler* input, tStatus2& status) {
-    return refuseSensorScaler(status, input);
-}
-
 iScaler* tScalerFactory::createInputRosetteStrainScaler(uint32_t, uint32_t, double, iScaler* first,
                                                         iScaler* second, iScaler* third, tStatus2& status) {
     return refuseSensorScaler(status, first, second, third);
-}
-
-iScaler* tScalerFactory::createInputThermistorScaler(int32_t, uint32_t, double, double, double, double,
-                                                     double, double, double, iScaler* input,
-                                                     tStatus2& status) {
-    return refuseSensorScaler(status, input);
 }
 
 iScaler* tScalerFactory::createInputTEDSPieceWisePolynomialScaler(const tVector<tVector<tScalerPair>>&,

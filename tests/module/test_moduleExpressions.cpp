@@ -5,10 +5,12 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "factoryRecorder.h"
 #include "qzbriv/tReferenceCountingScaler.h"
 #include "qzbriv/tScalerFactory.h"
 #include "qzcaba/namedConstants.h"
@@ -93,9 +95,11 @@ public:
     iScaler* createScaler(const tScalerContext&, tStatus2& status) override {
         _log += _name;
         seenCode = status.getCode();
-        return status.isFatal() ? nullptr : new tTestScaler();
+        made = status.isFatal() ? nullptr : new tTestScaler();
+        return made;
     }
     int32_t seenCode = 0;
+    iScaler* made = nullptr;
 
 private:
     char _name;
@@ -117,6 +121,11 @@ using tBuild = iScaler* (*)(iInputExpression* input, tStatus2& status);
 struct tSingleInputCase {
     const char* name;
     tBuild build;
+    const char* creator;
+    // Every field the expression hands on, in the creator's order; each value differs from the
+    // others, so a swap shows.
+    std::vector<double> parameters;
+    int32_t code; // what the creator answers
 };
 
 const tSingleInputCase kSingleInputCases[] = {
@@ -132,28 +141,45 @@ const tSingleInputCase kSingleInputCases[] = {
          e.setResistanceConfiguration(3);
          e.setInputPtr(input);
          return e.createScaler(tScalerContext{}, status);
-     }},
+     },
+     "RTD",
+     {1e-3, 100.0, 3.9083e-3, -5.775e-7, -4.183e-12, 0.5, 3.0},
+     0},
     {"strain",
      [](iInputExpression* input, tStatus2& status) {
          tInputStrainScaleExpression e;
-         e.setStrainGageConfiguration(10183);
-         e.setGageFactor(2.0);
+         e.setStrainGageConfiguration(10271);
+         e.setPoissonRatio(0.3);
          e.setNominalGageResistance(350.0);
+         e.setLeadWireResistance(0.75);
+         e.setInitialBridgeVoltage(1.5e-4);
+         e.setGageFactor(2.05);
+         e.setGainAdjustment(1.01);
+         e.setExcitationValue(2.5);
          e.setInputPtr(input);
          return e.createScaler(tScalerContext{}, status);
-     }},
+     },
+     "strain",
+     {10271.0, 0.3, 350.0, 0.75, 1.5e-4, 2.05, 1.01, 2.5},
+     0},
     {"thermistor",
      [](iInputExpression* input, tStatus2& status) {
          tInputThermistorScaleExpression e;
-         e.setResistanceConfiguration(4);
-         e.setExcitationKind(10134);
-         e.setExcitationValue(1e-4);
+         e.setResistanceConfiguration(3);
+         e.setExcitationKind(nQZCABA100::kValueVoltage);
+         e.setExcitationValue(2.5);
+         e.setR1(5000.0);
+         e.setLeadWireResistance(2.0);
          e.setA(1.295e-3);
          e.setB(2.158e-4);
          e.setC(9.179e-8);
+         e.setExtraParameter(0.25);
          e.setInputPtr(input);
          return e.createScaler(tScalerContext{}, status);
-     }},
+     },
+     "thermistor",
+     {3.0, 10322.0, 2.5, 5000.0, 2.0, 1.295e-3, 2.158e-4, 9.179e-8, 0.25},
+     0},
     {"TEDS piecewise polynomial",
      [](iInputExpression* input, tStatus2& status) {
          tInputTEDSPieceWisePolynomialScaleExpression e;
@@ -165,14 +191,17 @@ const tSingleInputCase kSingleInputCases[] = {
          e.setBreakpoints(vectorOf({0.0, 1.0}), status);
          e.setInputPtr(input);
          return e.createScaler(tScalerContext{}, status);
-     }},
+     },
+     nullptr,
+     {},
+     nQZCABA100::kErrorOperationNotSupported},
 };
 
 } // namespace
 
-// The sensor creators are not there yet: each expression still asks its input first and hands the
-// input's scaler to the creator, which takes it over and refuses with -50256.
-TEST(SensorScaleExpressions, AskTheirInputFirstAndHandItsScalerToTheFactory) {
+// Each expression asks its input first and hands the input's scaler, and its fields by value in
+// the creator's order, to the factory, which takes the scaler over.
+TEST(SensorScaleExpressions, AskTheirInputFirstAndHandTheirFieldsToTheFactory) {
     for (const tSingleInputCase& c : kSingleInputCases) {
         SCOPED_TRACE(c.name);
         std::string log;
@@ -180,13 +209,57 @@ TEST(SensorScaleExpressions, AskTheirInputFirstAndHandItsScalerToTheFactory) {
         const int64_t liveBefore = kepLiveAllocationCount();
         {
             tStatus2 status;
-            EXPECT_EQ(c.build(&input, status), nullptr);
-            EXPECT_EQ(status.getCode(), nQZCABA100::kErrorOperationNotSupported) << renderStatus(status);
+            takeFactoryCall();
+            iScaler* scaler = c.build(&input, status);
+            EXPECT_EQ(status.getCode(), c.code) << renderStatus(status);
+            EXPECT_EQ(scaler != nullptr, c.code == 0);
+            if (c.creator) {
+                const tFactoryCall call = takeFactoryCall();
+                EXPECT_EQ(call.creator, c.creator);
+                EXPECT_EQ(call.parameters, c.parameters);
+                EXPECT_EQ(call.scalers, std::vector<iScaler*>{input.made});
+            }
+            if (scaler)
+                scaler->removeReference();
         }
         EXPECT_EQ(log, "a");
         EXPECT_EQ(input.seenCode, 0);
         EXPECT_EQ(tTestScaler::live, 0) << "the input's scaler was not released";
         EXPECT_EQ(kepLiveAllocationCount(), liveBefore);
+    }
+}
+
+// Without an input the scalers convert the buffer's volts as the single-value routines do (the
+// thermistor's in kelvins, the expert subtracting 273.15 above it).
+TEST(SensorScaleExpressions, ConvertThroughTheHostScalers) {
+    struct tCase {
+        const char* name;
+        double volts;
+        double expected;
+    };
+    double rtd = 0.0605;
+    nQZFLAV100::rtdVoltageToTemperature(rtd, 1e-3, 100.0, 3.9083e-3, -5.775e-7, -4.183e-12, 0.5, 3);
+    double strain = -0.0011;
+    nQZFLAV100::bridgeValueToStrain(strain, 10271, 0.3, 350.0, 0.75, 1.5e-4, 2.05, 1.01, 2.5);
+    tStatus2 single;
+    const double thermistor =
+        nQZFLAV100::thermistorVoltageToTemperature(1.2, 3, nQZCABA100::kValueVoltage, 2.5, 5000.0, 2.0,
+                                                   1.295e-3, 2.158e-4, 9.179e-8, 0.25, single) +
+        273.15;
+    const tCase cases[] = {
+        {"RTD", 0.0605, rtd}, {"strain", -0.0011, strain}, {"thermistor", 1.2, thermistor}};
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(cases[i].name);
+        tStatus2 status;
+        iScaler* scaler = kSingleInputCases[i].build(nullptr, status);
+        ASSERT_NE(scaler, nullptr) << renderStatus(status);
+        double value = cases[i].volts;
+        scaler->scaleSamples(&value, 8, nullptr, 0, nQZBRIV100::kScalerDataTypeNone, 1,
+                             nQZBRIV100::kScalerDataTypeFloat64, status);
+        EXPECT_EQ(status.getCode(), 0) << renderStatus(status);
+        // The RTD's scaler converges where the routine stops at a change of 0.1 degC.
+        EXPECT_NEAR(value, cases[i].expected, i == 0 ? 0.01 : 1e-12 * std::fabs(cases[i].expected));
+        scaler->removeReference();
     }
 }
 
@@ -233,7 +306,7 @@ TEST(SensorScaleExpressions, ErrorStatusOnEntry) {
     EXPECT_EQ(status.getCode(), kAnyError);
 }
 
-TEST(SensorScaleExpressions, RosetteAsksThirdSecondFirstAndMayLackTheThird) {
+TEST(SensorScaleExpressions, RosetteAsksThirdSecondFirstAndHandsThemOnInOrder) {
     struct tCase {
         bool withThird;
         const char* expectedOrder;
@@ -250,8 +323,16 @@ TEST(SensorScaleExpressions, RosetteAsksThirdSecondFirstAndMayLackTheThird) {
         rosette.setSecondInputPtr(&second);
         rosette.setThirdInputPtr(c.withThird ? &third : nullptr);
         tStatus2 status;
+        takeFactoryCall();
         EXPECT_EQ(rosette.createScaler(tScalerContext{}, status), nullptr);
         EXPECT_EQ(log, c.expectedOrder);
+        // Type, measurement and orientation in that order; the gages first, second, third.
+        const tFactoryCall call = takeFactoryCall();
+        EXPECT_EQ(call.creator, "rosette");
+        EXPECT_EQ(call.parameters, (std::vector<double>{15968.0, 15974.0, 30.0}));
+        EXPECT_EQ(call.scalers, (std::vector<iScaler*>{first.made, second.made, third.made}));
+        EXPECT_NE(first.made, nullptr);
+        EXPECT_NE(second.made, nullptr);
         EXPECT_EQ(first.seenCode, 0);
         EXPECT_EQ(second.seenCode, 0);
         EXPECT_EQ(status.getCode(), nQZCABA100::kErrorOperationNotSupported);

@@ -74,8 +74,8 @@ constexpr double kTenKilohmDegrees = 24.99967;
 
 double thermistor(double volts, int32_t wires, uint32_t kind, double excitation, double r1, double lead,
                   tStatus2& status) {
-    return thermistorVoltageToTemperature(volts, wires, kind, excitation, r1, lead, kThermistorA, kThermistorB,
-                                          kThermistorC, 0.0, status);
+    return thermistorVoltageToTemperature(volts, wires, kind, excitation, r1, lead, kThermistorA,
+                                          kThermistorB, kThermistorC, 0.0, status);
 }
 
 } // namespace
@@ -94,13 +94,18 @@ TEST(ThermistorVoltageToTemperature, TenKilohmsWithEachExcitationAndWiring) {
         double measuredOhms; // what the voltage says before the leads come off
     };
     const tCase cases[] = {
-        {kVoltage, 2, 10000.0},     {kVoltage, 3, 10000.0 + kLead},     {kVoltage, 4, 10000.0},
-        {kCurrentKind, 2, 10000.0 + 2 * kLead}, {kCurrentKind, 3, 10000.0 + kLead}, {kCurrentKind, 4, 10000.0},
+        {kVoltage, 2, 10000.0},
+        {kVoltage, 3, 10000.0 + kLead},
+        {kVoltage, 4, 10000.0},
+        {kCurrentKind, 2, 10000.0 + 2 * kLead},
+        {kCurrentKind, 3, 10000.0 + kLead},
+        {kCurrentKind, 4, 10000.0},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << ", " << c.wires << " wires");
         const bool voltage = c.kind == kVoltage;
-        const double volts = voltage ? kVolts * c.measuredOhms / (kR1 + c.measuredOhms) : c.measuredOhms * kAmperes;
+        const double volts =
+            voltage ? kVolts * c.measuredOhms / (kR1 + c.measuredOhms) : c.measuredOhms * kAmperes;
         tStatus2 status;
         EXPECT_NEAR(thermistor(volts, c.wires, c.kind, voltage ? kVolts : kAmperes, kR1, kLead, status),
                     kTenKilohmDegrees, 5e-4);
@@ -127,11 +132,13 @@ TEST(ThermistorTemperatureToVoltage, RoundTripsWithTheBuiltInCoefficients) {
     for (const tCase& c : {tCase{nQZCABA100::kValueVoltage, 2.5, 0.0}, tCase{10134, 1e-4, 0.0},
                            tCase{nQZCABA100::kValueVoltage, 2.5, 1.5}}) {
         for (double degrees : {-50.0, 0.0, 25.0, 150.0, 300.0}) {
-            SCOPED_TRACE(testing::Message() << "kind " << c.kind << " offset " << c.offset << " at " << degrees);
-            const double volts = thermistorTemperatureToVoltage(degrees, 4, c.kind, c.excitation, 5000.0, c.offset);
+            SCOPED_TRACE(testing::Message()
+                         << "kind " << c.kind << " offset " << c.offset << " at " << degrees);
+            const double volts =
+                thermistorTemperatureToVoltage(degrees, 4, c.kind, c.excitation, 5000.0, c.offset);
             tStatus2 status;
-            EXPECT_NEAR(thermistorVoltageToTemperature(volts, 4, c.kind, c.excitation, 5000.0, 0.0, kA0, kB0, kC0,
-                                                       c.offset, status),
+            EXPECT_NEAR(thermistorVoltageToTemperature(volts, 4, c.kind, c.excitation, 5000.0, 0.0, kA0, kB0,
+                                                       kC0, c.offset, status),
                         degrees, 1e-6);
         }
     }
@@ -178,7 +185,8 @@ constexpr tBridge kBridges[] = {
 TEST(StrainBridge, WheatstoneOutputsAndTheirInversion) {
     for (const tBridge& bridge : kBridges) {
         SCOPED_TRACE(bridge.name);
-        const double volts = strainToBridgeValue(0.001, bridge.configuration, 0.3, 350.0, 0.0, 0.0, 2.0, 1.0, 1.0);
+        const double volts =
+            strainToBridgeValue(0.001, bridge.configuration, 0.3, 350.0, 0.0, 0.0, 2.0, 1.0, 1.0);
         EXPECT_NEAR(volts, bridge.voltsPerVolt, 1e-11);
         double strain = volts;
         bridgeValueToStrain(strain, bridge.configuration, 0.3, 350.0, 0.0, 0.0, 2.0, 1.0, 1.0);
@@ -193,15 +201,18 @@ TEST(StrainBridge, WheatstoneOutputsAndTheirInversion) {
 // Leads, gain, excitation and offset all enter both directions the same way: each configuration
 // inverts its own output, and zero strain sits at the offset.
 TEST(StrainBridge, EveryParameterRoundTripsAndZeroStrainIsTheOffset) {
-    constexpr double kNu = 0.285, kRg = 120.0, kLead = 1.5, kOffset = 2.5e-4, kGf = 2.1, kGain = 1.02, kVexc = 5.0;
+    constexpr double kNu = 0.285, kRg = 120.0, kLead = 1.5, kOffset = 2.5e-4, kGf = 2.1, kGain = 1.02,
+                     kVexc = 5.0;
     for (const tBridge& bridge : kBridges) {
         SCOPED_TRACE(bridge.name);
         for (double strain : {-0.004, 0.0007, 0.003}) {
-            double value = strainToBridgeValue(strain, bridge.configuration, kNu, kRg, kLead, kOffset, kGf, kGain, kVexc);
+            double value = strainToBridgeValue(strain, bridge.configuration, kNu, kRg, kLead, kOffset, kGf,
+                                               kGain, kVexc);
             bridgeValueToStrain(value, bridge.configuration, kNu, kRg, kLead, kOffset, kGf, kGain, kVexc);
             EXPECT_NEAR(value, strain, 1e-15) << strain;
         }
-        EXPECT_EQ(strainToBridgeValue(0.0, bridge.configuration, kNu, kRg, kLead, kOffset, kGf, kGain, kVexc), kOffset);
+        EXPECT_EQ(strainToBridgeValue(0.0, bridge.configuration, kNu, kRg, kLead, kOffset, kGf, kGain, kVexc),
+                  kOffset);
         double value = kOffset;
         bridgeValueToStrain(value, bridge.configuration, kNu, kRg, kLead, kOffset, kGf, kGain, kVexc);
         EXPECT_EQ(value, 0.0);

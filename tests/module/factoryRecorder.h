@@ -1,0 +1,18 @@
+#pragma once
+
+// What the module's sensor expressions hand to the host's scaler factory. The module tests define
+// the sensor creators themselves (factoryRecorder.cpp): each records its arguments on the calling
+// thread, then passes them on to the host's own creator unchanged.
+#include <string>
+#include <vector>
+
+#include "qzbriv/iScaler.h"
+
+struct tFactoryCall {
+    std::string creator;
+    std::vector<double> parameters; // every argument before the scalers, in order, integers included
+    std::vector<nQZBRIV100::iScaler*> scalers;
+};
+
+// The last sensor creator called on this thread; cleared by takeFactoryCall.
+tFactoryCall takeFactoryCall();
