@@ -9,8 +9,10 @@
 namespace nQZBRIV100 {
 
 // Volts to degrees Celsius. R = V / I - lead loss, at least 0; at or above R0 the quadratic's stable
-// root (NaN beyond the parabola's vertex: an open sensor), below it Newton's method on the full
-// Callendar-Van Dusen polynomial from that root until no step exceeds 1e-9 degC.
+// root (NaN beyond the parabola's vertex: an open sensor); below it, from that root and a first
+// step with its slope, Newton's method on the full Callendar-Van Dusen polynomial until the error
+// is within 1e-9 degC: until no step exceeds settledStep, the step whose square times the bound of
+// f'' / (2 f') is 1e-9.
 struct tRtdKernelParameters {
     double inverseCurrent;
     double leadLoss; // the lead resistance times the leads the wiring counts
@@ -20,6 +22,7 @@ struct tRtdKernelParameters {
     double fourR0b;    // 4 R0 B
     double r0b;        // R0 B
     double r0c;        // R0 C
+    double settledStep;
 };
 
 // Volts to kelvins by Steinhart-Hart, less the temperature offset. The resistance: voltage

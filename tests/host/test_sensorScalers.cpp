@@ -51,7 +51,8 @@ public:
     uint64_t getStreamDataMask(uint32_t, tStatus2&) override { return 0; }
     void readExternal(nQZKOB100::iObjectReader&, tStatus2&) override {}
     void writeExternal(nQZKOB100::iObjectWriter&, tStatus2&) const override {}
-    void scaleSamples(void*, uint32_t, const void*, uint32_t, int32_t, uint64_t, int32_t, tStatus2&) override {}
+    void scaleSamples(void*, uint32_t, const void*, uint32_t, int32_t, uint64_t, int32_t,
+                      tStatus2&) override {}
 };
 int tCountedScaler::alive = 0;
 
@@ -59,7 +60,8 @@ using tCreate = std::function<iScaler*(iScaler* input, tStatus2& status)>;
 using tSingle = std::function<double(double)>;
 
 // Converts values through a new scaler, packed when stride is 8, else spread stride bytes apart.
-std::vector<double> throughScaler(const tCreate& create, const std::vector<double>& values, uint32_t stride = 8) {
+std::vector<double> throughScaler(const tCreate& create, const std::vector<double>& values,
+                                  uint32_t stride = 8) {
     tStatus2 status;
     iScaler* scaler = create(nullptr, status);
     EXPECT_NE(scaler, nullptr);
@@ -123,7 +125,8 @@ tCreate thermistor(uint32_t kind, double excitation, double r1, double lead, int
 }
 
 // The scaler gives kelvins: the routine's result before its final 273.15.
-tSingle thermistorSingle(uint32_t kind, double excitation, double r1, double lead, int32_t wires, double offset) {
+tSingle thermistorSingle(uint32_t kind, double excitation, double r1, double lead, int32_t wires,
+                         double offset) {
     return [=](double v) {
         tStatus2 status;
         return nQZFLAV100::thermistorVoltageToTemperature(v, wires, kind, excitation, r1, lead, kThermistorA,
@@ -139,8 +142,8 @@ constexpr tStrainSetting kStrain = {0.3, 350.0, 0.75, 1.5e-4, 2.05, 1.01, 2.5};
 
 tCreate strain(uint32_t configuration, const tStrainSetting& s = kStrain) {
     return [=](iScaler* input, tStatus2& status) {
-        return tScalerFactory::createInputStrainScaler(configuration, s.nu, s.rg, s.lead, s.initial, s.gf, s.gain,
-                                                       s.excitation, input, status);
+        return tScalerFactory::createInputStrainScaler(configuration, s.nu, s.rg, s.lead, s.initial, s.gf,
+                                                       s.gain, s.excitation, input, status);
     };
 }
 
@@ -168,8 +171,8 @@ std::vector<tSensorCase> sensorCases() {
         for (double v : {0.1 + (wires == 3 ? 0.0005 : wires == 2 ? 0.001 : 0.0), -1.0, 0.9, kNaN})
             volts.push_back(v);
         // Below 0 degC the routine stops at a change of 0.1 degC; the scaler converges.
-        cases.push_back({"RTD, " + std::to_string(wires) + " wires", rtd(1e-3, 0.5, wires), rtdSingle(1e-3, 0.5, wires),
-                         volts, 1e-12, [](double t) { return t < 0.0; }, 0.01});
+        cases.push_back({"RTD, " + std::to_string(wires) + " wires", rtd(1e-3, 0.5, wires),
+                         rtdSingle(1e-3, 0.5, wires), volts, 1e-12, [](double t) { return t < 0.0; }, 0.01});
     }
     // Thermistor from 100 ohms to 1 Mohm and the edges: 0 ohms, the divider's top (infinite).
     for (int32_t wires : {2, 3, 4}) {
@@ -184,16 +187,18 @@ std::vector<tSensorCase> sensorCases() {
             current.push_back(v);
         cases.push_back({"thermistor, voltage, " + std::to_string(wires) + " wires",
                          thermistor(kVoltage, 2.5, 10000.0, 2.0, wires, 0.25),
-                         thermistorSingle(kVoltage, 2.5, 10000.0, 2.0, wires, 0.25), divider, 1e-12, nullptr, 0.0});
+                         thermistorSingle(kVoltage, 2.5, 10000.0, 2.0, wires, 0.25), divider, 1e-12, nullptr,
+                         0.0});
         cases.push_back({"thermistor, current, " + std::to_string(wires) + " wires",
                          thermistor(kCurrent, 1e-4, 10000.0, 2.0, wires, 0.25),
-                         thermistorSingle(kCurrent, 1e-4, 10000.0, 2.0, wires, 0.25), current, 1e-12, nullptr, 0.0});
+                         thermistorSingle(kCurrent, 1e-4, 10000.0, 2.0, wires, 0.25), current, 1e-12, nullptr,
+                         0.0});
     }
     for (uint32_t configuration : {10183u, 10184u, 10185u, 10188u, 10189u, 10271u, 10272u, 10187u}) {
         std::vector<double> volts = spread(-0.02, 0.02, 257);
         volts.push_back(kStrain.initial);
-        cases.push_back({"strain " + std::to_string(configuration), strain(configuration), strainSingle(configuration),
-                         volts, 1e-13, nullptr, 0.0});
+        cases.push_back({"strain " + std::to_string(configuration), strain(configuration),
+                         strainSingle(configuration), volts, 1e-13, nullptr, 0.0});
     }
     return cases;
 }
@@ -239,7 +244,8 @@ TEST(SensorScalers, EveryTargetFollowsTheSingleValueRoutines) {
                 const std::vector<double> out = throughScaler(c.create, part);
                 for (size_t i = 0; i < n; ++i) {
                     const bool looser = c.looser && c.looser(expected[start + i]);
-                    expectClose(out[i], expected[start + i], looser ? c.looserTolerance : c.tolerance, start + i);
+                    expectClose(out[i], expected[start + i], looser ? c.looserTolerance : c.tolerance,
+                                start + i);
                 }
             }
         }
@@ -255,8 +261,10 @@ TEST(SensorScalers, RtdConvergesToTheResistance) {
     forEachTarget([&] {
         const std::vector<double> out = throughScaler(rtd(1e-3, 0.0, 4), volts);
         for (size_t i = 0; i < out.size(); ++i) {
-            const double slope = kR0 * (kA + 2.0 * kB * out[i]); // ohms per degC, to about 5 %
-            EXPECT_NEAR(cvdOhms(out[i]), volts[i] * 1e3, 0.5e-9 * slope) << out[i];
+            const double t = out[i];
+            const double slope = kR0 * (kA + 2.0 * kB * t + (t < 0.0 ? kC * (4.0 * t - 300.0) * t * t : 0.0));
+            // 1e-9 degC of the slope, and the rounding of a hundred ohms.
+            EXPECT_NEAR(cvdOhms(t), volts[i] * 1e3, 1e-9 * slope + 1e-13) << t;
         }
     });
 }
@@ -267,7 +275,8 @@ TEST(SensorScalers, ReferenceValues) {
     struct tRow {
         double degrees, ohms;
     };
-    const tRow pt100[] = {{-200.0, 18.520}, {-100.0, 60.256}, {100.0, 138.5055}, {200.0, 175.856}, {600.0, 313.708}};
+    const tRow pt100[] = {
+        {-200.0, 18.520}, {-100.0, 60.256}, {100.0, 138.5055}, {200.0, 175.856}, {600.0, 313.708}};
     std::vector<double> volts;
     for (const tRow& row : pt100)
         volts.push_back(row.ohms * 1e-3);
@@ -287,8 +296,8 @@ TEST(SensorScalers, ReferenceValues) {
         uint32_t configuration;
         double voltsPerVolt;
     };
-    const tBridge bridges[] = {{10183, -0.002},        {10184, -0.0013},       {10185, -0.00129909064},
-                               {10188, -6.4954532e-4}, {10189, -0.001},        {10271, -4.9950050e-4},
+    const tBridge bridges[] = {{10183, -0.002},        {10184, -0.0013}, {10185, -0.00129909064},
+                               {10188, -6.4954532e-4}, {10189, -0.001},  {10271, -4.9950050e-4},
                                {10272, -4.9950050e-4}};
     for (const tBridge& b : bridges) {
         const tStrainSetting plain = {0.3, 350.0, 0.0, 0.0, 2.0, 1.0, 1.0};
@@ -321,7 +330,8 @@ TEST(SensorScalers, CreatorsRefuseParametersThatCannotConvert) {
             return tScalerFactory::createInputRTDScaler(current, r0, a, b, c, lead, 4, input, status);
         };
     };
-    const auto thermistorWith = [](uint32_t kind, double excitation, double r1, double a, double offset) -> tCreate {
+    const auto thermistorWith = [](uint32_t kind, double excitation, double r1, double a,
+                                   double offset) -> tCreate {
         return [=](iScaler* input, tStatus2& status) {
             return tScalerFactory::createInputThermistorScaler(4, kind, excitation, r1, 0.0, a, kThermistorB,
                                                                kThermistorC, offset, input, status);
@@ -345,7 +355,8 @@ TEST(SensorScalers, CreatorsRefuseParametersThatCannotConvert) {
         {"RTD lead infinite", rtdWith(1e-3, kR0, kA, kB, kC, kInfinity)},
         {"RTD current denormal", rtdWith(1e-320, kR0, kA, kB, kC, 0.0)},
         {"thermistor excitation 0", thermistorWith(kCurrent, 0.0, 10000.0, kThermistorA, 0.0)},
-        {"thermistor voltage excitation negative", thermistorWith(kVoltage, -2.5, 10000.0, kThermistorA, 0.0)},
+        {"thermistor voltage excitation negative",
+         thermistorWith(kVoltage, -2.5, 10000.0, kThermistorA, 0.0)},
         {"thermistor R1 0 with voltage", thermistorWith(kVoltage, 2.5, 0.0, kThermistorA, 0.0)},
         {"thermistor A NaN", thermistorWith(kCurrent, 1e-4, 10000.0, kNaN, 0.0)},
         {"thermistor offset infinite", thermistorWith(kCurrent, 1e-4, 10000.0, kThermistorA, kInfinity)},
@@ -369,8 +380,9 @@ TEST(SensorScalers, CreatorsRefuseParametersThatCannotConvert) {
         EXPECT_EQ(kepLiveAllocationCount(), liveBefore);
     }
     // Allowed: R1 0 with current excitation (unused), a negative lead, a negative gain.
-    for (const tCreate& create : {thermistorWith(kCurrent, 1e-4, 0.0, kThermistorA, 0.0),
-                                  rtdWith(1e-3, kR0, kA, kB, kC, -0.1), strainWith(10185, 0.3, 350.0, 2.0, -1.0, 1.0)}) {
+    for (const tCreate& create :
+         {thermistorWith(kCurrent, 1e-4, 0.0, kThermistorA, 0.0), rtdWith(1e-3, kR0, kA, kB, kC, -0.1),
+          strainWith(10185, 0.3, 350.0, 2.0, -1.0, 1.0)}) {
         tStatus2 status;
         iScaler* scaler = create(new tCountedScaler(), status);
         EXPECT_NE(scaler, nullptr);
@@ -380,7 +392,8 @@ TEST(SensorScalers, CreatorsRefuseParametersThatCannotConvert) {
         EXPECT_EQ(tCountedScaler::alive, 0);
     }
     // An error on entry creates nothing, reports nothing more and gives up the input.
-    for (const tCreate& create : {rtd(1e-3, 0.0, 4), thermistor(kVoltage, 2.5, 10000.0, 0.0, 4, 0.0), strain(10183)}) {
+    for (const tCreate& create :
+         {rtd(1e-3, 0.0, 4), thermistor(kVoltage, 2.5, 10000.0, 0.0, 4, 0.0), strain(10183)}) {
         tStatus2 status;
         status.setCode(-1);
         EXPECT_EQ(create(new tCountedScaler(), status), nullptr);
@@ -390,7 +403,8 @@ TEST(SensorScalers, CreatorsRefuseParametersThatCannotConvert) {
 }
 
 TEST(SensorScalers, AllocationFailureGivesUpTheInput) {
-    for (const tCreate& create : {rtd(1e-3, 0.0, 4), thermistor(kVoltage, 2.5, 10000.0, 0.0, 4, 0.0), strain(10183)}) {
+    for (const tCreate& create :
+         {rtd(1e-3, 0.0, 4), thermistor(kVoltage, 2.5, 10000.0, 0.0, 4, 0.0), strain(10183)}) {
         tStatus2 status;
         iScaler* input = new tCountedScaler();
         {

@@ -17,7 +17,8 @@ namespace {
 
 thread_local tFactoryCall lastCall;
 
-void record(const char* creator, std::initializer_list<double> parameters, std::initializer_list<iScaler*> scalers) {
+void record(const char* creator, std::initializer_list<double> parameters,
+            std::initializer_list<iScaler*> scalers) {
     lastCall = tFactoryCall{creator, parameters, scalers};
 }
 
@@ -39,27 +40,32 @@ tFactoryCall takeFactoryCall() {
 
 namespace nQZBRIV100 {
 
-iScaler* tScalerFactory::createInputRTDScaler(double excitationCurrent, double r0, double a, double b, double c,
-                                              double leadWireResistance, int32_t resistanceConfiguration,
-                                              iScaler* input, tStatus2& status) {
-    record("RTD", {excitationCurrent, r0, a, b, c, leadWireResistance, double(resistanceConfiguration)}, {input});
-    using tCreator = iScaler* (*)(double, double, double, double, double, double, int32_t, iScaler*, tStatus2&);
-    static const tCreator host =
-        hostCreator<tCreator>("_ZN10nQZBRIV10014tScalerFactory20createInputRTDScalerEddddddiPNS_7iScalerERN10nQZTRAX1008tStatus2E");
+iScaler* tScalerFactory::createInputRTDScaler(double excitationCurrent, double r0, double a, double b,
+                                              double c, double leadWireResistance,
+                                              int32_t resistanceConfiguration, iScaler* input,
+                                              tStatus2& status) {
+    record("RTD", {excitationCurrent, r0, a, b, c, leadWireResistance, double(resistanceConfiguration)},
+           {input});
+    using tCreator =
+        iScaler* (*)(double, double, double, double, double, double, int32_t, iScaler*, tStatus2&);
+    static const tCreator host = hostCreator<tCreator>(
+        "_ZN10nQZBRIV10014tScalerFactory20createInputRTDScalerEddddddiPNS_7iScalerERN10nQZTRAX1008tStatus2E");
     return host(excitationCurrent, r0, a, b, c, leadWireResistance, resistanceConfiguration, input, status);
 }
 
 iScaler* tScalerFactory::createInputStrainScaler(uint32_t strainGageConfiguration, double poissonRatio,
                                                  double nominalGageResistance, double leadWireResistance,
-                                                 double initialBridgeVoltage, double gageFactor, double gainAdjustment,
-                                                 double excitationValue, iScaler* input, tStatus2& status) {
+                                                 double initialBridgeVoltage, double gageFactor,
+                                                 double gainAdjustment, double excitationValue,
+                                                 iScaler* input, tStatus2& status) {
     record("strain",
            {double(strainGageConfiguration), poissonRatio, nominalGageResistance, leadWireResistance,
             initialBridgeVoltage, gageFactor, gainAdjustment, excitationValue},
            {input});
-    using tCreator = iScaler* (*)(uint32_t, double, double, double, double, double, double, double, iScaler*, tStatus2&);
-    static const tCreator host = hostCreator<tCreator>(
-        "_ZN10nQZBRIV10014tScalerFactory23createInputStrainScalerEjdddddddPNS_7iScalerERN10nQZTRAX1008tStatus2E");
+    using tCreator =
+        iScaler* (*)(uint32_t, double, double, double, double, double, double, double, iScaler*, tStatus2&);
+    static const tCreator host = hostCreator<tCreator>("_ZN10nQZBRIV10014tScalerFactory23createInputStrainSca"
+                                                       "lerEjdddddddPNS_7iScalerERN10nQZTRAX1008tStatus2E");
     return host(strainGageConfiguration, poissonRatio, nominalGageResistance, leadWireResistance,
                 initialBridgeVoltage, gageFactor, gainAdjustment, excitationValue, input, status);
 }
@@ -69,23 +75,26 @@ iScaler* tScalerFactory::createInputRosetteStrainScaler(uint32_t rosetteType, ui
                                                         iScaler* third, tStatus2& status) {
     record("rosette", {double(rosetteType), double(measurementType), orientation}, {first, second, third});
     using tCreator = iScaler* (*)(uint32_t, uint32_t, double, iScaler*, iScaler*, iScaler*, tStatus2&);
-    static const tCreator host = hostCreator<tCreator>(
-        "_ZN10nQZBRIV10014tScalerFactory30createInputRosetteStrainScalerEjjdPNS_7iScalerES2_S2_RN10nQZTRAX1008tStatus2E");
+    static const tCreator host =
+        hostCreator<tCreator>("_ZN10nQZBRIV10014tScalerFactory30createInputRosetteStrainScalerEjjdPNS_"
+                              "7iScalerES2_S2_RN10nQZTRAX1008tStatus2E");
     return host(rosetteType, measurementType, orientation, first, second, third, status);
 }
 
 iScaler* tScalerFactory::createInputThermistorScaler(int32_t resistanceConfiguration, uint32_t excitationKind,
-                                                     double excitationValue, double r1, double leadWireResistance,
-                                                     double a, double b, double c, double extraParameter,
-                                                     iScaler* input, tStatus2& status) {
+                                                     double excitationValue, double r1,
+                                                     double leadWireResistance, double a, double b, double c,
+                                                     double extraParameter, iScaler* input,
+                                                     tStatus2& status) {
     record("thermistor",
-           {double(resistanceConfiguration), double(excitationKind), excitationValue, r1, leadWireResistance, a, b, c,
-            extraParameter},
+           {double(resistanceConfiguration), double(excitationKind), excitationValue, r1, leadWireResistance,
+            a, b, c, extraParameter},
            {input});
-    using tCreator =
-        iScaler* (*)(int32_t, uint32_t, double, double, double, double, double, double, double, iScaler*, tStatus2&);
-    static const tCreator host = hostCreator<tCreator>(
-        "_ZN10nQZBRIV10014tScalerFactory27createInputThermistorScalerEijdddddddPNS_7iScalerERN10nQZTRAX1008tStatus2E");
+    using tCreator = iScaler* (*)(int32_t, uint32_t, double, double, double, double, double, double, double,
+                                  iScaler*, tStatus2&);
+    static const tCreator host =
+        hostCreator<tCreator>("_ZN10nQZBRIV10014tScalerFactory27createInputThermistorScalerEijdddddddPNS_"
+                              "7iScalerERN10nQZTRAX1008tStatus2E");
     return host(resistanceConfiguration, excitationKind, excitationValue, r1, leadWireResistance, a, b, c,
                 extraParameter, input, status);
 }
