@@ -72,8 +72,8 @@ void runScaler(benchmark::State& state, iScaler* scaler, const std::vector<doubl
     tStatus2 status;
     for (auto _ : state) {
         std::memcpy(buffer.data(), input.data(), input.size() * sizeof(double));
-        scaler->scaleSamples(buffer.data(), 8, nullptr, 0, 0, buffer.size(), nQZBRIV100::kScalerDataTypeFloat64,
-                             status);
+        scaler->scaleSamples(buffer.data(), 8, nullptr, 0, 0, buffer.size(),
+                             nQZBRIV100::kScalerDataTypeFloat64, status);
         benchmark::DoNotOptimize(buffer.data());
         benchmark::ClobberMemory();
     }
@@ -83,7 +83,8 @@ void runScaler(benchmark::State& state, iScaler* scaler, const std::vector<doubl
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * input.size()));
 }
 
-template <class tLoop> void runFused(benchmark::State& state, const std::vector<double>& input, const tLoop& loop) {
+template <class tLoop>
+void runFused(benchmark::State& state, const std::vector<double>& input, const tLoop& loop) {
     std::vector<double> buffer(input.size());
     for (auto _ : state) {
         std::memcpy(buffer.data(), input.data(), input.size() * sizeof(double));
@@ -105,7 +106,8 @@ iScaler* rtdScaler() {
 // R0 one step with the root's slope and the two Newton steps that settle a platinum RTD within
 // 1e-9 degC down to -250 degC.
 void fusedRtd(double* __restrict v, size_t n) {
-    const double inverseCurrent = 1.0 / kCurrent, r0a = kR0 * kA, r0aSquared = r0a * r0a, fourR0b = 4.0 * kR0 * kB;
+    const double inverseCurrent = 1.0 / kCurrent, r0a = kR0 * kA, r0aSquared = r0a * r0a,
+                 fourR0b = 4.0 * kR0 * kB;
     const double r0b = kR0 * kB, r0c = kR0 * kC;
     for (size_t i = 0; i < n; ++i) {
         double r = v[i] * inverseCurrent - kLead;
@@ -155,8 +157,8 @@ void BM_ThermistorScaler(benchmark::State& state) {
     tStatus2 status;
     runScaler(state,
               tScalerFactory::createInputThermistorScaler(4, nQZCABA100::kValueVoltage, kExcitation, kR1, 0.0,
-                                                          kThermistorA, kThermistorB, kThermistorC, 0.0, nullptr,
-                                                          status),
+                                                          kThermistorA, kThermistorB, kThermistorC, 0.0,
+                                                          nullptr, status),
               thermistorVolts());
 }
 void BM_ThermistorFused(benchmark::State& state) {
