@@ -2,8 +2,7 @@
 // single-value routines, the published reference values, and the creators' refusals.
 #include <gtest/gtest.h>
 
-#include <hwy/highway.h>
-#include <hwy/targets.h>
+#include <hwy/tests/hwy_gtest.h>
 
 #include <cmath>
 #include <cstdint>
@@ -82,16 +81,6 @@ std::vector<double> throughScaler(const tCreate& create, const std::vector<doubl
     for (size_t i = 0; i < values.size(); ++i)
         std::memcpy(&out[i], base + i * stride, sizeof(double));
     return out;
-}
-
-// Runs body once for each vector target that this build holds and this CPU runs.
-void forEachTarget(const std::function<void()>& body) {
-    for (int64_t target : hwy::SupportedAndGeneratedTargets()) {
-        SCOPED_TRACE(hwy::TargetName(target));
-        hwy::SetSupportedTargetsForTest(target);
-        body();
-    }
-    hwy::SetSupportedTargetsForTest(0);
 }
 
 struct tSensorCase {
@@ -216,13 +205,17 @@ void expectClose(double actual, double expected, double tolerance, size_t at) {
     EXPECT_NEAR(actual, expected, tolerance * scale) << "at " << at;
 }
 
+// Suites that run once on each vector target the library was compiled for and this machine has.
+class SensorKernels : public hwy::TestWithParamTarget {};
+HWY_TARGET_INSTANTIATE_TEST_SUITE_P(SensorKernels);
+
 } // namespace
 
 // Every target converts as the single-value routine does, in packed blocks of every length around
 // a vector's and in spread, unaligned buffers.
-TEST(SensorScalers, EveryTargetFollowsTheSingleValueRoutines) {
+TEST_P(SensorKernels, FollowTheSingleValueRoutines) {
     const std::vector<tSensorCase> cases = sensorCases();
-    forEachTarget([&] {
+    {
         for (const tSensorCase& c : cases) {
             SCOPED_TRACE(c.name);
             std::vector<double> expected;
@@ -249,16 +242,16 @@ TEST(SensorScalers, EveryTargetFollowsTheSingleValueRoutines) {
                 }
             }
         }
-    });
+    }
 }
 
 // Below 0 degC the scaler inverts Callendar-Van Dusen to 1e-9 degC, not to the routine's 0.1 degC
 // stopping rule: the temperature it gives has the resistance it was given.
-TEST(SensorScalers, RtdConvergesToTheResistance) {
+TEST_P(SensorKernels, RtdConvergesToTheResistance) {
     std::vector<double> volts;
     for (double t = -240.0; t <= 850.0; t += 2.5)
         volts.push_back(cvdOhms(t) * 1e-3);
-    forEachTarget([&] {
+    {
         const std::vector<double> out = throughScaler(rtd(1e-3, 0.0, 4), volts);
         for (size_t i = 0; i < out.size(); ++i) {
             const double t = out[i];
@@ -266,7 +259,7 @@ TEST(SensorScalers, RtdConvergesToTheResistance) {
             // 1e-9 degC of the slope, and the rounding of a hundred ohms.
             EXPECT_NEAR(cvdOhms(t), volts[i] * 1e3, 1e-9 * slope + 1e-13) << t;
         }
-    });
+    }
 }
 
 // The published values: the Pt100 table, a 10 kohm thermistor at its own 24.99967 degC, and the
@@ -306,19 +299,45 @@ TEST(SensorScalers, ReferenceValues) {
     }
 }
 
-// The scaler converts what its input produced: a linear stage of ohms to volts below the RTD.
-TEST(SensorScalers, ConvertTheirInputsValues) {
-    tStatus2 status;
-    iScaler* ohmsToVolts = tScalerFactory::createInputLinearScaler(1e-3, 0.0, nullptr, status);
-    iScaler* scaler = rtd(1e-3, 0.0, 4)(ohmsToVolts, status);
-    ASSERT_NE(scaler, nullptr);
-    double values[3] = {100.0, 138.5055, 60.256};
-    scaler->scaleSamples(values, 8, nullptr, 0, 0, 3, nQZBRIV100::kScalerDataTypeFloat64, status);
-    EXPECT_EQ(status.getCode(), 0);
-    EXPECT_NEAR(values[0], 0.0, 1e-12);
-    EXPECT_NEAR(values[1], 100.0, 0.0015);
-    EXPECT_NEAR(values[2], -100.0, 0.0015);
-    scaler->removeReference();
+// A linear stage below (a gain and an offset on the volts) runs inside the sensor's kernel: the
+// values are the routine's of the stage's output.
+TEST_P(SensorKernels, ConvertWhatALinearStageBelowGives) {
+    struct tCase {
+        const char* name;
+        tCreate create;
+        tSingle single;
+        std::vector<double> raw;
+    };
+    const double m = 2.0, b = 0.01;
+    const tCase cases[] = {
+        {"RTD", rtd(1e-3, 0.5, 3), rtdSingle(1e-3, 0.5, 3), {0.01, 0.02, 0.045, 0.05, 0.1, 0.3}},
+        {"thermistor, voltage",
+         thermistor(kVoltage, 2.5, 10000.0, 2.0, 3, 0.25),
+         thermistorSingle(kVoltage, 2.5, 10000.0, 2.0, 3, 0.25),
+         {0.1, 0.3, 0.6, 1.0}},
+        {"thermistor, current",
+         thermistor(kCurrent, 1e-4, 10000.0, 2.0, 2, 0.25),
+         thermistorSingle(kCurrent, 1e-4, 10000.0, 2.0, 2, 0.25),
+         {0.1, 0.3, 0.6, 1.0}},
+        {"strain", strain(10188), strainSingle(10188), {-0.01, -0.005, 0.0, 0.004}},
+        {"strain, another configuration", strain(10187), strainSingle(10187), {-0.01, 0.004}},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        tStatus2 status;
+        iScaler* scaler = c.create(tScalerFactory::createInputLinearScaler(m, b, nullptr, status), status);
+        ASSERT_NE(scaler, nullptr);
+        std::vector<double> values = c.raw;
+        scaler->scaleSamples(values.data(), 8, nullptr, 0, 0, values.size(),
+                             nQZBRIV100::kScalerDataTypeFloat64, status);
+        EXPECT_EQ(status.getCode(), 0);
+        for (size_t i = 0; i < values.size(); ++i) {
+            const double expected = c.single(m * c.raw[i] + b);
+            // The RTD's scaler converges where the routine stops at a change of 0.1 degC.
+            expectClose(values[i], expected, expected < 0.0 && c.name[0] == 'R' ? 0.01 : 1e-12, i);
+        }
+        scaler->removeReference();
+    }
 }
 
 // Parameters that divide by zero, break the RTD root's A > 0 or are not finite make no scaler,

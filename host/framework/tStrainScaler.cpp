@@ -1,0 +1,140 @@
+// The strain scaler: bridge volts to strain for the seven strain-gage bridge configurations, as
+// includes/qzflav's bridgeValueToStrain converts one value. Its kernel is compiled once per vector
+// target (see vectorKernels.h).
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "tStrainScaler.cpp"
+#include <hwy/foreach_target.h> // IWYU pragma: keep
+#include <hwy/highway.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "vectorKernels-inl.h"
+#include "vectorKernels.h"
+
+#ifndef QZ_STRAIN_KERNEL_PARAMETERS
+#define QZ_STRAIN_KERNEL_PARAMETERS
+namespace nQZBRIV100 {
+// The ratio Vr = (V - Vinit) / Vexc is scale x + offset (with the stages below in the map). Linear
+// bridges give Vr factor; the others factor Vr / (denominator0 + denominator1 Vr).
+struct tStrainParameters {
+    bool linear;
+    double scale;
+    double offset;
+    double factor;
+    double denominator0;
+    double denominator1;
+};
+} // namespace nQZBRIV100
+#endif
+
+HWY_BEFORE_NAMESPACE();
+namespace nQZBRIV100 {
+namespace HWY_NAMESPACE {
+
+struct tStrainOp {
+    const tStrainParameters* p;
+    template <size_t kCount> HWY_INLINE void apply(tD d, tV (&x)[kCount]) const {
+        const tV scale = hn::Set(d, p->scale), offset = hn::Set(d, p->offset), factor = hn::Set(d, p->factor);
+        const tV d0 = hn::Set(d, p->denominator0), d1 = hn::Set(d, p->denominator1);
+        QZ_EACH_VECTOR
+        for (size_t j = 0; j < kCount; ++j) {
+            const tV ratio = hn::MulAdd(x[j], scale, offset);
+            x[j] = p->linear ? hn::Mul(ratio, factor)
+                             : hn::Div(hn::Mul(factor, ratio), hn::MulAdd(d1, ratio, d0));
+        }
+    }
+};
+
+void strainKernel(double* values, size_t n, const tStrainParameters& parameters) {
+    convertInPlace(values, n, tStrainOp{&parameters});
+}
+
+} // namespace HWY_NAMESPACE
+} // namespace nQZBRIV100
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+#include "qzbriv/tScalerFactory.h"
+#include "qzcaba/namedConstants.h"
+#include "sensorScalers.h"
+
+namespace nQZBRIV100 {
+
+HWY_EXPORT(strainKernel);
+
+namespace {
+
+class tStrainScaler final : public tInputStage {
+public:
+    tStrainScaler(const tStrainParameters& parameters, iScaler* input)
+        : tInputStage(input), _parameters(parameters) {}
+
+protected:
+    void convertBlock(double* values, size_t n) const override {
+        HWY_DYNAMIC_DISPATCH(strainKernel)(values, n, _parameters);
+    }
+
+private:
+    tStrainParameters _parameters;
+};
+
+} // namespace
+
+// Volts to strain. Another configuration than the seven leaves the volts as they are, as the
+// single-value routine does. Linear stages below run in this kernel.
+iScaler* tScalerFactory::createInputStrainScaler(uint32_t strainGageConfiguration, double poissonRatio,
+                                                 double nominalGageResistance, double leadWireResistance,
+                                                 double initialBridgeVoltage, double gageFactor,
+                                                 double gainAdjustment, double excitationValue,
+                                                 iScaler* input, nQZTRAX100::tStatus2& status) {
+    const double nu = poissonRatio;
+    const double gf = gageFactor;
+    const double g = gainAdjustment;
+    const double k = 1.0 + leadWireResistance / nominalGageResistance;
+    // strain = factor Vr (linear) or factor Vr / (d0 + d1 Vr).
+    bool known = true;
+    tStrainParameters p{true, 0.0, 0.0, 0.0, 0.0, 0.0};
+    switch (strainGageConfiguration) {
+    case nQZCABA100::kStrainFullBridgeI:
+        p.factor = -g / gf;
+        break;
+    case nQZCABA100::kStrainFullBridgeII:
+        p.factor = -2.0 * g / ((nu + 1.0) * gf);
+        break;
+    case nQZCABA100::kStrainHalfBridgeII:
+        p.factor = -2.0 * k * g / gf;
+        break;
+    case nQZCABA100::kStrainFullBridgeIII:
+        p = {false, 0.0, 0.0, -2.0 * g, (nu + 1.0) * gf, -(nu - 1.0) * gf};
+        break;
+    case nQZCABA100::kStrainHalfBridgeI:
+        p = {false, 0.0, 0.0, -4.0 * k * g, (nu + 1.0) * gf, -2.0 * (nu - 1.0) * gf};
+        break;
+    case nQZCABA100::kStrainQuarterBridgeI:
+    case nQZCABA100::kStrainQuarterBridgeII:
+        p = {false, 0.0, 0.0, -4.0 * k * g, gf, 2.0 * gf};
+        break;
+    default:
+        known = false;
+        break;
+    }
+    // Full bridge II also divides by 1 + nu: a Poisson ratio of -1 gives no finite factor.
+    const bool valid = allFinite({poissonRatio, nominalGageResistance, leadWireResistance,
+                                  initialBridgeVoltage, gageFactor, gainAdjustment, excitationValue}) &&
+                       excitationValue != 0.0 && gageFactor != 0.0 && nominalGageResistance > 0.0 &&
+                       gainAdjustment != 0.0 &&
+                       allFinite({1.0 / excitationValue, k, p.factor, p.denominator0, p.denominator1});
+    return finishSensorScaler(valid, input, status, [&]() -> iScaler* {
+        const tAffineMap map = absorbAffineInput(input);
+        // Another configuration: the volts pass, with the stages below.
+        if (!known)
+            return new tAffineInputStage(map, input);
+        p.scale = map.m / excitationValue;
+        p.offset = (map.b - initialBridgeVoltage) / excitationValue;
+        return new tStrainScaler(p, input);
+    });
+}
+
+} // namespace nQZBRIV100
+#endif
