@@ -15,10 +15,9 @@
 #ifndef QZ_STRAIN_KERNEL_PARAMETERS
 #define QZ_STRAIN_KERNEL_PARAMETERS
 namespace nQZBRIV100 {
-// The ratio Vr = (V - Vinit) / Vexc is scale x + offset (with the stages below in the map). Linear
-// bridges give Vr factor; the others factor Vr / (denominator0 + denominator1 Vr).
+// The ratio Vr = (V - Vinit) / Vexc is scale x + offset (with the stages below in the map); the
+// strain factor Vr / (denominator0 + denominator1 Vr).
 struct tStrainParameters {
-    bool linear;
     double scale;
     double offset;
     double factor;
@@ -40,8 +39,7 @@ struct tStrainOp {
         QZ_EACH_VECTOR
         for (size_t j = 0; j < kCount; ++j) {
             const tV ratio = hn::MulAdd(x[j], scale, offset);
-            x[j] = p->linear ? hn::Mul(ratio, factor)
-                             : hn::Div(hn::Mul(factor, ratio), hn::MulAdd(d1, ratio, d0));
+            x[j] = hn::Div(hn::Mul(factor, ratio), hn::MulAdd(d1, ratio, d0));
         }
     }
 };
@@ -81,8 +79,10 @@ private:
 
 } // namespace
 
-// Volts to strain. Another configuration than the seven leaves the volts as they are, as the
-// single-value routine does. Linear stages below run in this kernel.
+// Volts to strain. Full bridges I and II and half bridge II are linear in the volts: their stage is
+// an affine one, which folds into the stages next to it. Another configuration than the seven
+// leaves the volts as they are, as the single-value routine does. Linear stages below run in this
+// stage.
 iScaler* tScalerFactory::createInputStrainScaler(uint32_t strainGageConfiguration, double poissonRatio,
                                                  double nominalGageResistance, double leadWireResistance,
                                                  double initialBridgeVoltage, double gageFactor,
@@ -92,28 +92,33 @@ iScaler* tScalerFactory::createInputStrainScaler(uint32_t strainGageConfiguratio
     const double gf = gageFactor;
     const double g = gainAdjustment;
     const double k = 1.0 + leadWireResistance / nominalGageResistance;
-    // strain = factor Vr (linear) or factor Vr / (d0 + d1 Vr).
+    // strain = factor Vr (linear), or p.factor Vr / (p.denominator0 + p.denominator1 Vr).
     bool known = true;
-    tStrainParameters p{true, 0.0, 0.0, 0.0, 0.0, 0.0};
+    bool linear = true;
+    double factor = 0.0;
+    tStrainParameters p{0.0, 0.0, 0.0, 0.0, 0.0};
     switch (strainGageConfiguration) {
     case nQZCABA100::kStrainFullBridgeI:
-        p.factor = -g / gf;
+        factor = -g / gf;
         break;
     case nQZCABA100::kStrainFullBridgeII:
-        p.factor = -2.0 * g / ((nu + 1.0) * gf);
+        factor = -2.0 * g / ((nu + 1.0) * gf);
         break;
     case nQZCABA100::kStrainHalfBridgeII:
-        p.factor = -2.0 * k * g / gf;
+        factor = -2.0 * k * g / gf;
         break;
     case nQZCABA100::kStrainFullBridgeIII:
-        p = {false, 0.0, 0.0, -2.0 * g, (nu + 1.0) * gf, -(nu - 1.0) * gf};
+        p = {0.0, 0.0, -2.0 * g, (nu + 1.0) * gf, -(nu - 1.0) * gf};
+        linear = false;
         break;
     case nQZCABA100::kStrainHalfBridgeI:
-        p = {false, 0.0, 0.0, -4.0 * k * g, (nu + 1.0) * gf, -2.0 * (nu - 1.0) * gf};
+        p = {0.0, 0.0, -4.0 * k * g, (nu + 1.0) * gf, -2.0 * (nu - 1.0) * gf};
+        linear = false;
         break;
     case nQZCABA100::kStrainQuarterBridgeI:
     case nQZCABA100::kStrainQuarterBridgeII:
-        p = {false, 0.0, 0.0, -4.0 * k * g, gf, 2.0 * gf};
+        p = {0.0, 0.0, -4.0 * k * g, gf, 2.0 * gf};
+        linear = false;
         break;
     default:
         known = false;
@@ -124,12 +129,20 @@ iScaler* tScalerFactory::createInputStrainScaler(uint32_t strainGageConfiguratio
                                   initialBridgeVoltage, gageFactor, gainAdjustment, excitationValue}) &&
                        excitationValue != 0.0 && gageFactor != 0.0 && nominalGageResistance > 0.0 &&
                        gainAdjustment != 0.0 &&
-                       allFinite({1.0 / excitationValue, k, p.factor, p.denominator0, p.denominator1});
+                       allFinite({1.0 / excitationValue, k, factor / excitationValue, p.factor,
+                                  p.denominator0, p.denominator1});
     return finishSensorScaler(valid, input, status, [&]() -> iScaler* {
-        const tAffineMap map = absorbAffineInput(input);
-        // Another configuration: the volts pass, with the stages below.
-        if (!known)
+        // The map first: it may replace the input.
+        if (!known) {
+            const tAffineMap map = absorbAffineInput(input);
             return new tAffineInputStage(map, input);
+        }
+        if (linear) {
+            const double perVolt = factor / excitationValue;
+            const tAffineMap map = absorbAffineInput(input, {perVolt, -initialBridgeVoltage * perVolt});
+            return new tAffineInputStage(map, input);
+        }
+        const tAffineMap map = absorbAffineInput(input);
         p.scale = map.m / excitationValue;
         p.offset = (map.b - initialBridgeVoltage) / excitationValue;
         return new tStrainScaler(p, input);

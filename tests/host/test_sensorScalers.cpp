@@ -319,7 +319,8 @@ TEST_P(SensorKernels, ConvertWhatALinearStageBelowGives) {
          thermistor(kCurrent, 1e-4, 10000.0, 2.0, 2, 0.25),
          thermistorSingle(kCurrent, 1e-4, 10000.0, 2.0, 2, 0.25),
          {0.1, 0.3, 0.6, 1.0}},
-        {"strain", strain(10188), strainSingle(10188), {-0.01, -0.005, 0.0, 0.004}},
+        {"strain, half bridge I", strain(10188), strainSingle(10188), {-0.01, -0.005, 0.0, 0.004}},
+        {"strain, full bridge I (an affine stage)", strain(10183), strainSingle(10183), {-0.01, 0.0, 0.004}},
         {"strain, another configuration", strain(10187), strainSingle(10187), {-0.01, 0.004}},
     };
     for (const tCase& c : cases) {
