@@ -29,6 +29,8 @@
 #include "qztrax/tStatus2.h"
 #include "qztrax/tStatus2Description.h"
 #include "qzvrql/tInputLinearScaleExpression.h"
+#include "support/allocationSweep.h"
+#include "support/testClass.h"
 #include "tInputTEDSLinearScaleExpression.h"
 #include "tTovkan.h"
 #include "tTransducerExpert.h"
@@ -38,7 +40,6 @@ using namespace nQZHLX200;
 using namespace nQZCABA100;
 using nQZKOB100::kobCast;
 using nQZKOB100::tClassID;
-using nQZKOB100::tClassImplementation;
 using nQZKOB100::tObject;
 using nQZTRAX100::renderStatus;
 using nQZTRAX100::tStatus2;
@@ -362,7 +363,6 @@ public:
         addDoubleAttribute(provider, kAttrMin, 0.0, kTestRange, status);
         addWStringAttribute(provider, kAttrConnectionName, u"Thermocouple", status);
     }
-    nQZKOB100::tClass getClass(int32_t&) const override;
     void* ___CPPVOXDynamicCast(const tClassID* id) override {
         QZ_CAST_AS(iAttributeRangeInitializer, id);
         return tObject::___CPPVOXDynamicCast(id);
@@ -376,48 +376,19 @@ public:
         gLog.applied.push_back("device");
         addDoubleAttribute(provider, kAttrMax, 50.0, kTestRange, status);
     }
-    nQZKOB100::tClass getClass(int32_t&) const override;
     void* ___CPPVOXDynamicCast(const tClassID* id) override {
         QZ_CAST_AS(iAttributeRangeInitializer, id);
         return tObject::___CPPVOXDynamicCast(id);
     }
 };
 
-class tNotAnInitializer : public tLoggedObject {
-public:
-    nQZKOB100::tClass getClass(int32_t&) const override;
-};
+class tNotAnInitializer : public tLoggedObject {};
 
-template <class T> tObject* createLogged(int32_t& status) {
-    if (status < 0)
-        return nullptr;
-    return static_cast<tObject*>(new T);
-}
-void deleteLogged(tObject* object, int32_t& status) {
-    if (status >= 0)
-        delete object;
-}
-
-const tClassID kOwnInitializerID{"test::tOwnRangeInitializer"};
-const tClassID kDeviceInitializerID{"test::tDeviceRangeInitializer"};
-const tClassID kNotAnInitializerID{"test::tNotAnInitializer"};
-tClassImplementation gOwnInitializerClass("test::tOwnRangeInitializer", &createLogged<tOwnRangeInitializer>,
-                                          &deleteLogged, &kOwnInitializerID);
-tClassImplementation gDeviceInitializerClass("test::tDeviceRangeInitializer",
-                                             &createLogged<tDeviceRangeInitializer>, &deleteLogged,
-                                             &kDeviceInitializerID);
-tClassImplementation gNotAnInitializerClass("test::tNotAnInitializer", &createLogged<tNotAnInitializer>,
-                                            &deleteLogged, &kNotAnInitializerID);
-
-nQZKOB100::tClass tOwnRangeInitializer::getClass(int32_t&) const {
-    return nQZKOB100::tClass(&gOwnInitializerClass);
-}
-nQZKOB100::tClass tDeviceRangeInitializer::getClass(int32_t&) const {
-    return nQZKOB100::tClass(&gDeviceInitializerClass);
-}
-nQZKOB100::tClass tNotAnInitializer::getClass(int32_t&) const {
-    return nQZKOB100::tClass(&gNotAnInitializerClass);
-}
+const auto gOwnInitializerClass =
+    nQZTEST::registerTestClass<tOwnRangeInitializer>("test::tOwnRangeInitializer");
+const auto gDeviceInitializerClass =
+    nQZTEST::registerTestClass<tDeviceRangeInitializer>("test::tDeviceRangeInitializer");
+const auto gNotAnInitializerClass = nQZTEST::registerTestClass<tNotAnInitializer>("test::tNotAnInitializer");
 
 // --- A concrete expert for these tests ---
 
@@ -495,15 +466,14 @@ private:
 };
 
 const tClassID tLinearSensorExpert::classID{"test::tLinearSensorExpert"};
-tObject* createLinearSensor(int32_t& status) {
-    if (status < 0)
-        return nullptr;
-    return static_cast<tObject*>(new tLinearSensorExpert(1.0, 0.0));
-}
-tClassImplementation gLinearSensorClass("test::tLinearSensorExpert", &createLinearSensor, &deleteLogged,
-                                        &tLinearSensorExpert::classID);
+class tUnitLinearSensorExpert : public tLinearSensorExpert {
+public:
+    tUnitLinearSensorExpert() : tLinearSensorExpert(1.0, 0.0) {}
+};
+const auto gLinearSensorClass =
+    nQZTEST::registerTestClass<tUnitLinearSensorExpert>("test::tLinearSensorExpert");
 nQZKOB100::tClass tLinearSensorExpert::getClass(int32_t&) const {
-    return nQZKOB100::tClass(&gLinearSensorClass);
+    return gLinearSensorClass.getClass();
 }
 
 // An expert that declares itself, so that the base runs its skeletons around its steps; a step may
@@ -1017,25 +987,27 @@ TEST_F(TovkanTest, NoConnectionUpdateBeforeInitialisation) {
 
 TEST_F(TovkanTest, ConnectionUpdateSurvivesEveryAllocationFailure) {
     createExpert();
-    bool succeeded = false;
-    int32_t failures = 0;
-    for (uint64_t nth = 1; nth < 100 && !succeeded; ++nth) {
-        tStatus2 status;
-        {
-            tKEPAllocationFault fault(nth);
-            expert.connectionName().setAttributeValue(kAttributeStateUser, nth % 2 ? u"Odd" : u"Even",
-                                                      status);
-            listAttribute(expert, kAttrChannelTerminalNames, status);
-        }
-        if (status.getCode() == 0) {
-            succeeded = expert.connectionName().getValidMark() == 1;
-            continue;
-        }
-        EXPECT_EQ(status.getCode(), kErrorOutOfMemory) << nth;
-        ++failures;
-    }
-    EXPECT_TRUE(succeeded);
-    EXPECT_GT(failures, 2);
+    nQZTEST::tSweepOptions singleFaults;
+    singleFaults.modes = {nQZTEST::tFaultMode::kSingle};
+    // A failed copy on the way may leave the lists as they were without an error.
+    singleFaults.refusedMaySucceed = true;
+    const nQZTEST::tSweepCounts counts = nQZTEST::sweepAllocationFailures(
+        [&](const nQZTEST::tSweepRun& run) {
+            tStatus2 status;
+            const uint64_t refusedBefore = kepFailedAllocationCount();
+            {
+                const auto fault = run.arm();
+                expert.connectionName().setAttributeValue(kAttributeStateUser,
+                                                          run.nth() % 2 ? u"Odd" : u"Even", status);
+                listAttribute(expert, kAttrChannelTerminalNames, status);
+            }
+            // Nothing refused: the update is done and the name processed.
+            const bool refused = kepFailedAllocationCount() != refusedBefore;
+            return !refused && expert.connectionName().getValidMark() != 1 ? kDeviceRejects
+                                                                           : status.getCode();
+        },
+        singleFaults);
+    EXPECT_GT(counts.single, 2u);
     tStatus2 status;
     const std::u16string name = exact(expert.connectionName().getCurrentValue());
     EXPECT_EQ(texts(listAttribute(expert, kAttrChannelTerminalNames, status)),
@@ -1117,7 +1089,7 @@ TEST_F(TovkanTest, RangeInitializerFailuresLeaveTheExpertUninitialised) {
 TEST_F(TovkanTest, NewAttributeRangeInitializerAndReleaseInstance) {
     int32_t status = 0;
     nQZHLX200::iAttributeRangeInitializer* initializer =
-        newAttributeRangeInitializer(nQZKOB100::tClass(&gOwnInitializerClass), status);
+        newAttributeRangeInitializer(gOwnInitializerClass.getClass(), status);
     ASSERT_NE(initializer, nullptr);
     EXPECT_EQ(gLog.live, 1);
     releaseInstance(initializer, status);
@@ -1126,13 +1098,13 @@ TEST_F(TovkanTest, NewAttributeRangeInitializerAndReleaseInstance) {
     releaseInstance(nullptr, status);
     EXPECT_EQ(status, 0);
 
-    EXPECT_EQ(newAttributeRangeInitializer(nQZKOB100::tClass(&gNotAnInitializerClass), status), nullptr);
+    EXPECT_EQ(newAttributeRangeInitializer(gNotAnInitializerClass.getClass(), status), nullptr);
     EXPECT_EQ(status, kErrorRequiredObjectMissing);
     EXPECT_EQ(gLog.live, 0);
     EXPECT_EQ(gLog.created, 2);
 
     // An error status creates nothing.
-    EXPECT_EQ(newAttributeRangeInitializer(nQZKOB100::tClass(&gOwnInitializerClass), status), nullptr);
+    EXPECT_EQ(newAttributeRangeInitializer(gOwnInitializerClass.getClass(), status), nullptr);
     EXPECT_EQ(gLog.created, 2);
 }
 
