@@ -22,6 +22,7 @@
 #include "qztrax/tStatus2.h"
 #include "qztrax/tStatus2Description.h"
 #include "qzvrql/tInputLinearScaleExpression.h"
+#include "support/allocationSweep.h"
 #include "tInputDummyScaleExpression.h"
 #include "tInputDummyScaler.h"
 #include "tInputRTDScaleExpression.h"
@@ -805,30 +806,21 @@ TEST(ReplayExpression, AllocationFailureGivesNullAndLeaksNothing) {
     e.setSamples(vectorOf({1.0, 2.0}), setup);
     // The scaler itself, then every later allocation on the way (the samples' copy). The count is
     // compared once the status, which holds where the error was raised, is gone.
-    uint64_t failures = 0;
-    for (uint64_t n = 1; n < 20; ++n) {
-        SCOPED_TRACE(n);
-        const int64_t liveBefore = kepLiveAllocationCount();
-        bool created = false;
-        {
+    nQZTEST::tSweepOptions singleFaults;
+    singleFaults.modes = {nQZTEST::tFaultMode::kSingle};
+    const nQZTEST::tSweepCounts counts = nQZTEST::sweepAllocationFailures(
+        [&](const nQZTEST::tSweepRun& run) {
             tStatus2 status;
             iScaler* scaler = nullptr;
             {
-                tKEPAllocationFault fault(n);
+                const auto fault = run.arm();
                 scaler = e.createScaler(tScalerContext{}, status);
             }
-            if (scaler) {
-                EXPECT_EQ(status.getCode(), 0);
+            if (scaler)
                 scaler->removeReference();
-                created = true;
-            } else {
-                EXPECT_EQ(status.getCode(), nQZCABA100::kErrorOutOfMemory);
-            }
-        }
-        EXPECT_EQ(kepLiveAllocationCount(), liveBefore);
-        if (created)
-            break;
-        ++failures;
-    }
-    EXPECT_GE(failures, 2u);
+            // A scaler comes with a clean status, a failure without one.
+            return (scaler != nullptr) == (status.getCode() == 0) ? status.getCode() : 1;
+        },
+        singleFaults);
+    EXPECT_GE(counts.single, 2u);
 }

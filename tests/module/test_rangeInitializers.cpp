@@ -27,6 +27,7 @@
 #include "qzkob/tObject.h"
 #include "qztrax/renderStatus.h"
 #include "qztrax/tStatus2.h"
+#include "support/allocationSweep.h"
 
 using nQZHLX200::attributeCast;
 using nQZHLX200::iAttributeObserver;
@@ -982,44 +983,40 @@ TEST(RangeInitializerFailures, FailedStringCopyReportsOutOfMemoryAndEndsTheTable
             tStatus2 status;
             created.run(warm, status);
         }
-        size_t failures = 0;
-        for (uint64_t nth = 1;; ++nth) {
-            ASSERT_LT(nth, 1000u);
-            const int64_t liveBefore = kepLiveAllocationCount();
-            bool succeeded = false;
-            {
+        nQZTEST::tSweepOptions singleFaults;
+        singleFaults.modes = {nQZTEST::tFaultMode::kSingle};
+        const nQZTEST::tSweepCounts counts = nQZTEST::sweepAllocationFailures(
+            [&](const nQZTEST::tSweepRun& run) {
                 tTableProvider provider(expected.rows);
                 const std::vector<std::string> before = provider.describeAll(expected.rows);
                 tStatus2 status;
                 {
-                    tKEPAllocationFault fault(nth);
+                    const auto fault = run.arm();
                     created.run(provider, status);
                 }
                 if (status.getCode() == 0) {
                     for (const tRow& row : expected.rows)
                         EXPECT_TRUE(holdsDefault(provider, row)) << row.id;
-                    succeeded = true;
-                } else {
-                    ++failures;
-                    EXPECT_EQ(status.getCode(), kErrorOutOfMemory) << renderStatus(status);
-                    EXPECT_STREQ(status.getComponent(), "qzdazbek2u");
-                    ASSERT_FALSE(provider.asked.empty());
-                    const size_t failed = provider.asked.size() - 1;
-                    EXPECT_TRUE(isText(expected.rows[failed].kind)) << "allocation " << nth;
-                    const std::vector<std::string> after = provider.describeAll(expected.rows);
-                    for (size_t i = 0; i < expected.rows.size(); ++i) {
-                        if (i < failed) {
-                            EXPECT_TRUE(holdsDefault(provider, expected.rows[i])) << expected.rows[i].id;
-                        } else {
-                            EXPECT_EQ(after[i], before[i]) << "allocation " << nth;
-                        }
+                    return status.getCode();
+                }
+                EXPECT_STREQ(status.getComponent(), "qzdazbek2u");
+                EXPECT_FALSE(provider.asked.empty());
+                if (provider.asked.empty())
+                    return status.getCode();
+                const size_t failed = provider.asked.size() - 1;
+                EXPECT_TRUE(isText(expected.rows[failed].kind)) << "allocation " << run.nth();
+                const std::vector<std::string> after = provider.describeAll(expected.rows);
+                for (size_t i = 0; i < expected.rows.size(); ++i) {
+                    if (i < failed) {
+                        EXPECT_TRUE(holdsDefault(provider, expected.rows[i])) << expected.rows[i].id;
+                    } else {
+                        EXPECT_EQ(after[i], before[i]) << "allocation " << run.nth();
                     }
                 }
-            }
-            EXPECT_EQ(kepLiveAllocationCount(), liveBefore) << "allocation " << nth;
-            if (succeeded)
-                break;
-        }
+                return status.getCode();
+            },
+            singleFaults);
+        const uint64_t failures = counts.single;
         EXPECT_GE(failures, filledTexts);
     }
 }

@@ -13,6 +13,7 @@
 #include "qzflav/thermocoupleConvert.h"
 #include "qzkep/memory.h"
 #include "qztrax/tStatus2.h"
+#include "support/allocationSweep.h"
 #include "thermocoupleTable.h"
 
 using namespace nQZFLAV100;
@@ -445,27 +446,20 @@ TEST(ThermocoupleTables, InterpolateTableAtConvertsThroughTheTable) {
 // Each allocation in turn fails (the two table columns, the null scaler, the table scaler's data
 // and the table scaler): -50352, 0, and nothing left behind; then the conversion succeeds.
 TEST(ThermocoupleTables, InterpolateTableAtAllocationFailuresLeakNothing) {
-    uint64_t n = 1;
-    for (;; ++n) {
-        ASSERT_LT(n, 20u);
-        const int64_t live = kepLiveAllocationCount();
-        const uint64_t refusedBefore = kepFailedAllocationCount();
-        double value;
-        int32_t code;
-        {
+    constexpr int32_t kWrongValue = 1;
+    nQZTEST::tSweepOptions singleFaults;
+    singleFaults.modes = {nQZTEST::tFaultMode::kSingle};
+    const nQZTEST::tSweepCounts counts = nQZTEST::sweepAllocationFailures(
+        [](const nQZTEST::tSweepRun& run) {
             tStatus2 status;
-            tKEPAllocationFault fault(n);
-            value = interpolateTableAt(kThermocoupleTypeK, 100.5, status);
-            code = status.getCode();
-        }
-        EXPECT_EQ(kepLiveAllocationCount(), live) << "allocation " << n;
-        if (kepFailedAllocationCount() == refusedBefore) {
-            EXPECT_EQ(code, 0);
-            EXPECT_DOUBLE_EQ(value, 0.5 * (4096.0 + 4138.0));
-            break;
-        }
-        EXPECT_EQ(code, kErrorOutOfMemory) << "allocation " << n;
-        EXPECT_EQ(value, 0.0) << "allocation " << n;
-    }
-    EXPECT_GE(n, 5u);
+            double value;
+            {
+                const auto fault = run.arm();
+                value = interpolateTableAt(kThermocoupleTypeK, 100.5, status);
+            }
+            const double expected = status.getCode() == 0 ? 0.5 * (4096.0 + 4138.0) : 0.0;
+            return value == expected ? status.getCode() : kWrongValue;
+        },
+        singleFaults);
+    EXPECT_GE(counts.single, 4u);
 }

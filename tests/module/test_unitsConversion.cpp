@@ -14,6 +14,7 @@
 #include "qztrax/tEnumPropertyReportable.h"
 #include "qztrax/tStatus2.h"
 #include "qztrax/tStatus2Description.h"
+#include "support/allocationSweep.h"
 #include "tUnitsConversion.h"
 
 using namespace nQZTOVK100;
@@ -520,36 +521,32 @@ TEST(UnitsConversion, FirstErrorWinsAndTheResultIsStillWritten) {
 // and nothing leaks.
 TEST(UnitsConversion, ReportThatCannotBeAllocatedGivesOutOfMemory) {
     bool sawOutOfMemory = false;
-    for (uint64_t nth = 1;; ++nth) {
-        ASSERT_LT(nth, 100u) << "the fault never stopped firing";
-        const int64_t liveBefore = kepLiveAllocationCount();
-        const uint64_t failedBefore = kepFailedAllocationCount();
-        bool faultFired = false;
-        {
+    nQZTEST::tSweepOptions options;
+    options.modes = {nQZTEST::tFaultMode::kSingle};
+    options.successCode = kErrorUnitsNotSupported;
+    // The fault hit the status's own record; the code stands without its description.
+    options.alsoAccepted = {kErrorUnitsNotSupported};
+    nQZTEST::sweepAllocationFailures(
+        [&](const nQZTEST::tSweepRun& run) {
             tStatus2 status;
             tUnitsConversionResult result{kNaN, kNaN};
+            const uint64_t failedBefore = kepFailedAllocationCount();
             {
-                tKEPAllocationFault fault(nth);
+                const auto fault = run.arm();
                 tUnitsConversion::getTorqueConversionToNewtonMeters(result, kUnitsPsi, status,
                                                                     kAttrTorqueUnits);
             }
-            faultFired = kepFailedAllocationCount() != failedBefore;
-            EXPECT_EQ(result, (tUnitsConversionResult{1.0, 0.0})) << nth;
-            if (!faultFired) {
-                EXPECT_EQ(status.getCode(), kErrorUnitsNotSupported);
-                ASSERT_NE(itemsOf(status), nullptr);
-                EXPECT_EQ(itemsOf(status)->getItemCount(), 2u);
-            } else if (status.getCode() == kErrorOutOfMemory) {
-                sawOutOfMemory = true;
-            } else {
-                // The fault hit the status's own record; the code stands without its description.
-                EXPECT_EQ(status.getCode(), kErrorUnitsNotSupported) << nth;
+            EXPECT_EQ(result, (tUnitsConversionResult{1.0, 0.0})) << run.nth();
+            if (kepFailedAllocationCount() == failedBefore) {
+                EXPECT_NE(itemsOf(status), nullptr);
+                if (itemsOf(status)) {
+                    EXPECT_EQ(itemsOf(status)->getItemCount(), 2u);
+                }
             }
-        }
-        EXPECT_EQ(kepLiveAllocationCount(), liveBefore) << nth;
-        if (!faultFired)
-            break;
-    }
+            sawOutOfMemory = sawOutOfMemory || status.getCode() == kErrorOutOfMemory;
+            return status.getCode();
+        },
+        options);
     EXPECT_TRUE(sawOutOfMemory);
 }
 
