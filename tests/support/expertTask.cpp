@@ -35,23 +35,15 @@ void ExpertTaskTest::addChannel(const std::vector<std::string>& expertClasses, c
     ASSERT_NE(deviceChannel(), nullptr);
 }
 
-void ExpertTaskTest::set(int32_t attributeID, const tAttributeValue& value) {
-    set(_channel.c_str(), attributeID, value);
-}
-
-void ExpertTaskTest::set(const char16_t* channel, int32_t attributeID, const tAttributeValue& value) {
+void ExpertTaskTest::set(int32_t attributeID, const tAttributeValue& value, const char16_t* channel) {
     tStatus2 status;
-    task.setAttribute(channel, attributeID, value, status);
+    task.setAttribute(channel ? channel : _channel.c_str(), attributeID, value, status);
     ASSERT_EQ(status.getCode(), 0) << attributeID << ": " << renderStatus(status);
 }
 
-tAttributeValue ExpertTaskTest::get(int32_t attributeID) {
-    return get(_channel.c_str(), attributeID);
-}
-
-tAttributeValue ExpertTaskTest::get(const char16_t* channel, int32_t attributeID) {
+tAttributeValue ExpertTaskTest::get(int32_t attributeID, const char16_t* channel) {
     tStatus2 status;
-    tAttributeValue value = task.getAttribute(channel, attributeID, status);
+    tAttributeValue value = task.getAttribute(channel ? channel : _channel.c_str(), attributeID, status);
     EXPECT_EQ(status.getCode(), 0) << attributeID << ": " << renderStatus(status);
     return value;
 }
@@ -62,13 +54,9 @@ void ExpertTaskTest::verify() {
     ASSERT_EQ(status.getCode(), 0) << renderStatus(status);
 }
 
-std::vector<double> ExpertTaskTest::convert(const std::vector<double>& samples) {
-    return convert(_channel.c_str(), samples);
-}
-
-std::vector<double> ExpertTaskTest::convert(const char16_t* channel, const std::vector<double>& samples) {
+std::vector<double> ExpertTaskTest::convert(const std::vector<double>& samples, const char16_t* channel) {
     tStatus2 status;
-    std::vector<double> values = task.convertSamples(channel, samples, status);
+    std::vector<double> values = task.convertSamples(channel ? channel : _channel.c_str(), samples, status);
     EXPECT_EQ(status.getCode(), 0) << renderStatus(status);
     return values;
 }

@@ -34,13 +34,11 @@ protected:
     void addChannel(const std::vector<std::string>& expertClasses, const char16_t* physical = u"Dev1/ai0",
                     const char16_t* channel = u"ch0");
 
-    void set(int32_t attributeID, const nQZHOST::tAttributeValue& value);
-    void set(const char16_t* channel, int32_t attributeID, const nQZHOST::tAttributeValue& value);
-    nQZHOST::tAttributeValue get(int32_t attributeID);
-    nQZHOST::tAttributeValue get(const char16_t* channel, int32_t attributeID);
+    // Without a channel, on the channel last added.
+    void set(int32_t attributeID, const nQZHOST::tAttributeValue& value, const char16_t* channel = nullptr);
+    nQZHOST::tAttributeValue get(int32_t attributeID, const char16_t* channel = nullptr);
     void verify();
-    std::vector<double> convert(const std::vector<double>& samples);
-    std::vector<double> convert(const char16_t* channel, const std::vector<double>& samples);
+    std::vector<double> convert(const std::vector<double>& samples, const char16_t* channel = nullptr);
     double convertOne(double sample);
 
     // The attribute the top expert finds, as the host's attribute class A (null when it is none).
