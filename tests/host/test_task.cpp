@@ -20,6 +20,7 @@
 #include "qzvrql/tInputAddExpression.h"
 #include "qzvrql/tInputLinearScaleExpression.h"
 #include "qzyot/storage.h"
+#include "support/testClass.h"
 
 using namespace nQZCABA100;
 using namespace nQZHLX200;
@@ -285,11 +286,6 @@ public:
 int tTestExpert::alive = 0;
 const tClassID tTestExpert::classID{"nQZTEST::tTestExpert"};
 
-tObject* createTestExpert(int32_t& status) {
-    if (status < 0)
-        return nullptr;
-    return new tTestExpert();
-}
 void deleteTestExpert(tObject* object, int32_t& status) {
     if (status >= 0)
         delete object;
@@ -303,23 +299,18 @@ public:
     ~tNotAnExpert() override { --alive; }
 };
 int tNotAnExpert::alive = 0;
-tObject* createNotAnExpert(int32_t&) {
-    return new tNotAnExpert();
-}
 tObject* refuseCreation(int32_t& status) {
     status = kErrorAbstractClass;
     return nullptr;
 }
 
-const nQZKOB100::tClassImplementation gTestExpertClass(kTestExpertClass, &createTestExpert, &deleteTestExpert,
-                                                       &tTestExpert::classID);
-const nQZKOB100::tClassImplementation gNotAnExpertClass("nQZTEST::tNotAnExpert", &createNotAnExpert,
-                                                        &deleteTestExpert, &tObject::classID);
+const auto gTestExpertClass = nQZTEST::registerTestClass<tTestExpert>(kTestExpertClass);
+const auto gNotAnExpertClass = nQZTEST::registerTestClass<tNotAnExpert>("nQZTEST::tNotAnExpert");
 const nQZKOB100::tClassImplementation gAbstractClass("nQZTEST::tAbstract", &refuseCreation, &deleteTestExpert,
                                                      &tObject::classID);
 
 tClass testExpertClass() {
-    return tClass(&gTestExpertClass);
+    return gTestExpertClass.getClass();
 }
 
 tTestExpert* testExpert(tTask& task, const tText& channel, size_t index) {
@@ -624,8 +615,7 @@ TEST_F(tTaskTest, HiddenLocalChannelsAreBuiltFromTheirScaleNames) {
     EXPECT_EQ(task.hasChannel(u"_Dev1/cjtemp", status), 0);
 
     {
-        const nQZKOB100::tClassImplementation cjcExpert("nQZTOVK100::tCJCExpert", &createTestExpert,
-                                                        &deleteTestExpert, &tTestExpert::classID);
+        const auto cjcExpert = nQZTEST::registerTestClass<tTestExpert>("nQZTOVK100::tCJCExpert");
         task.setAttribute(u"tc", kAttrCjcSource, int64_t{kValueInternal}, status);
         ASSERT_EQ(status.getCode(), 0) << rendered(status);
         EXPECT_EQ(task.hasChannel(u"_dev1/CJTEMP", status), 1);
@@ -641,8 +631,7 @@ TEST_F(tTaskTest, HiddenLocalChannelsAreBuiltFromTheirScaleNames) {
 
         task.addDevice(u"Dev2", status);
         task.addChannel(u"tc2", u"Dev2/ai0", {kTestExpertClass}, status);
-        const nQZKOB100::tClassImplementation customScale(
-            "nQZTOVK100::tAIcustomScaleExpert", &createTestExpert, &deleteTestExpert, &tTestExpert::classID);
+        const auto customScale = nQZTEST::registerTestClass<tTestExpert>("nQZTOVK100::tAIcustomScaleExpert");
         task.setAttribute(u"tc2", kAttrCjcSource, int64_t{kValueInternal}, status);
         ASSERT_EQ(status.getCode(), 0) << rendered(status);
         EXPECT_EQ(task.getModuleExperts(u"_Dev2/cjtemp").size(), 2u);
