@@ -27,6 +27,7 @@
 #include "qzvrql/tOutputLinearScaleExpression.h"
 #include "qzvrql/tOutputPolynomialScaleExpression.h"
 #include "qzvrql/tOutputTableScaleExpression.h"
+#include "support/allocationSweep.h"
 
 using nQZBRIV100::iScaler;
 using nQZBRIV100::tScalerFactory;
@@ -808,30 +809,27 @@ TEST(ScalerAllocation, EachFailureReportsOutOfMemoryAndLeaksNothing) {
     };
     for (const tCase& k : cases) {
         SCOPED_TRACE(k.name);
-        const int64_t before = kepLiveAllocationCount();
-        bool created = false;
-        for (uint64_t nth = 1; !created && nth < 20; ++nth) {
-            SCOPED_TRACE(nth);
-            tStatus2 status;
-            iScaler* input = new tProbeScaler();
-            iScaler* scaler;
-            {
-                // The second probe of the add case is allocated under the fault too: a failure
-                // there only changes what the add scaler is given.
-                tKEPAllocationFault fault(nth);
-                scaler = k.create(input, status);
-            }
-            if (scaler) {
-                created = true;
-                EXPECT_EQ(status.getCode(), 0);
-                scaler->removeReference();
-            } else {
-                EXPECT_EQ(status.getCode(), -50352);
-            }
-            EXPECT_EQ(tProbeScaler::alive, 0);
-        }
-        EXPECT_TRUE(created);
-        EXPECT_EQ(kepLiveAllocationCount(), before);
+        nQZTEST::tSweepOptions singleFaults;
+        singleFaults.modes = {nQZTEST::tFaultMode::kSingle};
+        // The second probe of the add case is allocated under the fault too: a failure there only
+        // changes what the add scaler is given.
+        singleFaults.refusedMaySucceed = true;
+        nQZTEST::sweepAllocationFailures(
+            [&](const nQZTEST::tSweepRun& run) {
+                tStatus2 status;
+                iScaler* input = new tProbeScaler();
+                iScaler* scaler;
+                {
+                    const auto fault = run.arm();
+                    scaler = k.create(input, status);
+                }
+                const bool consistent = (scaler != nullptr) == (status.getCode() == 0);
+                if (scaler)
+                    scaler->removeReference();
+                EXPECT_EQ(tProbeScaler::alive, 0) << "allocation " << run.nth();
+                return consistent ? status.getCode() : 1;
+            },
+            singleFaults);
     }
 }
 
@@ -870,23 +868,23 @@ TEST(ScalerAllocation, ExpressionsReportOutOfMemoryAndKeepTheirLists) {
         EXPECT_EQ(table.getYValues(), vec({0, 1}));
 
         // The whole chain under every single failure in turn.
-        bool created = false;
-        for (uint64_t nth = 1; !created && nth < 20; ++nth) {
-            tStatus2 s;
-            iScaler* chain;
-            {
-                tKEPAllocationFault fault(nth);
-                chain = sum.createScaler({}, s);
-            }
-            created = chain != nullptr;
-            if (chain) {
-                EXPECT_EQ(scaleOne(chain, 0.5, s), 2 + 0.5);
+        nQZTEST::tSweepOptions singleFaults;
+        singleFaults.modes = {nQZTEST::tFaultMode::kSingle};
+        nQZTEST::sweepAllocationFailures(
+            [&](const nQZTEST::tSweepRun& run) {
+                tStatus2 s;
+                iScaler* chain;
+                {
+                    const auto fault = run.arm();
+                    chain = sum.createScaler({}, s);
+                }
+                if (!chain)
+                    return s.getCode() == 0 ? 1 : s.getCode();
+                const double value = scaleOne(chain, 0.5, s);
                 chain->removeReference();
-            } else {
-                EXPECT_EQ(s.getCode(), -50352);
-            }
-        }
-        EXPECT_TRUE(created);
+                return value == 2 + 0.5 ? s.getCode() : 1;
+            },
+            singleFaults);
     }
     EXPECT_EQ(kepLiveAllocationCount(), before);
 }
