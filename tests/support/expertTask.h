@@ -36,7 +36,13 @@ protected:
 
     // Without a channel, on the channel last added.
     void set(int32_t attributeID, const nQZHOST::tAttributeValue& value, const char16_t* channel = nullptr);
+    void set(const char16_t* channel, int32_t attributeID, const nQZHOST::tAttributeValue& value) {
+        set(attributeID, value, channel);
+    }
     nQZHOST::tAttributeValue get(int32_t attributeID, const char16_t* channel = nullptr);
+    nQZHOST::tAttributeValue get(const char16_t* channel, int32_t attributeID) {
+        return get(attributeID, channel);
+    }
     void verify();
     std::vector<double> convert(const std::vector<double>& samples, const char16_t* channel = nullptr);
     double convertOne(double sample);
