@@ -98,10 +98,6 @@ void PrintTo(const tExpertContract& contract, std::ostream* out) {
     *out << contract.expertClass;
 }
 
-int32_t bareStatus() {
-    return 0;
-}
-
 // A new instance of a registered class, deleted through its class.
 struct tInstance {
     explicit tInstance(const char* className) {
@@ -187,7 +183,7 @@ protected:
 // would get no default and no range), and the channel made by name holds the row's default.
 TEST_P(ExpertContract, IsCreatedByNameWithEveryRowOfItsRangeInitializer) {
     addExpert();
-    int32_t bare = bareStatus();
+    int32_t bare = 0;
     EXPECT_STREQ(topObject()->getClass(bare).getName(), GetParam().expertClass);
     EXPECT_NE(nQZKOB100::kobCast<iInputProviderExpert>(topObject()), nullptr);
 
