@@ -8,6 +8,7 @@
 #include "qzhost/tSimulatedCurrentChannel.h"
 #include "qzhost/tSimulatedOutputChannel.h"
 #include "qzhost/tSimulatedVoltageChannel.h"
+#include "qzhost/textConversion.h"
 #include "qzmuv/stringUtilities.h"
 #include "qzplov/tGenericStatusDescription.h"
 #include "qztrax/tStatus2.h"
@@ -92,6 +93,7 @@ void tSimulatedDevice::addPhysicalChannel(const tText& physical, tSimulatedChann
         QZ_RAISE(status, nQZCABA100::kErrorOutOfMemory, nullptr);
         return;
     }
+    _physicalIndex[foldedKey(physical)] = entry.get();
     _physicalChannels.push_back(std::move(entry));
 }
 
@@ -102,10 +104,8 @@ bool tSimulatedDevice::addPhysicalChannel(const tText& physical, tSimulatedChann
 }
 
 tSimulatedDevice::tPhysicalChannel* tSimulatedDevice::_findPhysical(const tText& physical) const {
-    for (const auto& entry : _physicalChannels)
-        if (entry->name == physical)
-            return entry.get();
-    return nullptr;
+    const auto found = _physicalIndex.find(foldedKey(physical));
+    return found == _physicalIndex.end() ? nullptr : found->second;
 }
 
 tSimulatedDevice::tPhysicalChannel* tSimulatedDevice::_physicalOrImplied(const tText& physical,
@@ -216,6 +216,7 @@ void tSimulatedDevice::setPhysicalChannelSamples(const tText& physical, const st
     if (tPhysicalChannel* entry = _physicalOrImplied(physical, status)) {
         entry->samples = samples;
         entry->hasSamples = true;
+        ++_samplesGeneration;
     }
 }
 
@@ -231,10 +232,8 @@ const std::vector<double>* tSimulatedDevice::findPhysicalChannelSamples(const tT
 }
 
 tSimulatedChannelExpert* tSimulatedDevice::findChannelExpert(const tText& channelName) const {
-    for (tSimulatedChannelExpert* channel : _channels)
-        if (channel->getChannelName() == channelName)
-            return channel;
-    return nullptr;
+    const auto found = _channelIndex.find(foldedKey(channelName));
+    return found == _channelIndex.end() ? nullptr : found->second;
 }
 
 void* tSimulatedDevice::___CPPVOXDynamicCast(const nQZKOB100::tClassID* id) {
@@ -312,19 +311,28 @@ tSimulatedDevice::createChannel(const tText& channelName,
     if (status.isFatal())
         return nullptr;
     ++*_rawIndexCounter;
+    ++_samplesGeneration;
+    _channelIndex[foldedKey(channelName)] = channel.get();
     _channels.push_back(channel.release());
     return _channels.back();
 }
 
 void tSimulatedDevice::deleteChannel(tText channelName, tStatus2&) {
     // Whatever the status: a channel going away must not leave its expert behind.
-    for (auto it = _channels.begin(); it != _channels.end(); ++it) {
-        if ((*it)->getChannelName() == channelName) {
-            delete *it;
-            _channels.erase(it);
-            return;
+    const auto found = _channelIndex.find(foldedKey(channelName));
+    if (found == _channelIndex.end())
+        return;
+    tSimulatedChannelExpert* expert = found->second;
+    _channelIndex.erase(found);
+    ++_samplesGeneration;
+    // Channels usually go the last made first.
+    for (size_t i = _channels.size(); i-- > 0;) {
+        if (_channels[i] == expert) {
+            _channels.erase(_channels.begin() + static_cast<std::ptrdiff_t>(i));
+            break;
         }
     }
+    delete expert;
 }
 
 } // namespace nQZHOST

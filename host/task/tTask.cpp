@@ -108,10 +108,16 @@ const nQZKOB100::tClassID tTask::classID{"nQZHOST::tTask"};
 tTask::tTask() = default;
 
 tTask::~tTask() {
-    // Experts never reach into other channels as they go, so the order is free; the last made first.
+    // Experts never reach into other channels as they go, so the order is free; the last made
+    // first. What channels use needs no upkeep now: only the index by name must stay true, for the
+    // experts that let go of the channels they use.
     while (!_channels.empty()) {
+        std::unique_ptr<tChannel> channel = std::move(_channels.back());
+        _channels.pop_back();
+        _channelIndex.erase(foldedKey(channel->name));
+        _lastFound = nullptr;
         tStatus2 scratch;
-        _removeChannelAt(_channels.size() - 1, scratch);
+        _destroy(*channel, scratch);
     }
     _devices.clear();
 }
@@ -190,10 +196,14 @@ void tTask::addTedsBitstream(const tText& physicalChannel, const std::vector<uin
 // ---- channels ----
 
 tTask::tChannel* tTask::_find(const tText& name) const {
-    for (const auto& channel : _channels)
-        if (channel->name == name)
-            return channel.get();
-    return nullptr;
+    // A channel is mostly asked for several times in a row (made, written, read).
+    if (_lastFound && _lastFound->name == name)
+        return _lastFound;
+    const auto found = _channelIndex.find(foldedKey(name));
+    if (found == _channelIndex.end())
+        return nullptr;
+    _lastFound = found->second;
+    return _lastFound;
 }
 
 tTask::tChannel* tTask::_findOrRaise(const tText& name, tStatus2& status) const {
@@ -213,10 +223,8 @@ tTask::tChannel* tTask::_findOrRaise(const tText& name, tStatus2& status) const 
 }
 
 tTask::tRequired* tTask::_findRequired(const tText& name) {
-    for (const auto& required : _required)
-        if (required->name == name)
-            return required.get();
-    return nullptr;
+    const auto found = _requiredIndex.find(foldedKey(name));
+    return found == _requiredIndex.end() ? nullptr : found->second;
 }
 
 void tTask::addChannel(const tText& name, const tText& physicalChannel,
@@ -357,7 +365,9 @@ void tTask::_addChannel(const tText& name, const tText& physicalChannel,
         _destroy(*channel, status);
         return;
     }
+    _channelIndex[foldedKey(channel->name)] = channel.get();
     _channels.push_back(std::move(channel));
+    ++_generation;
 }
 
 void tTask::_destroy(tChannel& channel, tStatus2& status) {
@@ -385,19 +395,29 @@ void tTask::_destroy(tChannel& channel, tStatus2& status) {
 void tTask::_removeChannelAt(size_t index, tStatus2& status) {
     std::unique_ptr<tChannel> channel = std::move(_channels[index]);
     _channels.erase(_channels.begin() + static_cast<std::ptrdiff_t>(index));
-    tStatus2 scratch;
-    for (const auto& other : _channels)
-        removeChannelUser(other->name, channel->name, scratch);
-    for (size_t i = _required.size(); i-- > 0;)
-        removeChannelUser(_required[i]->name, channel->name, scratch);
+    _channelIndex.erase(foldedKey(channel->name));
+    if (_lastFound == channel.get())
+        _lastFound = nullptr;
+    ++_generation;
+    // It no longer uses what it used.
+    const auto uses = _usesIndex.find(foldedKey(channel->name));
+    if (uses != _usesIndex.end()) {
+        const std::vector<tText> used = std::move(uses->second);
+        _usesIndex.erase(uses);
+        tStatus2 scratch;
+        for (const tText& name : used)
+            removeChannelUser(name, channel->name, scratch);
+    }
     _destroy(*channel, status);
 }
 
 void tTask::removeChannel(const tText& name, tStatus2& status) {
-    if (!_findOrRaise(name, status))
+    const tChannel* channel = _findOrRaise(name, status);
+    if (!channel)
         return;
-    for (size_t i = 0; i < _channels.size(); ++i) {
-        if (_channels[i]->name == name) {
+    // The last made is the likeliest to go first.
+    for (size_t i = _channels.size(); i-- > 0;) {
+        if (_channels[i].get() == channel) {
             _removeChannelAt(i, status);
             return;
         }
@@ -455,26 +475,40 @@ void tTask::_addUser(tChannel& channel, const tText& user) {
         if (known == user)
             return;
     channel.users.push_back(user);
+    _noteUse(channel.name, user);
 }
 
-bool tTask::_uses(const tChannel& user, const tChannel& used) const {
-    for (const tText& name : used.users)
-        if (name == user.name)
-            return true;
-    return false;
+void tTask::_noteUse(const tText& used, const tText& user) {
+    std::vector<tText>& list = _usesIndex[foldedKey(user)];
+    for (const tText& known : list)
+        if (known == used)
+            return;
+    list.push_back(used);
+}
+
+void tTask::_forgetUse(const tText& used, const tText& user) {
+    const auto found = _usesIndex.find(foldedKey(user));
+    if (found == _usesIndex.end())
+        return;
+    std::vector<tText>& list = found->second;
+    list.erase(std::remove_if(list.begin(), list.end(), [&](const tText& known) { return known == used; }),
+               list.end());
+    if (list.empty())
+        _usesIndex.erase(found);
 }
 
 void tTask::_dropUnusedChannels() {
-    // Dropping one channel may leave another without users.
+    // Dropping one channel may leave another without users: passes until none goes.
     for (bool dropped = true; dropped;) {
         dropped = false;
-        for (size_t i = 0; i < _channels.size(); ++i) {
+        for (size_t i = _channels.size(); i-- > 0;) {
+            if (i >= _channels.size())
+                continue;
             const tChannel& channel = *_channels[i];
             if ((channel.hidden || channel.madeByTask) && channel.users.empty()) {
                 tStatus2 scratch;
                 _removeChannelAt(i, scratch);
                 dropped = true;
-                break;
             }
         }
     }
@@ -489,6 +523,7 @@ void tTask::_makeRequiredChannels() {
         if (tChannel* made = _find(required.name)) {
             for (const tText& user : required.users)
                 _addUser(*made, user);
+            _requiredIndex.erase(foldedKey(required.name));
             _required.erase(_required.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
@@ -522,9 +557,14 @@ void tTask::_verifyInOrder(tChannel& channel, uint32_t pass, tStatus2& status) {
         return;
     // Marked first, so that channels using each other end the walk.
     channel.pass = pass;
-    for (size_t i = 0; i < _channels.size(); ++i)
-        if (_channels[i].get() != &channel && _uses(channel, *_channels[i]))
-            _verifyInOrder(*_channels[i], pass, status);
+    const auto uses = _usesIndex.find(foldedKey(channel.name));
+    if (uses != _usesIndex.end()) {
+        // By copy: a verification may change what is used.
+        const std::vector<tText> used = uses->second;
+        for (const tText& name : used)
+            if (tChannel* other = _find(name); other && other != &channel)
+                _verifyInOrder(*other, pass, status);
+    }
     _verifyOne(channel);
     merge(status, channel.status);
 }
@@ -533,9 +573,9 @@ void tTask::_verifyOne(tChannel& channel) {
     tStatus2 outcome;
     tAbout about;
     about.channel = &channel.name;
-    for (const auto& required : _required)
-        for (const tText& user : required->users)
-            if (user == channel.name)
+    if (const auto uses = _usesIndex.find(foldedKey(channel.name)); uses != _usesIndex.end())
+        for (const tText& name : uses->second)
+            if (const tRequired* required = _findRequired(name))
                 merge(outcome, required->failure);
     for (tChannel::tExpert& expert : channel.experts)
         expert.expert->verifyConfiguration(outcome);
@@ -587,6 +627,7 @@ void tTask::setSamples(const tText& channelName, const std::vector<double>& samp
     if (tChannel* channel = _findOrRaise(channelName, status)) {
         channel->samples = samples;
         channel->hasSamples = true;
+        ++_generation;
     }
 }
 
@@ -619,28 +660,42 @@ std::vector<double> tTask::readSamples(const tText& channelName, tStatus2& statu
                                       nQZBRIV100::kScalerDataTypeFloat64, status);
     } else {
         const size_t columns = std::max<uint32_t>(_rawIndexCounter, 1);
-        std::vector<double> scans(count * columns, 0.0);
-        for (const auto& device : _devices) {
-            for (const tSimulatedChannelExpert* expert : device->getChannelExperts()) {
-                const tChannel* owner = _find(expert->getChannelName());
-                const std::vector<double>* source = owner && owner->hasSamples ? &owner->samples : nullptr;
-                if (!source)
-                    source = device->findPhysicalChannelSamples(expert->getPhysicalChannelName());
-                if (!source || source->empty())
-                    continue;
-                for (size_t i = 0; i < count; ++i)
-                    scans[i * columns + expert->getRawIndex()] = (*source)[std::min(i, source->size() - 1)];
-            }
-        }
+        _fillScans(count, columns);
         values.assign(count, 0.0);
         channel->scaler->scaleSamples(
-            values.data(), sizeof(double), scans.data(), static_cast<uint32_t>(columns * sizeof(double)),
+            values.data(), sizeof(double), _scans.data(), static_cast<uint32_t>(columns * sizeof(double)),
             nQZBRIV100::kScalerDataTypeFloat64, count, nQZBRIV100::kScalerDataTypeFloat64, status);
     }
     --_converting;
     if (status.isFatal())
         return {};
     return values;
+}
+
+void tTask::_fillScans(size_t rows, size_t columns) {
+    uint64_t generation = _generation;
+    for (const auto& device : _devices)
+        generation += device->getSamplesGeneration();
+    // Row i holds the same values whatever the number of rows, so the scans stay good for any
+    // read of no more rows while nothing changed.
+    if (generation == _scanGeneration && columns == _scanColumns && rows <= _scanRows)
+        return;
+    _scans.assign(rows * columns, 0.0);
+    _scanRows = rows;
+    _scanColumns = columns;
+    _scanGeneration = generation;
+    for (const auto& device : _devices) {
+        for (const tSimulatedChannelExpert* expert : device->getChannelExperts()) {
+            const tChannel* owner = _find(expert->getChannelName());
+            const std::vector<double>* source = owner && owner->hasSamples ? &owner->samples : nullptr;
+            if (!source)
+                source = device->findPhysicalChannelSamples(expert->getPhysicalChannelName());
+            if (!source || source->empty())
+                continue;
+            for (size_t i = 0; i < rows; ++i)
+                _scans[i * columns + expert->getRawIndex()] = (*source)[std::min(i, source->size() - 1)];
+        }
+    }
 }
 
 std::vector<double> tTask::convertSamples(const tText& channel, const std::vector<double>& samples,
@@ -748,14 +803,21 @@ void tTask::addRequiredChannel(const tText& channelName, const tText& userName, 
     }
     tRequired* required = _findRequired(channelName);
     if (!required) {
-        _required.push_back(std::make_unique<tRequired>());
-        required = _required.back().get();
-        required->name = channelName;
+        auto made = std::make_unique<tRequired>();
+        made->name = channelName;
+        if (made->name.allocationFailed()) {
+            QZ_RAISE(status, nQZCABA100::kErrorOutOfMemory, nullptr);
+            return;
+        }
+        required = made.get();
+        _required.push_back(std::move(made));
+        _requiredIndex[foldedKey(channelName)] = required;
     }
     for (const tText& user : required->users)
         if (user == userName)
             return;
     required->users.push_back(userName);
+    _noteUse(channelName, userName);
 }
 
 void tTask::addChannelUser(const tText& channelName, const tText& userName, tStatus2& status) {
@@ -770,17 +832,20 @@ void tTask::removeChannelUser(const tText& channelName, const tText& userName, t
             std::remove_if(users.begin(), users.end(), [&](const tText& user) { return user == userName; }),
             users.end());
     };
+    _forgetUse(channelName, userName);
     if (tChannel* channel = _find(channelName)) {
         drop(channel->users);
         return;
     }
-    for (size_t i = 0; i < _required.size(); ++i) {
-        if (_required[i]->name == channelName) {
-            drop(_required[i]->users);
-            if (_required[i]->users.empty())
+    tRequired* required = _findRequired(channelName);
+    if (!required)
+        return;
+    drop(required->users);
+    if (required->users.empty()) {
+        _requiredIndex.erase(foldedKey(channelName));
+        for (size_t i = _required.size(); i-- > 0;)
+            if (_required[i].get() == required)
                 _required.erase(_required.begin() + static_cast<std::ptrdiff_t>(i));
-            return;
-        }
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "qzmuv/stringUtilities.h"
+
 namespace nQZHOST {
 
 namespace {
@@ -92,6 +94,16 @@ std::string toUtf8(const std::u16string& text) {
 
 std::string toUtf8(const nQZCABS100::tCaseInsensitiveBasicString& text) {
     return toUtf8(text.c_str(), text.size());
+}
+
+std::u16string foldedKey(const char16_t* text, size_t count) {
+    std::u16string key;
+    key.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        char16_t folded[3];
+        key.append(folded, static_cast<size_t>(nQZMUV200::foldCase(text[i], folded)));
+    }
+    return key;
 }
 
 } // namespace nQZHOST

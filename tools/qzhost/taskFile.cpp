@@ -18,7 +18,6 @@
 #include "qzcaba/namedConstants.h"
 #include "qzhost/tSimulatedChannelExpert.h"
 #include "qzhost/textConversion.h"
-#include "qzmuv/stringUtilities.h"
 
 namespace nQZHOST {
 
@@ -240,12 +239,8 @@ bool readTedsFile(const std::string& path, std::vector<uint8_t>& bytes, std::str
 }
 
 std::u16string foldedName(const std::string& name) {
-    std::u16string folded;
-    for (char16_t unit : toUtf16(name)) {
-        char16_t out[3];
-        folded.append(out, static_cast<size_t>(nQZMUV200::foldCase(unit, out)));
-    }
-    return folded;
+    const std::u16string wide = toUtf16(name);
+    return foldedKey(wide.c_str(), wide.size());
 }
 
 class tReader {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "qzhlx/expertInterfaces.h"
@@ -51,6 +52,8 @@ public:
     // The channel expert made for a channel, or null.
     tSimulatedChannelExpert* findChannelExpert(const tText& channelName) const;
     const std::vector<tSimulatedChannelExpert*>& getChannelExperts() const { return _channels; }
+    // Changes whenever samples or channel experts change, so that a task knows its scans are stale.
+    uint64_t getSamplesGeneration() const { return _samplesGeneration; }
     // Where raw indexes come from; null gives the device a count of its own. The task shares one
     // count among its devices, so that each channel has a column of its own in the task's scans.
     void setRawIndexCounter(uint32_t* counter) {
@@ -110,7 +113,10 @@ private:
     nQZHLX200::iDeviceExpertAccessor* _accessor = nullptr;
     nQZHLX200::tSessionReference _session;
     std::vector<std::unique_ptr<tPhysicalChannel>> _physicalChannels;
+    std::unordered_map<std::u16string, tPhysicalChannel*> _physicalIndex; // by folded name
     std::vector<tSimulatedChannelExpert*> _channels;
+    std::unordered_map<std::u16string, tSimulatedChannelExpert*> _channelIndex; // by folded name
+    uint64_t _samplesGeneration = 0;
     uint32_t _ownRawIndexCounter = 0;
     uint32_t* _rawIndexCounter = &_ownRawIndexCounter;
 };

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "qzbriv/iScaler.h"
@@ -184,17 +185,32 @@ private:
     void _destroy(tChannel& channel, nQZTRAX100::tStatus2& status);
     void _removeChannelAt(size_t index, nQZTRAX100::tStatus2& status);
     void _addUser(tChannel& channel, const tText& user);
-    bool _uses(const tChannel& user, const tChannel& used) const;
+    // What a user uses, kept beside the users lists so that removing a user touches only those.
+    void _noteUse(const tText& used, const tText& user);
+    void _forgetUse(const tText& used, const tText& user);
     void _dropUnusedChannels();
     void _makeRequiredChannels();
     void _verifyInOrder(tChannel& channel, uint32_t pass, nQZTRAX100::tStatus2& status);
     void _verifyOne(tChannel& channel);
+    // Brings the task's scans up to date for a read of that many rows.
+    void _fillScans(size_t rows, size_t columns);
 
     nQZYOT100::tMemoryStorageSession _storage;
     tDeviceSession _session;
     std::vector<std::unique_ptr<tSimulatedDevice>> _devices;
     std::vector<std::unique_ptr<tChannel>> _channels;
     std::vector<std::unique_ptr<tRequired>> _required;
+    std::unordered_map<std::u16string, tChannel*> _channelIndex;
+    mutable tChannel* _lastFound = nullptr;
+    std::unordered_map<std::u16string, tRequired*> _requiredIndex;
+    // By user: the names of the channels and required channels it uses.
+    std::unordered_map<std::u16string, std::vector<tText>> _usesIndex;
+    // The task's scans (one column per device channel), kept while no samples or channels change.
+    std::vector<double> _scans;
+    size_t _scanRows = 0;
+    size_t _scanColumns = 0;
+    uint64_t _scanGeneration = 0;
+    uint64_t _generation = 1;
     uint32_t _rawIndexCounter = 0;
     uint32_t _pass = 0;
     int32_t _converting = 0;

@@ -15,6 +15,12 @@ QZHOST_API std::string toUtf8(const char16_t* text, size_t count);
 QZHOST_API std::string toUtf8(const std::u16string& text);
 QZHOST_API std::string toUtf8(const nQZCABS100::tCaseInsensitiveBasicString& text);
 
+// The text as the host's names compare (case folded): the key of the host's indexes by name.
+QZHOST_API std::u16string foldedKey(const char16_t* text, size_t count);
+inline std::u16string foldedKey(const nQZCABS100::tCaseInsensitiveBasicString& text) {
+    return foldedKey(text.c_str(), text.size());
+}
+
 inline std::u16string toU16(const nQZCABS100::tCaseInsensitiveBasicString& text) {
     return std::u16string(text.c_str(), text.size());
 }
