@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "qzcaba/namedConstants.h"
 #include "qztrax/tStatus2.h"
 
 namespace nQZKOB100 {
@@ -9,7 +10,7 @@ namespace nQZKOB100 {
 namespace {
 constexpr char kComponent[] = "qzkobu";
 constexpr char kSource[] = "host/broker/tMemoryObjectStream";
-constexpr int32_t kErrorOutOfMemory = -50352;
+using nQZCABA100::kErrorOutOfMemory;
 } // namespace
 
 const tClassID tMemoryObjectStream::classID{"nQZKOB100::tMemoryObjectStream"};

@@ -7,6 +7,7 @@
 
 #include "../status/textAppend.h"
 #include "cloneByAssign.h"
+#include "qzcaba/namedConstants.h"
 #include "qztrax/tStatus2.h"
 #include "qztrax/tTextReportableTranslator.h"
 
@@ -18,7 +19,7 @@ namespace {
 
 constexpr char kComponent[] = "qzplovu";
 constexpr char kSource[] = "host/descriptions/tGenericStatusDescription";
-constexpr int32_t kErrorOutOfMemory = -50352;
+using nQZCABA100::kErrorOutOfMemory;
 
 bool copyText(nQZCABS100::tCaseInsensitiveBasicString& to, const char16_t* text, size_t count) {
     if (!count)

@@ -1,5 +1,6 @@
 #include "qzhlx/expertInterfaces.h"
 
+#include "qzcaba/namedConstants.h"
 #include "qztrax/tStatus2.h"
 
 namespace nQZHLX200 {
@@ -18,7 +19,7 @@ const tClassID iStorageSessionAccessor::classID{"nQZHLX200::iStorageSessionAcces
 
 namespace {
 
-constexpr int32_t kErrorAbstractClass = -88306;
+using nQZCABA100::kErrorAbstractClass;
 
 tObject* refuseCreation(int32_t& status) {
     nQZTRAX100::raiseBare(status, kErrorAbstractClass);

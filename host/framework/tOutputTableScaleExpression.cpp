@@ -1,6 +1,7 @@
 #include "qzvrql/tOutputTableScaleExpression.h"
 
 #include "qzbriv/tScalerFactory.h"
+#include "qzcaba/namedConstants.h"
 #include "qztrax/tStatus2.h"
 #include "scalingValues.h"
 
@@ -9,7 +10,7 @@ namespace nQZVRQL200 {
 namespace {
 constexpr char kComponent[] = "qzcabfu";
 constexpr char kSource[] = "host/framework/tOutputTableScaleExpression";
-constexpr int32_t kErrorOutOfMemory = -50352;
+using nQZCABA100::kErrorOutOfMemory;
 } // namespace
 
 tOutputTableScaleExpression::~tOutputTableScaleExpression() = default;

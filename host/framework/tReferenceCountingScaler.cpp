@@ -1,5 +1,6 @@
 #include "qzbriv/tReferenceCountingScaler.h"
 
+#include "qzcaba/namedConstants.h"
 #include "qztrax/tStatus2.h"
 
 namespace nQZBRIV100 {
@@ -8,7 +9,7 @@ const nQZKOB100::tClassID tReferenceCountingScaler::classID{"nQZBRIV100::tRefere
 
 namespace {
 
-constexpr int32_t kErrorAbstractClass = -88306;
+using nQZCABA100::kErrorAbstractClass;
 
 // Host scalers come from the factory only, never by name.
 nQZKOB100::tObject* refuseCreation(int32_t& status) {

@@ -25,9 +25,9 @@ using nQZTRAX100::tStatus2;
 constexpr char kComponent[] = "qzcabfu";
 constexpr char kSource[] = "host/framework/tScalerFactory";
 
-constexpr int32_t kErrorOutOfMemory = -50352;
-constexpr int32_t kErrorValueOutOfRange = -200077;
-constexpr int32_t kErrorTedsLinearModeUnknown = -229710;
+using nQZCABA100::kErrorOutOfMemory;
+using nQZCABA100::kErrorTedsLinearModeUnknown;
+using nQZCABA100::kErrorValueOutOfRange;
 
 // Runs convert(values, n) over count doubles stride bytes apart: in place when they are packed and
 // aligned, else a block at a time through a copy on the stack.

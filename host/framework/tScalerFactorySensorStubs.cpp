@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "qzbriv/tScalerFactory.h"
+#include "qzcaba/namedConstants.h"
 #include "qztrax/tStatus2.h"
 
 namespace nQZBRIV100 {
@@ -16,7 +17,7 @@ using nQZTRAX100::tStatus2;
 constexpr char kComponent[] = "qzcabfu";
 constexpr char kSource[] = "host/framework/tScalerFactory";
 
-constexpr int32_t kErrorOperationNotSupported = -50256;
+using nQZCABA100::kErrorOperationNotSupported;
 
 // Gives up the handed references and refuses; an error already in the status stays.
 iScaler* refuseSensorScaler(tStatus2& status, iScaler* a, iScaler* b = nullptr, iScaler* c = nullptr) {

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "qzcaba/namedConstants.h"
 #include "qzflav/thermocoupleConvert.h"
 #include "vectorKernels-inl.h"
 #include "vectorKernels.h"
@@ -204,7 +205,7 @@ using nQZTRAX100::tStatus2;
 constexpr char kComponent[] = "qzcabfu";
 constexpr char kSource[] = "host/framework/tThermocoupleScaler";
 
-constexpr int32_t kErrorOutOfMemory = -50352;
+using nQZCABA100::kErrorOutOfMemory;
 
 class tThermocoupleScaler final : public tInputStage {
 public:

@@ -3,11 +3,12 @@
 #include <atomic>
 #include <cstdlib>
 
+#include "qzcaba/namedConstants.h"
 #include "qztrax/tStatus2.h"
 
 namespace {
 
-constexpr int32_t kErrorOutOfMemory = -50352;
+using nQZCABA100::kErrorOutOfMemory;
 constexpr char kComponent[] = "qzkepu";
 constexpr char kSource[] = "host/platform/memory";
 

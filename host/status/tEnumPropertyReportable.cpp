@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "qzcaba/namedConstants.h"
 #include "qztrax/iReportableTranslator.h"
 #include "qztrax/iReportableTranslatorForEmptyContainers.h"
 #include "qztrax/tStatus2.h"
@@ -12,7 +13,7 @@ namespace nQZTRAX100 {
 namespace {
 constexpr char kComponent[] = "qztraxu";
 constexpr char kSource[] = "host/status/tEnumPropertyReportable";
-constexpr int32_t kErrorOutOfMemory = -50352;
+using nQZCABA100::kErrorOutOfMemory;
 } // namespace
 
 const nQZKOB100::tClassID tEnumPropertyReportable::classID{"nQZTRAX100::tEnumPropertyReportable"};

@@ -1,5 +1,6 @@
 #include "qztrax/tPropertyIDReportable.h"
 
+#include "qzcaba/namedConstants.h"
 #include "qztrax/iReportableTranslator.h"
 #include "qztrax/tStatus2.h"
 #include "textAppend.h"
@@ -9,7 +10,7 @@ namespace nQZTRAX100 {
 namespace {
 constexpr char kComponent[] = "qztraxu";
 constexpr char kSource[] = "host/status/tPropertyIDReportable";
-constexpr int32_t kErrorOutOfMemory = -50352;
+using nQZCABA100::kErrorOutOfMemory;
 } // namespace
 
 const nQZKOB100::tClassID tPropertyIDReportable::classID{"nQZTRAX100::tPropertyIDReportable"};

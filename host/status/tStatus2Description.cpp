@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "qzcaba/namedConstants.h"
 #include "qzkob/tClass.h"
 #include "qztrax/iVariantReportable.h"
 #include "qztrax/tEnumPropertyReportable.h"
@@ -19,9 +20,9 @@ namespace {
 
 constexpr char kComponent[] = "qztraxu";
 constexpr char kSource[] = "host/status/tStatus2Description";
-constexpr int32_t kErrorOutOfMemory = -50352;
-constexpr int32_t kErrorRequiredObjectMissing = -89000;
-constexpr int32_t kErrorOperationNotSupported = -50256;
+using nQZCABA100::kErrorOperationNotSupported;
+using nQZCABA100::kErrorOutOfMemory;
+using nQZCABA100::kErrorRequiredObjectMissing;
 
 iVariantReportable* cloneReportable(const iVariantReportable& reportable, tStatus2& status) {
     nQZKOB100::tObject* copy = reportable.clone(status);

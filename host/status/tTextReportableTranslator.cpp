@@ -16,7 +16,7 @@ namespace {
 
 constexpr char kComponent[] = "qztraxu";
 constexpr char kSource[] = "host/status/tTextReportableTranslator";
-constexpr int32_t kErrorOutOfMemory = -50352;
+using nQZCABA100::kErrorOutOfMemory;
 
 void assignAscii(nQZCABS100::tWideString& text, const char* ascii, tStatus2& status) {
     text.clear();

@@ -1,5 +1,6 @@
 #include "qztrax/tZRTimeAbsoluteReportable.h"
 
+#include "qzcaba/namedConstants.h"
 #include "qztrax/iReportableTranslator.h"
 #include "qztrax/tStatus2.h"
 #include "textAppend.h"
@@ -9,7 +10,7 @@ namespace nQZTRAX100 {
 namespace {
 constexpr char kComponent[] = "qztraxu";
 constexpr char kSource[] = "host/status/tZRTimeAbsoluteReportable";
-constexpr int32_t kErrorOutOfMemory = -50352;
+using nQZCABA100::kErrorOutOfMemory;
 
 // The streams carry 32-bit words: a 64-bit value goes as its high and low halves.
 void write64(nQZKOB100::iObjectWriter& writer, uint64_t value, tStatus2& status) {

@@ -5,10 +5,12 @@
 
 #include "qzcaba/namedConstants.h"
 #include "qzhlx/tAttributeBase.h"
+#include "qzhlx/tIntrinsicTypeReportable.h"
 #include "qzhost/expertStacking.h"
 #include "qzhost/textConversion.h"
 #include "qzkob/tClass.h"
 #include "qzplov/tGenericStatusDescription.h"
+#include "qztrax/tStatus2Description.h"
 #include "qzvrql/iInputExpression.h"
 #include "qzvrql/iOutputExpression.h"
 #include "qzvrql/tScalerContext.h"
@@ -62,6 +64,32 @@ void raiseAbout(int32_t code, const tAbout& about, tStatus2& status, int32_t lin
 
 // Raised where it is called from.
 #define QZ_RAISE_ABOUT(code, about, status) raiseAbout((code), (about), (status), __LINE__)
+
+// A failed status names the channel, unless its description does already.
+void nameChannel(const tText& channel, tStatus2& status) {
+    if (status.isNotFatal())
+        return;
+    tStatus2 scratch;
+    auto* description = const_cast<nQZTRAX100::iStatus2Description*>(status.getDescription());
+    if (!description) {
+        nQZPLOV100::tGenericStatusDescription made;
+        made.set(nQZPLOV100::kUsageChannelName, channel, scratch);
+        if (scratch.isNotFatal())
+            status.setDescription(&made);
+        return;
+    }
+    if (auto* generic = nQZKOB100::kobCast<nQZPLOV100::tGenericStatusDescription>(description)) {
+        for (const nQZPLOV100::tUsageAndDataType& entry : generic->getUsageAndDataTypeVector())
+            if (entry.usage == nQZPLOV100::kUsageChannelName)
+                return;
+        generic->set(nQZPLOV100::kUsageChannelName, channel, scratch);
+    } else if (auto* items = nQZKOB100::kobCast<nQZTRAX100::tStatus2Description>(description)) {
+        if (items->findMatchingUsageType(nQZPLOV100::kUsageChannelName))
+            return;
+        nQZTRAX100::tIntrinsicTypeReportable<nQZCABS100::tWideString> name(channel, scratch);
+        items->addReportItem(nQZPLOV100::kUsageChannelName, name, scratch);
+    }
+}
 
 // The first error wins; a warning lands only on a clean status.
 void merge(tStatus2& into, const tStatus2& outcome) {
@@ -458,8 +486,12 @@ tAttributeKind tTask::getAttributeKind(const tText& channel, int32_t attributeID
 
 void tTask::setAttribute(const tText& channel, int32_t attributeID, const tAttributeValue& value,
                          tStatus2& status) {
-    if (nQZHLX200::tAttributeBase* attribute = findAttribute(channel, attributeID, status))
-        writeAttributeValue(*attribute, value, nQZHLX200::kAttributeStateUser, status);
+    nQZHLX200::tAttributeBase* attribute = findAttribute(channel, attributeID, status);
+    if (!attribute)
+        return;
+    writeAttributeValue(*attribute, value, nQZHLX200::kAttributeStateUser, status);
+    // Whoever refused the write, the user learns which channel it was.
+    nameChannel(channel, status);
 }
 
 tAttributeValue tTask::getAttribute(const tText& channel, int32_t attributeID, tStatus2& status) {

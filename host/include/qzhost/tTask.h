@@ -85,7 +85,8 @@ public:
     nQZHLX200::tAttributeBase* findAttribute(const tText& channel, int32_t attributeID,
                                              nQZTRAX100::tStatus2& status);
     tAttributeKind getAttributeKind(const tText& channel, int32_t attributeID, nQZTRAX100::tStatus2& status);
-    // A user's write: state 1, committed, the observer told (writeAttributeValue).
+    // A user's write: state 1, committed, the observer told (writeAttributeValue). A refused write
+    // names the channel in the status's description.
     void setAttribute(const tText& channel, int32_t attributeID, const tAttributeValue& value,
                       nQZTRAX100::tStatus2& status);
     // The current value after the retrieval strategy.
