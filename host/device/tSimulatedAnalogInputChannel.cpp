@@ -1,12 +1,58 @@
 #include "qzhost/tSimulatedAnalogInputChannel.h"
 
+#include <cmath>
+#include <string>
+
 #include "qzcaba/namedConstants.h"
+#include "qzhlx/tContinuousRangeErrorDescription.h"
+#include "qzhlx/tDiscreteRangeErrorDescription.h"
+#include "qztrax/tStatus2.h"
 
 namespace nQZHOST {
 
 namespace {
 // What a device's built-in cold-junction sensor can report, in degrees Celsius.
 constexpr nQZHLX200::tContinuousRangeFlyweight<double> kBuiltInCjcTemperatureRange{-50.0, 150.0, 0};
+// What the device can be asked to supply, amperes or volts.
+constexpr nQZHLX200::tContinuousRangeFlyweight<double> kExcitationValueRange{1e-07, 10.0, 0};
+
+constexpr char kComponent[] = "qzhost";
+constexpr char kSource[] = "host/device/tSimulatedAnalogInputChannel";
+
+const int32_t kBothSources[] = {nQZCABA100::kValueInternal, nQZCABA100::kValueExternal};
+const int32_t kExternalSourceOnly[] = {nQZCABA100::kValueExternal};
+const int32_t kExcitationKinds[] = {nQZCABA100::kValueCurrent, nQZCABA100::kValueVoltage};
+// Smallest first.
+constexpr double kCurrentLevels[] = {0.0001, 0.0005, 0.001, 0.002};
+constexpr double kVoltageLevels[] = {2.5, 5.0, 10.0};
+
+// "aiN" has "exN+" and "exN-"; other names get "_ex+" and "_ex-".
+void excitationTerminalsOf(const tText& physical, tText& positive, tText& negative) {
+    const std::u16string name(physical.c_str(), physical.size());
+    bool numbered =
+        name.size() > 2 && (name[0] == u'a' || name[0] == u'A') && (name[1] == u'i' || name[1] == u'I');
+    for (size_t i = 2; numbered && i < name.size(); ++i)
+        numbered = name[i] >= u'0' && name[i] <= u'9';
+    const std::u16string stem = numbered ? u"ex" + name.substr(2) : name + u"_ex";
+    positive.assign((stem + u"+").c_str());
+    negative.assign((stem + u"-").c_str());
+}
+
+void refuseValue(int32_t value, int32_t attributeID, const int32_t* allowed, uint32_t count,
+                 nQZTRAX100::tStatus2& status) {
+    nQZHLX200::tDiscreteRangeErrorDescription<int32_t> description(value, attributeID, allowed, count,
+                                                                   status);
+    if (status.isNotFatal())
+        QZ_RAISE(status, nQZCABA100::kErrorValueOutOfRange, &description);
+}
+
+bool isListed(int32_t value, const int32_t* allowed, uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i)
+        if (allowed[i] == value)
+            return true;
+    return false;
+}
+
 } // namespace
 
 tSimulatedAnalogInputChannel::tSimulatedAnalogInputChannel(const tKindTraits& traits,
@@ -19,7 +65,15 @@ tSimulatedAnalogInputChannel::tSimulatedAnalogInputChannel(const tKindTraits& tr
       _builtInCjcPhysicalChannel(nQZCABA100::kAttrBuiltInCjcPhysicalChannel),
       _builtInCjcEnable(nQZCABA100::kAttrBuiltInCjcEnable),
       _builtInCjcTemperature(nQZCABA100::kAttrBuiltInCjcTemperature),
-      _tcDeviceFlag(nQZCABA100::kAttrTcDeviceFlag), _coupling(nQZCABA100::kAttrCoupling) {
+      _tcDeviceFlag(nQZCABA100::kAttrTcDeviceFlag), _coupling(nQZCABA100::kAttrCoupling),
+      _cjcCapable(nQZCABA100::kAttrCjcCapable),
+      _internalExcitationOffered(nQZCABA100::kAttrSimulatedInternalExcitation),
+      _excitationSource(nQZCABA100::kAttrExcitationSource), _excitationKind(nQZCABA100::kAttrExcitationKind),
+      _excitationValue(nQZCABA100::kAttrExcitationValue),
+      _resistanceConfiguration(nQZCABA100::kAttrResistanceConfiguration),
+      _excitationPositiveTerminal(nQZCABA100::kAttrResistiveExcitationPosTerminal),
+      _excitationNegativeTerminal(nQZCABA100::kAttrResistiveExcitationNegTerminal),
+      _excitationStrategy(*this) {
     addAttribute(_builtInCjcVariant, int32_t{nQZCABA100::kValueNone});
     const tText cjtemp(u"cjtemp");
     addAttribute(_builtInCjcPhysicalChannel, cjtemp);
@@ -28,8 +82,62 @@ tSimulatedAnalogInputChannel::tSimulatedAnalogInputChannel(const tKindTraits& tr
     setValidRange(_builtInCjcTemperature, kBuiltInCjcTemperatureRange);
     addAttribute(_tcDeviceFlag, uint32_t{1});
     addAttribute(_coupling, int32_t{nQZCABA100::kCouplingDc});
+    addAttribute(_cjcCapable, uint32_t{1});
+    addAttribute(_internalExcitationOffered, uint32_t{1});
+    addAttribute(_excitationSource, int32_t{nQZCABA100::kValueExternal});
+    addAttribute(_excitationKind, int32_t{nQZCABA100::kValueCurrent});
+    addAttribute(_excitationValue, 0.001);
+    setValidRange(_excitationValue, kExcitationValueRange);
+    addAttribute(_resistanceConfiguration, int32_t{4});
+    tText positive;
+    tText negative;
+    excitationTerminalsOf(physicalChannelName, positive, negative);
+    addAttribute(_excitationPositiveTerminal, positive);
+    addAttribute(_excitationNegativeTerminal, negative);
+    _excitationSource.setCommittalStrategy(&_excitationStrategy);
+    _excitationKind.setCommittalStrategy(&_excitationStrategy);
+    _excitationValue.setCommittalStrategy(&_excitationStrategy);
 }
 
 tSimulatedAnalogInputChannel::~tSimulatedAnalogInputChannel() = default;
+
+int32_t tSimulatedAnalogInputChannel::tExcitationStrategy::commit(nQZHLX200::tAttributeBase& attribute,
+                                                                  nQZTRAX100::tStatus2& status) {
+    if (status.isFatal())
+        return 0;
+    tSimulatedAnalogInputChannel& c = _channel;
+    if (&attribute == &c._excitationSource) {
+        const bool offered = c._internalExcitationOffered.getCurrentValue() != 0;
+        const int32_t* allowed = offered ? kBothSources : kExternalSourceOnly;
+        const uint32_t count = offered ? 2 : 1;
+        if (!isListed(c._excitationSource.getCurrentValue(), allowed, count))
+            refuseValue(c._excitationSource.getCurrentValue(), attribute.getID(), allowed, count, status);
+        return status.isFatal() ? 0 : 1;
+    }
+    if (&attribute == &c._excitationKind &&
+        !isListed(c._excitationKind.getCurrentValue(), kExcitationKinds, 2)) {
+        refuseValue(c._excitationKind.getCurrentValue(), attribute.getID(), kExcitationKinds, 2, status);
+        return 0;
+    }
+    // The value the device supplies: the nearest of the kind's levels to what was asked.
+    const bool voltage = c._excitationKind.getCurrentValue() == nQZCABA100::kValueVoltage;
+    const double* levels = voltage ? kVoltageLevels : kCurrentLevels;
+    const size_t count = voltage ? sizeof kVoltageLevels / sizeof kVoltageLevels[0]
+                                 : sizeof kCurrentLevels / sizeof kCurrentLevels[0];
+    const double asked = c._excitationValue.getDesiredValue();
+    if (!(asked > 0.0 && std::isfinite(asked))) {
+        nQZHLX200::tContinuousRangeErrorDescription<double> description(
+            asked, nQZCABA100::kAttrExcitationValue, levels[0], levels[count - 1], status);
+        if (status.isNotFatal())
+            QZ_RAISE(status, nQZCABA100::kErrorValueOutOfRange, &description);
+        return 0;
+    }
+    double nearest = levels[0];
+    for (size_t i = 1; i < count; ++i)
+        if (std::fabs(levels[i] - asked) < std::fabs(nearest - asked))
+            nearest = levels[i];
+    c._excitationValue.assignValueIfDifferent(nearest, status);
+    return status.isFatal() ? 0 : 1;
+}
 
 } // namespace nQZHOST

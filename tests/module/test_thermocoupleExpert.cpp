@@ -53,6 +53,7 @@ constexpr char kThermocoupleClass[] = "nQZTOVK100::tThermocoupleExpert";
 constexpr char kCjcExpertClass[] = "nQZTOVK100::tCJCExpert";
 constexpr char kSensorClass[] = "test::tThermocoupleCjcSensorExpert";
 constexpr char kFahrenheitClass[] = "test::tThermocoupleFahrenheitExpert";
+constexpr char kFlaglessClass[] = "test::tThermocoupleFlaglessExpert";
 constexpr char kRefusingSensorClass[] = "test::tThermocoupleRefusingCjcSensorExpert";
 
 constexpr int32_t kBuiltInCjcVariant = 11457;
@@ -73,7 +74,18 @@ public:
     tFahrenheitExpert() : tLinearTestExpert(1.8, 32.0) {}
 };
 
+// 10 mV per unit over a device channel whose cold-junction flag it does not pass on.
+class tFlaglessExpert : public nQZTEST::tLinearTestExpert {
+public:
+    tFlaglessExpert() : tLinearTestExpert(100.0, 0.0) {}
+    nQZHLX200::tAttributeBase* findAttribute(int32_t attributeID, tStatus2& status) override {
+        return attributeID == kAttrCjcCapable ? nullptr
+                                              : tLinearTestExpert::findAttribute(attributeID, status);
+    }
+};
+
 const auto gSensorClass = nQZTEST::registerTestClass<tCjcSensorExpert>(kSensorClass);
+const auto gFlaglessClass = nQZTEST::registerTestClass<tFlaglessExpert>(kFlaglessClass);
 const auto gRefusingSensorClass =
     nQZTEST::registerTestClass<nQZTEST::tRefusingSensorTestExpert>(kRefusingSensorClass);
 const auto gFahrenheitClass = nQZTEST::registerTestClass<tFahrenheitExpert>(kFahrenheitClass);
@@ -783,10 +795,10 @@ TEST_F(ThermocoupleExpertTest, ColdJunctionChannelMistakesAreReported) {
         EXPECT_EQ(describedTexts(status, 148), (std::vector<std::u16string>{u"TEMP0"}));
         EXPECT_EQ(describedTexts(status, 149), (std::vector<std::u16string>{u"temp0"}));
     }
-    // A plain voltage channel has no cold-junction flag.
+    // A channel whose stack has no cold-junction flag.
     {
         tStatus2 status;
-        task.addChannel(u"volts0", u"Dev1/ai1", {"nQZTOVK100::tVoltageExpert"}, status);
+        task.addChannel(u"volts0", u"Dev1/ai1", {kFlaglessClass}, status);
         ASSERT_EQ(status.getCode(), 0) << renderStatus(status);
         set(kAttrCjcChannel, std::u16string(u"volts0"));
         task.verify(status);

@@ -12,6 +12,19 @@ namespace nQZHOST {
 //   6434 kAttrBuiltInCjcTemperature double, 25.0 (degrees Celsius the device reports)
 //   12146 kAttrTcDeviceFlag         uint32, 1
 //   100 kAttrCoupling               int32, 10050 kCouplingDc
+//   6392 kAttrCjcCapable            uint32, 1: any channel may measure a cold junction
+//   88001 kAttrSimulatedInternalExcitation  uint32, 1: the channel offers internal excitation;
+//                                   0 leaves external excitation the only source it accepts
+//   6132 kAttrExcitationSource      int32, 10167 kValueExternal; 10200 kValueInternal only where
+//                                   offered, else -200077 naming the sources the channel accepts
+//   6134 kAttrExcitationKind        int32, 10134 kValueCurrent; 10322 kValueVoltage also accepted
+//   6133 kAttrExcitationValue       double, 0.001, valid 1e-07 to 10: coerced to the nearest level
+//                                   the device supplies for the kind (amperes 0.0001, 0.0005,
+//                                   0.001, 0.002; volts 2.5, 5, 10)
+//   6273 kAttrResistanceConfiguration  int32, 4 (wires)
+//   8657 kAttrResistiveExcitationPosTerminal, 8658 kAttrResistiveExcitationNegTerminal  strings:
+//                                   for "aiN" "exN+" and "exN-", for any other name "name_ex+"
+//                                   and "name_ex-"
 class QZHOST_API tSimulatedAnalogInputChannel : public tSimulatedChannelExpert {
 public:
     ~tSimulatedAnalogInputChannel() override;
@@ -22,12 +35,32 @@ protected:
                                  const tText& physicalChannelName, uint32_t rawIndex);
 
 private:
+    // Checks the excitation source against what the channel offers and coerces the excitation
+    // value to a level of the kind in use.
+    class tExcitationStrategy : public nQZHLX200::iAttributeCommittalStrategy {
+    public:
+        explicit tExcitationStrategy(tSimulatedAnalogInputChannel& channel) : _channel(channel) {}
+        int32_t commit(nQZHLX200::tAttributeBase& attribute, nQZTRAX100::tStatus2& status) override;
+
+    private:
+        tSimulatedAnalogInputChannel& _channel;
+    };
+
     nQZHLX200::tAttribute<int32_t> _builtInCjcVariant;
     nQZHLX200::tAttribute<tText> _builtInCjcPhysicalChannel;
     nQZHLX200::tAttribute<uint32_t> _builtInCjcEnable;
     nQZHLX200::tAttribute<double> _builtInCjcTemperature;
     nQZHLX200::tAttribute<uint32_t> _tcDeviceFlag;
     nQZHLX200::tAttribute<int32_t> _coupling;
+    nQZHLX200::tAttribute<uint32_t> _cjcCapable;
+    nQZHLX200::tAttribute<uint32_t> _internalExcitationOffered;
+    nQZHLX200::tAttribute<int32_t> _excitationSource;
+    nQZHLX200::tAttribute<int32_t> _excitationKind;
+    nQZHLX200::tAttribute<double> _excitationValue;
+    nQZHLX200::tAttribute<int32_t> _resistanceConfiguration;
+    nQZHLX200::tAttribute<tText> _excitationPositiveTerminal;
+    nQZHLX200::tAttribute<tText> _excitationNegativeTerminal;
+    tExcitationStrategy _excitationStrategy;
 };
 
 } // namespace nQZHOST
