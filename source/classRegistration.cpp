@@ -19,6 +19,7 @@
 #include "tRTDAttributeRangeInitializer.h"
 #include "tRVDTAttributeRangeInitializer.h"
 #include "tResistanceAttributeRangeInitializer.h"
+#include "tResistanceExpert.h"
 #include "tRosetteStrainGageAttributeRangeInitializer.h"
 #include "tStrainGageAttributeRangeInitializer.h"
 #include "tSystemCalAttributeRangeInitializer.h"
@@ -92,7 +93,7 @@ __attribute__((init_priority(1000))) tClassImplementation gRegistrations[] = {
     // 37 nQZTOVK100::tMicrophoneExpert
     QZ_CONCRETE_CLASS(tNullScaler),
     // 39 nQZTOVK100::tRTDExpert
-    // 40 nQZTOVK100::tResistanceExpert
+    QZ_CONCRETE_CLASS(tResistanceExpert),
     // 41 nQZTOVK100::tRVDTExpert
     QZ_ABSTRACT_CLASS(tTovkan::classID),
     // 43 nQZTOVK100::tStrainGaugeExpert

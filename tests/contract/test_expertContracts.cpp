@@ -92,6 +92,14 @@ const tExpertContract kExperts[] = {
       {kAttrCjcValue, 30.0, true},
       {kAttrLeadOffsetVoltage, 0.002, true},
       {kAttrMax, 200.0, true}}},
+    {"Resistance",
+     "nQZTOVK100::tResistanceExpert",
+     "nQZTOVK100::tResistanceAttributeRangeInitializer",
+     {kAttrExcitationSource, kAttrExcitationKind, kAttrExcitationValue, kAttrActualExcitationValue,
+      kAttrLeadWireResistance, kAttrResistanceConfiguration, kAttrMax, kAttrMin},
+     // 1 mA, four wires.
+     {{0.1, 100.0, 1e-9}, {0.0255, 25.5, 1e-9}},
+     {{kAttrLeadWireResistance, 2.0, true}, {kAttrMax, 200.0, false}}},
 };
 
 void PrintTo(const tExpertContract& contract, std::ostream* out) {

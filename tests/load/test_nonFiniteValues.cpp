@@ -40,6 +40,7 @@ const struct {
     {"nQZTOVK100::tThermocoupleExpert", u"Dev1/ai0"},
     {"nQZTOVK100::tVoltageExpert", u"Dev1/ai0"},
     {"nQZTOVK100::tCurrentExpert", u"Dev1/ai0"},
+    {"nQZTOVK100::tResistanceExpert", u"Dev1/ai0"},
 };
 
 std::string attributeText(int32_t id) {
