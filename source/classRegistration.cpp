@@ -17,6 +17,7 @@
 #include "tMicrophoneAttributeRangeInitializer.h"
 #include "tNullScaler.h"
 #include "tRTDAttributeRangeInitializer.h"
+#include "tRTDExpert.h"
 #include "tRVDTAttributeRangeInitializer.h"
 #include "tResistanceAttributeRangeInitializer.h"
 #include "tResistanceExpert.h"
@@ -92,7 +93,7 @@ __attribute__((init_priority(1000))) tClassImplementation gRegistrations[] = {
     // 36 nQZTOVK100::tLVDTExpert
     // 37 nQZTOVK100::tMicrophoneExpert
     QZ_CONCRETE_CLASS(tNullScaler),
-    // 39 nQZTOVK100::tRTDExpert
+    QZ_CONCRETE_CLASS(tRTDExpert),
     QZ_CONCRETE_CLASS(tResistanceExpert),
     // 41 nQZTOVK100::tRVDTExpert
     QZ_ABSTRACT_CLASS(tTovkan::classID),

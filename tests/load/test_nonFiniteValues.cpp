@@ -37,9 +37,8 @@ const struct {
     const char* className;
     const char16_t* physical;
 } kExperts[] = {
-    {"nQZTOVK100::tThermocoupleExpert", u"Dev1/ai0"},
-    {"nQZTOVK100::tVoltageExpert", u"Dev1/ai0"},
-    {"nQZTOVK100::tCurrentExpert", u"Dev1/ai0"},
+    {"nQZTOVK100::tThermocoupleExpert", u"Dev1/ai0"}, {"nQZTOVK100::tVoltageExpert", u"Dev1/ai0"},
+    {"nQZTOVK100::tCurrentExpert", u"Dev1/ai0"},      {"nQZTOVK100::tRTDExpert", u"Dev1/ai0"},
     {"nQZTOVK100::tResistanceExpert", u"Dev1/ai0"},
 };
 

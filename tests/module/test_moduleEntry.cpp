@@ -242,6 +242,7 @@ TEST(ClassRegistration, RegistersTheModulesClassesInTheirOrder) {
         "nQZTOVK100::tCustomScaleExpert",
         "nQZTOVK100::tInputDummyScaler",
         "nQZTOVK100::tNullScaler",
+        "nQZTOVK100::tRTDExpert",
         "nQZTOVK100::tResistanceExpert",
         "nQZTOVK100::tTovkan",
         "nQZTOVK100::tThermocoupleExpert",

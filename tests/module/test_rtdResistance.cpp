@@ -1,7 +1,7 @@
-// The resistance expert on the host's task over the simulated device's voltage channel:
+// The RTD and resistance experts on the host's task over the simulated device's voltage channel:
 // created by class name, set as a user would and verified; what goes down to the device, what
 // comes back, the connection diagrams, and the refusals (no internal excitation, no excitation
-// attribute, currents that cannot divide).
+// attribute, custom coefficients the inverse cannot use, currents that cannot divide).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,7 +20,9 @@
 #include "qztrax/renderStatus.h"
 #include "qztrax/tStatus2.h"
 #include "support/expertTask.h"
+#include "support/module/linearTestExpert.h"
 #include "support/testClass.h"
+#include "tRTDExpert.h"
 #include "tResistanceExpert.h"
 
 using namespace nQZCABA100;
@@ -32,12 +34,29 @@ using nQZKOB100::tClassID;
 using nQZKOB100::tClassImplementation;
 using nQZKOB100::tObject;
 using nQZTOVK100::tResistanceExpert;
+using nQZTOVK100::tRTDExpert;
 using nQZTRAX100::renderStatus;
 using nQZTRAX100::tStatus2;
 
 namespace {
 
+constexpr char kRTDClass[] = "nQZTOVK100::tRTDExpert";
 constexpr char kResistanceClass[] = "nQZTOVK100::tResistanceExpert";
+constexpr char kFahrenheitClass[] = "test::tRTDFahrenheitExpert";
+
+// Degrees Fahrenheit over degrees Celsius.
+class tFahrenheitExpert : public nQZTEST::tLinearTestExpert {
+public:
+    tFahrenheitExpert() : tLinearTestExpert(1.8, 32.0) {}
+};
+const auto gFahrenheitClass = nQZTEST::registerTestClass<tFahrenheitExpert>(kFahrenheitClass);
+
+// R0 (1 + A T + B T^2) I, the voltage a range limit goes down as.
+double rtdVolts(double t, double r0, double a, double b, double current) {
+    return r0 * (1.0 + a * t + b * t * t) * current;
+}
+constexpr double kA3851 = 0.0039083;
+constexpr double kB3851 = -5.775e-07;
 
 // Cases print as what they are about.
 template <class T>
@@ -59,6 +78,7 @@ protected:
     void build(const std::vector<std::string>& classes, const char16_t* physical = u"Dev1/ai0") {
         addChannel(classes, physical);
         channel = deviceChannel();
+        rtd = findExpert<tRTDExpert>();
         resistance = findExpert<tResistanceExpert>();
     }
     double number(int32_t attributeID) { return nQZTEST::doubleOf(get(attributeID)); }
@@ -80,6 +100,13 @@ protected:
         EXPECT_NE(onDevice<int32_t>(kAttrExcitationKind).getState(), kAttributeStateExpert);
         EXPECT_NE(onDevice<double>(kAttrExcitationValue).getState(), kAttributeStateExpert);
     }
+    // A Pt100 (IEC 60751 set) with internal excitation of 1 mA and four wires.
+    void pt100(double minimum, double maximum) {
+        set(kAttrRtdType, int64_t{kRtdTypeAlpha3851});
+        set(kAttrExcitationSource, int64_t{kValueInternal});
+        set(kAttrMin, minimum);
+        set(kAttrMax, maximum);
+    }
     // The expert's own verification over a device channel without excitation attributes (a
     // counter channel); the channel's own lower expert is put back afterwards.
     void verifyOverCounterChannel(nQZTOVK100::tTransducerExpert& expert, tStatus2& status) {
@@ -91,8 +118,228 @@ protected:
     }
 
     tSimulatedChannelExpert* channel = nullptr;
+    tRTDExpert* rtd = nullptr;
     tResistanceExpert* resistance = nullptr;
 };
+
+// ---------------------------------------------------------------------------------------------
+// RTD expert
+
+using RTDExpertTest = ResistiveOnTaskTest;
+
+TEST_F(RTDExpertTest, ExternalExcitationPushesOnlyTheSourceAndTheWiring) {
+    build({kRTDClass});
+    ASSERT_NE(rtd, nullptr);
+    int32_t bare = 0;
+    EXPECT_STREQ(rtd->getClass(bare).getName(), kRTDClass);
+    EXPECT_EQ(text(kAttrConnectionName), u"Resistive Temperature Ext Excit");
+    EXPECT_EQ(texts(kAttrChannelTerminalNames),
+              (std::vector<std::u16string>{u"Resistive Temperature Ext Excit/CH+",
+                                           u"Resistive Temperature Ext Excit/CH-"}));
+    verify();
+    expectOnlySourceAndWiringPushed();
+    // The default type 10053 and its set; 0 to 100 degC at 1 mA.
+    EXPECT_DOUBLE_EQ(rtd->getCoefficientsInUse().a, 0.0039787);
+    EXPECT_DOUBLE_EQ(channel->getMaximumAttribute().getDesiredValue(),
+                     rtdVolts(100.0, 100.0, 0.0039787, -5.8686e-07, 0.001));
+}
+
+TEST_F(RTDExpertTest, APt100RangeGoesDownAsItsVoltages) {
+    build({kRTDClass});
+    pt100(0.0, 100.0);
+    verify();
+    EXPECT_NEAR(channel->getMinimumAttribute().getDesiredValue(), 0.1, 1e-12);
+    EXPECT_NEAR(channel->getMaximumAttribute().getDesiredValue(), 0.1385055, 1e-9);
+    EXPECT_EQ(onDevice<int32_t>(kAttrExcitationKind).getState(), kAttributeStateExpert);
+    EXPECT_EQ(onDevice<double>(kAttrExcitationValue).getState(), kAttributeStateExpert);
+    // The scale the host's RTD scaler gets.
+    const auto& expression = rtd->getRTDScaleExpression();
+    EXPECT_DOUBLE_EQ(expression.getExcitationCurrent(), 0.001);
+    EXPECT_DOUBLE_EQ(expression.getR0(), 100.0);
+    EXPECT_DOUBLE_EQ(expression.getA(), kA3851);
+    EXPECT_DOUBLE_EQ(expression.getC(), -4.183e-12);
+    EXPECT_EQ(expression.getResistanceConfiguration(), 4);
+    EXPECT_NE(expression.getInputPtr(), nullptr);
+    // A single value up the stack: 138.5055 ohms is about 100 degC.
+    tStatus2 status;
+    int32_t inverted = 0;
+    EXPECT_NEAR(rtd->scale(0.1385055, 0, tRTDExpert::kScaleFromBottomToHere, 0, inverted, status), 100.0,
+                0.01);
+    EXPECT_EQ(status.getCode(), 0) << renderStatus(status);
+}
+
+TEST_F(RTDExpertTest, TheCustomTypeUsesTheUsersCoefficientsAndOthersIgnoreThem) {
+    build({kRTDClass});
+    set(kAttrRtdA, 0.004);
+    set(kAttrRtdB, -6e-07);
+    set(kAttrRtdC, -5e-12);
+    verify();
+    EXPECT_DOUBLE_EQ(rtd->getCoefficientsInUse().a, 0.0039787);
+    set(kAttrRtdType, int64_t{kRtdTypeCustom});
+    verify();
+    EXPECT_DOUBLE_EQ(rtd->getCoefficientsInUse().a, 0.004);
+    EXPECT_DOUBLE_EQ(rtd->getRTDScaleExpression().getB(), -6e-07);
+    // A change of a custom coefficient alone reaches the scale and the device.
+    set(kAttrRtdA, 0.0045);
+    verify();
+    EXPECT_DOUBLE_EQ(rtd->getRTDScaleExpression().getA(), 0.0045);
+    EXPECT_DOUBLE_EQ(channel->getMaximumAttribute().getDesiredValue(),
+                     rtdVolts(100.0, 100.0, 0.0045, -6e-07, 0.001));
+}
+
+// Changing what the pushed voltages depend on after a build pushes the range again, and the
+// read-back is made with limits for the new settings (a Pt100 changed to a Pt1000 read back
+// about -242 to -200 degC when the device kept the Pt100's range).
+struct tRTDParameterChangeCase {
+    const char* what;
+    int32_t attributeID;
+    tAttributeValue value;
+    double r0, a, b, current;
+};
+
+const tRTDParameterChangeCase kRTDParameterChangeCases[] = {
+    {"R0", kAttrRtdR0, 1000.0, 1000.0, kA3851, kB3851, 0.001},
+    {"type", kAttrRtdType, int64_t{kRtdTypeAlpha3750}, 100.0, 0.00381, -6.02e-07, 0.001},
+    {"excitation", kAttrExcitationValue, 0.002, 100.0, kA3851, kB3851, 0.002},
+    {"actual excitation", kAttrActualExcitationValue, 0.0005, 100.0, kA3851, kB3851, 0.0005},
+};
+
+class RTDParameterChangeTest : public RTDExpertTest,
+                               public ::testing::WithParamInterface<tRTDParameterChangeCase> {};
+
+TEST_P(RTDParameterChangeTest, AParameterChangeAfterABuildPushesTheRangeAgain) {
+    const tRTDParameterChangeCase& c = GetParam();
+    build({kRTDClass});
+    pt100(-200.0, 800.0);
+    verify();
+    set(c.attributeID, c.value);
+    verify();
+    EXPECT_NEAR(channel->getMaximumAttribute().getDesiredValue(), rtdVolts(800.0, c.r0, c.a, c.b, c.current),
+                1e-12);
+    EXPECT_NEAR(channel->getMinimumAttribute().getDesiredValue(), rtdVolts(-200.0, c.r0, c.a, c.b, c.current),
+                1e-12);
+    EXPECT_NEAR(rtd->getElectricalHigh(), rtdVolts(800.0, c.r0, c.a, c.b, c.current), 1e-12);
+    // The device's range covers the new voltages; the read-back reaches the top of the scale.
+    EXPECT_NEAR(number(kAttrMax), 800.0, 1e-6);
+    EXPECT_LT(number(kAttrMin), -200.0);
+    EXPECT_DOUBLE_EQ(rtd->getRTDScaleExpression().getExcitationCurrent(), c.current);
+    EXPECT_DOUBLE_EQ(rtd->getRTDScaleExpression().getR0(), c.r0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RTDParameterChangeTest, ::testing::ValuesIn(kRTDParameterChangeCases));
+
+TEST_F(RTDExpertTest, AnUnsetActualExcitationMirrorsTheExcitationValue) {
+    build({kRTDClass});
+    set(kAttrExcitationValue, 0.0005);
+    verify();
+    EXPECT_DOUBLE_EQ(rtd->getExcitationInUse(), 0.0005);
+    EXPECT_DOUBLE_EQ(number(kAttrActualExcitationValue), 0.0005);
+    EXPECT_EQ(own<double>(kAttrActualExcitationValue).getState(), kAttributeStateDefault);
+    // Once the user sets it, 6133 no longer matters for scaling.
+    set(kAttrActualExcitationValue, 0.00025);
+    set(kAttrExcitationValue, 0.002);
+    verify();
+    EXPECT_DOUBLE_EQ(rtd->getExcitationInUse(), 0.00025);
+    EXPECT_DOUBLE_EQ(rtd->getRTDScaleExpression().getExcitationCurrent(), 0.00025);
+}
+
+TEST_F(RTDExpertTest, TheCurrentTheDeviceAppliesReplacesTheOneAskedFor) {
+    build({kRTDClass});
+    pt100(0.0, 100.0);
+    // The device supplies 0.5 mA or 1 mA, not 0.9 mA.
+    set(kAttrExcitationValue, 0.0009);
+    verify();
+    EXPECT_DOUBLE_EQ(onDevice<double>(kAttrExcitationValue).getCurrentValue(), 0.001);
+    EXPECT_DOUBLE_EQ(number(kAttrExcitationValue), 0.001);
+    EXPECT_DOUBLE_EQ(own<double>(kAttrExcitationValue).getDesiredValue(), 0.0009);
+    EXPECT_DOUBLE_EQ(rtd->getExcitationInUse(), 0.001);
+    EXPECT_DOUBLE_EQ(rtd->getRTDScaleExpression().getExcitationCurrent(), 0.001);
+    EXPECT_NEAR(rtd->getElectricalHigh(), rtdVolts(800.0, 100.0, kA3851, kB3851, 0.001), 1e-12);
+}
+
+TEST_F(RTDExpertTest, InternalExcitationOnADeviceWithoutExcitationKindFails) {
+    build({kRTDClass});
+    set(kAttrExcitationSource, int64_t{kValueInternal});
+    tStatus2 status;
+    verifyOverCounterChannel(*rtd, status);
+    EXPECT_EQ(status.getCode(), kErrorExcitationValueUnavailable) << renderStatus(status);
+    const std::string rendered = renderStatus(status);
+    EXPECT_NE(rendered.find("\"ch0\""), std::string::npos) << rendered;
+    EXPECT_NE(rendered.find("component GUID"), std::string::npos) << rendered;
+    EXPECT_NE(channel->getMaximumAttribute().getState(), kAttributeStateExpert);
+}
+
+TEST_F(RTDExpertTest, ACustomANotAboveZeroIsRefusedNamingIt) {
+    build({kRTDClass});
+    set(kAttrRtdType, int64_t{kRtdTypeCustom});
+    for (double a : {0.0, -0.0039}) {
+        SCOPED_TRACE(a);
+        set(kAttrRtdA, a);
+        tStatus2 status;
+        task.verify(status);
+        ASSERT_EQ(status.getCode(), kErrorValueOutOfRange) << renderStatus(status);
+        const auto* range = rangeErrorOf(status);
+        ASSERT_NE(range, nullptr) << renderStatus(status);
+        EXPECT_EQ(range->getAttributeID(), kAttrRtdA);
+        EXPECT_DOUBLE_EQ(range->getRejectedValue(), a);
+        EXPECT_NE(renderStatus(status).find("\"ch0\""), std::string::npos) << renderStatus(status);
+        // Nor does a single value get through the unusable set.
+        tStatus2 scaled;
+        int32_t inverted = 0;
+        const double value = rtd->scale(0.1, 0, tRTDExpert::kScaleFromBottomToHere, 1, inverted, scaled);
+        EXPECT_EQ(scaled.getCode(), kErrorValueOutOfRange);
+        EXPECT_TRUE(std::isfinite(value));
+    }
+}
+
+// Before the first verification the conversions use the configured current and set; the limits
+// check reports in the units of the top of the stack.
+TEST_F(RTDExpertTest, AScaleBeforeVerificationUsesTheConfiguredSettings) {
+    build({kRTDClass});
+    set(kAttrRtdType, int64_t{kRtdTypeAlpha3851});
+    tStatus2 status;
+    int32_t inverted = 0;
+    EXPECT_NEAR(rtd->scale(0.1385055, 0, tRTDExpert::kScaleFromBottomToHere, 1, inverted, status), 100.0,
+                0.01);
+    EXPECT_NEAR(rtd->scale(100.0, 2, tRTDExpert::kScaleFromTopToHere, 1, inverted, status), 0.1385055, 1e-9);
+    EXPECT_EQ(status.getCode(), 0) << renderStatus(status);
+}
+
+struct tRTDLimitCase {
+    const char* what;
+    bool fahrenheitAbove;
+    int32_t attributeID;
+    double value;
+    double low, high;
+};
+
+const tRTDLimitCase kRTDLimitCases[] = {
+    {"top, minimum", false, kAttrMin, -300.0, -273.15, 800.0},
+    {"top, maximum", false, kAttrMax, 900.0, -273.15, 800.0},
+    {"under degF, minimum", true, kAttrMin, -508.0, -459.67, 1472.0},
+};
+
+class RTDLimitTest : public RTDExpertTest, public ::testing::WithParamInterface<tRTDLimitCase> {};
+
+TEST_P(RTDLimitTest, LimitsOutsideTheRTDsRangeAreReportedInTheTopUnits) {
+    const tRTDLimitCase& c = GetParam();
+    std::vector<std::string> classes{kRTDClass};
+    if (c.fahrenheitAbove)
+        classes.insert(classes.begin(), kFahrenheitClass);
+    build(classes);
+    set(c.attributeID, c.value);
+    tStatus2 status;
+    task.verify(status);
+    ASSERT_EQ(status.getCode(), kErrorValueOutOfRange) << renderStatus(status);
+    const auto* range = rangeErrorOf(status);
+    ASSERT_NE(range, nullptr) << renderStatus(status);
+    EXPECT_EQ(range->getAttributeID(), c.attributeID);
+    EXPECT_NEAR(range->getRejectedValue(), c.value, 1e-9);
+    EXPECT_NEAR(range->getMinimum(), c.low, 1e-9);
+    EXPECT_NEAR(range->getMaximum(), c.high, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RTDLimitTest, ::testing::ValuesIn(kRTDLimitCases));
 
 // ---------------------------------------------------------------------------------------------
 // Resistance expert
@@ -258,6 +505,13 @@ const tTerminalCase kTerminalCases[] = {
      2,
      u"Resistive 2-Wire",
      {u"Resistive 2-Wire/EX+", u"Resistive 2-Wire/EX-", u"Dev1/ex0+", u"Dev1/ex0-"},
+     {u"Dev1/ex0+", u"Dev1/ex0-", u"Dev1/ai0", u"Dev1/ai8"}},
+    {"RTD, 3 wires",
+     kRTDClass,
+     3,
+     u"Resistive Temperature 3-Wire",
+     {u"Resistive Temperature 3-Wire/EX+", u"Resistive Temperature 3-Wire/EX-", u"Dev1/ex0+",
+      u"Resistive Temperature 3-Wire/CH-"},
      {u"Dev1/ex0+", u"Dev1/ex0-", u"Dev1/ai0", u"Dev1/ai8"}},
 };
 

@@ -1,0 +1,407 @@
+#include "tRTDExpert.h"
+
+#include <limits>
+
+#include "misc.h"
+#include "qzcaba/namedConstants.h"
+#include "qzflav/thermocoupleConvert.h"
+#include "qzhlx/tContinuousRangeErrorDescription.h"
+#include "qzplov/tGenericStatusDescription.h"
+#include "resistiveExcitation.h"
+#include "tInputTEDSLinearScaleExpression.h"
+
+namespace nQZTOVK100 {
+
+namespace {
+
+using nQZHLX200::attributeCast;
+using nQZHLX200::tAttribute;
+using nQZTRAX100::tStatus2;
+using namespace nQZCABA100;
+
+constexpr char kComponent[] = "qztovku";
+constexpr char kSource[] = "source/tRTDExpert";
+
+constexpr char16_t kExternalExcitationConnection[] = u"Resistive Temperature Ext Excit";
+
+// The temperatures an RTD channel converts.
+constexpr double kLowestTemperature = -273.15;
+constexpr double kHighestTemperature = 800.0;
+
+// The smallest A the custom set may have.
+constexpr double kSmallestCustomA = 1e-300;
+
+const struct {
+    int32_t type;
+    tRTDExpert::tCoefficients coefficients;
+} kCoefficientSets[] = {
+    {kRtdTypeAlpha3920, {0.0039787, -5.8686e-07, -4.167e-12}},
+    {kRtdTypeAlpha3915, {0.0039739, -5.87e-07, -4.4e-12}},
+    {kRtdTypeAlpha3851, {0.0039083, -5.775e-07, -4.183e-12}},
+    {kRtdTypeAlpha3750, {0.00381, -6.02e-07, -6e-12}},
+    {kRtdTypeAlpha3911, {0.0039692, -5.8495e-07, -4.233e-12}},
+    {kRtdTypeAlpha3930, {0.0039888, -5.915e-07, -3.85e-12}},
+};
+
+const char16_t* connectionNameOf(int32_t wires) {
+    switch (wires) {
+    case 2:
+        return u"Resistive Temperature 2-Wire";
+    case 3:
+        return u"Resistive Temperature 3-Wire";
+    case 4:
+        return u"Resistive Temperature 4-Wire";
+    default:
+        return nullptr;
+    }
+}
+
+double clamp(double value, double low, double high) {
+    return value < low ? low : (value > high ? high : value);
+}
+
+} // namespace
+
+// In export order, which is also the order of binding and reset. R0, the type, A, B and the
+// currents enter the pushed range; the type and the source name the connection with the wiring.
+const tOwnAttribute tRTDExpert::kAttributes[] = {
+    QZ_OWN_ATTRIBUTE(tRTDExpert, _rtdType, kRoleReset | kRoleExport | kRoleMarkValid | kRoleEntersConversion,
+                     0),
+    QZ_OWN_ATTRIBUTE(tRTDExpert, _excitationKind, kRoleReset | kRoleExport | kRoleMarkValid, 1),
+    QZ_OWN_ATTRIBUTE(tRTDExpert, _excitationSource,
+                     kRoleReset | kRoleExport | kRoleMarkValid | kRoleNamesConnection, 2),
+    QZ_OWN_ATTRIBUTE(tRTDExpert, _actualExcitationValue,
+                     kRoleReset | kRoleExport | kRoleMarkValid | kRoleEntersConversion, 3),
+    QZ_OWN_ATTRIBUTE(tRTDExpert, _r0, kRoleReset | kRoleExport | kRoleMarkValid | kRoleEntersConversion, 4),
+    QZ_OWN_ATTRIBUTE(tRTDExpert, _excitationValue,
+                     kRoleReset | kRoleExport | kRoleMarkValid | kRoleEntersConversion, 5),
+    QZ_OWN_ATTRIBUTE(tRTDExpert, _wiring, kRoleReset | kRoleExport | kRoleMarkValid | kRoleNamesConnection,
+                     6),
+    QZ_OWN_ATTRIBUTE(tRTDExpert, _a, kRoleReset | kRoleExport | kRoleMarkValid | kRoleEntersConversion, 7),
+    QZ_OWN_ATTRIBUTE(tRTDExpert, _b, kRoleReset | kRoleExport | kRoleMarkValid | kRoleEntersConversion, 8),
+    QZ_OWN_ATTRIBUTE(tRTDExpert, _c, kRoleReset | kRoleExport | kRoleMarkValid, 9),
+    QZ_OWN_ATTRIBUTE(tRTDExpert, _leadResistance, kRoleReset | kRoleExport | kRoleMarkValid, 10),
+};
+
+namespace {
+// A later initialisation also puts the range and the connection back to their defaults.
+const tExpertDeclaration kDeclaration =
+    declareExpert<tRTDExpert>("nQZTOVK100::tRTDAttributeRangeInitializer", tRTDExpert::kAttributes,
+                              kOptionResetRangeOnReinitialization);
+} // namespace
+
+QZ_DEFINE_CLASS(tRTDExpert)
+
+tRTDExpert::tRTDExpert()
+    : tTransducerExpert(kDeclaration), _rtdType(kAttrRtdType), _excitationKind(kAttrExcitationKind),
+      _excitationSource(kAttrExcitationSource), _actualExcitationValue(kAttrActualExcitationValue),
+      _r0(kAttrRtdR0), _excitationValue(kAttrExcitationValue), _wiring(kAttrResistanceConfiguration),
+      _a(kAttrRtdA), _b(kAttrRtdB), _c(kAttrRtdC), _leadResistance(kAttrLeadWireResistance) {}
+
+tRTDExpert::~tRTDExpert() = default;
+
+// ---- settings ----
+
+bool tRTDExpert::isInternal(tStatus2& status) {
+    const int32_t source = _excitationSource.getAttributeValueRef(status);
+    return status.isNotFatal() && source == kValueInternal;
+}
+
+bool tRTDExpert::isCustomType(tStatus2& status) {
+    const int32_t type = _rtdType.getAttributeValueRef(status);
+    return status.isNotFatal() && type == kRtdTypeCustom;
+}
+
+double tRTDExpert::leadCompensation(tStatus2& status) {
+    const int32_t wires = _wiring.getAttributeValueRef(status);
+    const double lead = _leadResistance.getAttributeValueRef(status);
+    if (wires == 2)
+        return 2.0 * lead;
+    if (wires == 3)
+        return lead;
+    return 0.0;
+}
+
+double tRTDExpert::configuredExcitation(tStatus2& status) {
+    if (_actualExcitationValue.getState() != nQZHLX200::kAttributeStateDefault)
+        return _actualExcitationValue.getAttributeValueRef(status);
+    return _excitationValue.getAttributeValueRef(status);
+}
+
+void tRTDExpert::chooseCoefficients(tCoefficients& coefficients, tStatus2& status) {
+    const int32_t type = _rtdType.getAttributeValueRef(status);
+    if (status.isFatal())
+        return;
+    if (type == kRtdTypeCustom) {
+        const tCoefficients custom{_a.getAttributeValueRef(status), _b.getAttributeValueRef(status),
+                                   _c.getAttributeValueRef(status)};
+        if (status.isFatal())
+            return;
+        // The inverse divides by A and takes the root that holds for A > 0.
+        if (!(custom.a > 0.0)) {
+            nQZHLX200::tContinuousRangeErrorDescription<double> description(
+                custom.a, kAttrRtdA, kSmallestCustomA, std::numeric_limits<double>::infinity(), status);
+            description.set(nQZPLOV100::kUsageChannelName, _channelName, status);
+            if (status.isNotFatal())
+                QZ_RAISE(status, kErrorValueOutOfRange, &description);
+            return;
+        }
+        coefficients = custom;
+        return;
+    }
+    for (const auto& set : kCoefficientSets) {
+        if (set.type == type) {
+            coefficients = set.coefficients;
+            return;
+        }
+    }
+}
+
+bool tRTDExpert::customCoefficientsUnprocessed(tStatus2& status) {
+    return isCustomType(status) &&
+           (_a.getValidMark() == 0 || _b.getValidMark() == 0 || _c.getValidMark() == 0);
+}
+
+bool tRTDExpert::ensureSettingsInUse(tStatus2& status) {
+    if (status.isFatal())
+        return false;
+    if (_inUseComputed == 0) {
+        tCoefficients chosen = _coefficients;
+        chooseCoefficients(chosen, status);
+        const double current = configuredExcitation(status);
+        if (status.isFatal())
+            return false;
+        _coefficients = chosen;
+        _excitationInUse = current;
+        _inUseComputed = 1;
+        computeElectricalLimits(status);
+    }
+    if (!isUsableExcitation(_excitationInUse)) {
+        reportUnusableExcitation(_excitationInUse, kAttrExcitationValue, _channelName, kComponent, kSource,
+                                 __LINE__, status);
+        return false;
+    }
+    return status.isNotFatal();
+}
+
+void tRTDExpert::computeElectricalLimits(tStatus2& status) {
+    double high = kHighestTemperature;
+    double low = kLowestTemperature;
+    int32_t inverted = 0;
+    convertToElectrical(high, kLimitRoleMaximum, 1, inverted, status);
+    convertToElectrical(low, kLimitRoleMinimum, 1, inverted, status);
+    if (status.isFatal())
+        return;
+    _electricalHigh = high < low ? low : high;
+    _electricalLow = high < low ? high : low;
+}
+
+template <class A> void tRTDExpert::pushToLowerExpert(A& own, tStatus2& status) {
+    auto* lower = attributeCast<A>(findBelow(own.getID(), status));
+    if (lower && status.isNotFatal())
+        pushExpertValue(*lower, own.getCurrentValue(), status);
+}
+
+// ---- verification and chain ----
+
+void tRTDExpert::verifySteps(tStatus2& status) {
+    if (_excitationSource.getValidMark() == 0)
+        pushToLowerExpert(_excitationSource, status);
+    if (isInternal(status)) {
+        if (_excitationKind.getValidMark() == 0) {
+            auto* kind = attributeCast<tAttribute<int32_t>>(findBelow(kAttrExcitationKind, status));
+            if (status.isFatal())
+                return;
+            if (!kind) {
+                reportExcitationUnavailable(_channelName, _componentGUID, kComponent, kSource, __LINE__,
+                                            status);
+                return;
+            }
+            pushExpertValue(*kind, _excitationKind.getCurrentValue(), status);
+            _rangeChanged = 1;
+        }
+        if (_excitationValue.getValidMark() == 0) {
+            _deviceExcitationValue =
+                attributeCast<tAttribute<double>>(findBelow(kAttrExcitationValue, status));
+            if (_deviceExcitationValue)
+                pushExpertValue(*_deviceExcitationValue, _excitationValue.getCurrentValue(), status);
+        }
+    }
+    if (_wiring.getValidMark() == 0)
+        pushToLowerExpert(_wiring, status);
+    if (status.isFatal())
+        return;
+
+    if (takeExcitationAtVerification(_actualExcitationValue, _excitationValue, _excitationInUse, status))
+        _rangeChanged = 1;
+
+    tCoefficients chosen = _coefficients;
+    chooseCoefficients(chosen, status);
+    if (status.isFatal())
+        return;
+    // What the pushed voltages depend on changed: the range goes down again.
+    if (_rtdType.getValidMark() == 0 || _r0.getValidMark() == 0 || customCoefficientsUnprocessed(status))
+        _rangeChanged = 1;
+    _coefficients = chosen;
+    _inUseComputed = 1;
+
+    if (_maximum.getValidMark() == 0 || _minimum.getValidMark() == 0) {
+        // Reported in the units of the experts above; at the top of the stack in degC.
+        checkDeviceRange(kLowestTemperature, kHighestTemperature, _maximum, _channelName, _upperExpert,
+                         _accessor, status);
+        checkDeviceRange(kLowestTemperature, kHighestTemperature, _minimum, _channelName, _upperExpert,
+                         _accessor, status);
+    }
+    // The limits belong to the current, R0 and set in use, whichever of them changed.
+    computeElectricalLimits(status);
+}
+
+void tRTDExpert::buildSteps(tStatus2& status) {
+    const double before = _excitationInUse;
+    // The current the device really applies with internal excitation.
+    nQZHLX200::tAttribute<double>* device = isInternal(status) ? _deviceExcitationValue : nullptr;
+    if (takeExcitationAtBuild(_actualExcitationValue, _excitationValue, device, _excitationInUse,
+                              _channelName, kComponent, kSource, __LINE__, status))
+        _rangeChanged = 1;
+    if (status.isFatal())
+        return;
+    if (_excitationInUse != before)
+        computeElectricalLimits(status);
+
+    if (_rangeChanged == 1 || _r0.getValidMark() == 0 || _rtdType.getValidMark() == 0 ||
+        _leadResistance.getValidMark() == 0 || _wiring.getValidMark() == 0 ||
+        customCoefficientsUnprocessed(status)) {
+        if (!ensureSettingsInUse(status))
+            return;
+        const double r0 = _r0.getAttributeValueRef(status);
+        const double lead = _leadResistance.getAttributeValueRef(status);
+        const int32_t wires = _wiring.getAttributeValueRef(status);
+        if (status.isFatal())
+            return;
+        _rtdExpression.setExcitationCurrent(_excitationInUse);
+        _rtdExpression.setR0(r0);
+        _rtdExpression.setA(_coefficients.a);
+        _rtdExpression.setB(_coefficients.b);
+        _rtdExpression.setC(_coefficients.c);
+        _rtdExpression.setLeadWireResistance(lead);
+        _rtdExpression.setResistanceConfiguration(wires);
+        _rangeChanged = 1;
+    }
+    int32_t changed = 1;
+    nQZVRQL200::iInputExpression* below = lowerInputExpression(changed, status);
+    if (status.isNotFatal())
+        _rtdExpression.setInputPtr(below);
+    if (changed != 0)
+        _rangeChanged = 1;
+}
+
+nQZVRQL200::iInputExpression* tRTDExpert::getInputExpression(int32_t& changed, tStatus2& status) {
+    if (status.isFatal())
+        return nullptr;
+    if (_rangeChanged == 1)
+        changed = 1;
+    if (_tedsLinearExpression)
+        return _tedsLinearExpression;
+    return &_rtdExpression;
+}
+
+nQZVRQL200::iInputExpression* tRTDExpert::getNormalizedInputExpression(tStatus2& status) {
+    if (!ensureSettingsInUse(status))
+        return nullptr;
+    const double lead = leadCompensation(status);
+    int32_t ignored = 0;
+    nQZVRQL200::iInputExpression* below = lowerInputExpression(ignored, status);
+    if (status.isFatal())
+        return nullptr;
+    _resistanceExpression.setScalingValues(1.0 / _excitationInUse, -lead);
+    _resistanceExpression.setInputPtr(below);
+    return &_resistanceExpression;
+}
+
+// ---- conversions ----
+
+double tRTDExpert::normalizedToElectrical(double value, tStatus2& status) {
+    if (!ensureSettingsInUse(status))
+        return value;
+    const double lead = leadCompensation(status);
+    return status.isFatal() ? value : (value + lead) * _excitationInUse;
+}
+
+double tRTDExpert::electricalToNormalized(double value, tStatus2& status) {
+    if (!ensureSettingsInUse(status))
+        return value;
+    const double lead = leadCompensation(status);
+    return status.isFatal() ? value : value / _excitationInUse - lead;
+}
+
+void tRTDExpert::physicalFromElectrical(double& value, int32_t, int32_t coerce, tStatus2& status) {
+    if (!ensureSettingsInUse(status))
+        return;
+    if (coerce == 0 && (value < _electricalLow || value > _electricalHigh)) {
+        QZ_RAISE(status, kErrorValueOutOfRange, nullptr);
+        return;
+    }
+    const double volts = clamp(value, _electricalLow, _electricalHigh);
+    if (_tedsLinearExpression) {
+        const double normalized = electricalToNormalized(volts, status);
+        value = _tedsLinearExpression->scaleForward(normalized, status);
+        return;
+    }
+    const double r0 = _r0.getAttributeValueRef(status);
+    const double lead = _leadResistance.getAttributeValueRef(status);
+    const int32_t wires = _wiring.getAttributeValueRef(status);
+    if (status.isFatal())
+        return;
+    double temperature = volts;
+    nQZFLAV100::rtdVoltageToTemperature(temperature, _excitationInUse, r0, _coefficients.a, _coefficients.b,
+                                        _coefficients.c, lead, wires);
+    value = temperature;
+}
+
+void tRTDExpert::electricalFromPhysical(double& value, int32_t, int32_t coerce, tStatus2& status) {
+    if (!ensureSettingsInUse(status))
+        return;
+    if (coerce == 0 && (value < kLowestTemperature || value > kHighestTemperature)) {
+        QZ_RAISE(status, kErrorValueOutOfRange, nullptr);
+        return;
+    }
+    const double temperature = clamp(value, kLowestTemperature, kHighestTemperature);
+    if (_tedsLinearExpression) {
+        const double normalized = _tedsLinearExpression->scaleReverse(temperature, status);
+        value = normalizedToElectrical(normalized, status);
+        return;
+    }
+    // Neither the C term nor the leads enter the range the device is asked for.
+    const double r0 = _r0.getAttributeValueRef(status);
+    if (status.isFatal())
+        return;
+    const double a = _coefficients.a;
+    const double b = _coefficients.b;
+    value = r0 * (1.0 + a * temperature + b * temperature * temperature) * _excitationInUse;
+}
+
+// ---- connection ----
+
+void tRTDExpert::updateConnectionInfo(tStatus2& status) {
+    if (status.isFatal())
+        return;
+    const bool internal = isInternal(status);
+    const int32_t wires = _wiring.getAttributeValueRef(status);
+    if (status.isFatal())
+        return;
+    if (!internal) {
+        _connectionName.assignValueIfDifferent(kExternalExcitationConnection, status);
+        tTovkan::updateConnectionInfo(status);
+        return;
+    }
+    if (const char16_t* name = connectionNameOf(wires))
+        _connectionName.assignValueIfDifferent(name, status);
+    tTovkan::updateConnectionInfo(status);
+    const tText& connection = _connectionName.getAttributeValueRef(status);
+    // Terminals the device never named give no diagram.
+    composeResistiveTerminalLists(_lowerExpert, connection, wires,
+                                  {_deviceName, _positiveInputTerminal, _negativeInputTerminal}, true,
+                                  _channelTerminalNames, _deviceTerminalNames, status);
+}
+
+} // namespace nQZTOVK100

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <cstdint>
+
+#include "qzvrql/tInputLinearScaleExpression.h"
+#include "tInputRTDScaleExpression.h"
+#include "tTransducerExpert.h"
+
+namespace nQZTOVK100 {
+
+// A resistive temperature detector on the device's voltage channel: volts below, degrees Celsius
+// here. The sensor follows Callendar-Van Dusen, R(T) = R0 (1 + A T + B T^2 + C (T - 100) T^3) (C
+// below 0 degC only), with the coefficient set of its type or the user's own (custom type). The
+// range goes down as the voltage R0 (1 + A T + B T^2) I at the excitation current I; the acquired
+// volts go up through the host's RTD scaler.
+//
+// I is the user's actual excitation value (6275) once set, else the excitation value (6133), which
+// with internal excitation takes the value the device really applies at the next build. A change of
+// R0, the type, the custom coefficients or the current pushes the range again and recomputes the
+// electrical limits. Until the first verification the conversions use what is configured; a current
+// that is not positive and finite is refused with -200077 rather than divided by, and so is a
+// custom A that is not positive (the inverse needs A > 0).
+class tRTDExpert : public tTransducerExpert {
+    QZ_REGISTERED_OBJECT(tRTDExpert, tTransducerExpert)
+
+public:
+    // Callendar-Van Dusen coefficients.
+    struct tCoefficients {
+        double a;
+        double b;
+        double c;
+    };
+
+    tRTDExpert();
+    ~tRTDExpert() override;
+
+    // "Resistive Temperature N-Wire" with internal excitation and the excitation terminals;
+    // "Resistive Temperature Ext Excit" with external excitation.
+    void updateConnectionInfo(nQZTRAX100::tStatus2& status) override;
+    // The resistance: the device's input over I, less the leads.
+    nQZVRQL200::iInputExpression* getNormalizedInputExpression(nQZTRAX100::tStatus2& status) override;
+    // (x + L) I and x / I - L, L the lead resistance the wiring leaves in.
+    double normalizedToElectrical(double value, nQZTRAX100::tStatus2& status) override;
+    double electricalToNormalized(double value, nQZTRAX100::tStatus2& status) override;
+    // The attached TEDS linear expression, else the RTD scale; the changed flag is raised (never
+    // lowered) while a pushed range is pending.
+    nQZVRQL200::iInputExpression* getInputExpression(int32_t& changed, nQZTRAX100::tStatus2& status) override;
+
+    const tInputRTDScaleExpression& getRTDScaleExpression() const { return _rtdExpression; }
+    const nQZVRQL200::tInputLinearScaleExpression& getResistanceExpression() const {
+        return _resistanceExpression;
+    }
+    double getExcitationInUse() const { return _excitationInUse; }
+    double getElectricalLow() const { return _electricalLow; }
+    double getElectricalHigh() const { return _electricalHigh; }
+    const tCoefficients& getCoefficientsInUse() const { return _coefficients; }
+
+    static const tOwnAttribute kAttributes[];
+
+protected:
+    // The excitation and wiring pushed; the current, coefficient set and electrical limits in use.
+    void verifySteps(nQZTRAX100::tStatus2& status) override;
+    // The device's excitation taken back, the RTD scale set over the lower provider's expression.
+    void buildSteps(nQZTRAX100::tStatus2& status) override;
+    // Volts to degrees through the inverse of Callendar-Van Dusen, within the electrical limits
+    // (clamped with coerce, -200077 without); or through an attached TEDS linear expression.
+    void physicalFromElectrical(double& value, int32_t limitRole, int32_t coerce,
+                                nQZTRAX100::tStatus2& status) override;
+    // Degrees within [-273.15, 800] (clamped with coerce, -200077 without) to volts.
+    void electricalFromPhysical(double& value, int32_t limitRole, int32_t coerce,
+                                nQZTRAX100::tStatus2& status) override;
+
+private:
+    bool isInternal(nQZTRAX100::tStatus2& status);
+    bool isCustomType(nQZTRAX100::tStatus2& status);
+    // The lead resistance the wiring leaves in the measurement.
+    double leadCompensation(nQZTRAX100::tStatus2& status);
+    double configuredExcitation(nQZTRAX100::tStatus2& status);
+    // The set of 4146 (the custom one from 4112, 4113, 4115); a custom A that is not positive:
+    // -200077 naming 4112. Another type keeps the set given.
+    void chooseCoefficients(tCoefficients& coefficients, nQZTRAX100::tStatus2& status);
+    // Before the first verification: the configured current and set, and their electrical limits.
+    bool ensureSettingsInUse(nQZTRAX100::tStatus2& status);
+    void computeElectricalLimits(nQZTRAX100::tStatus2& status);
+    // Whether a custom coefficient lost its valid mark while the custom type is in use.
+    bool customCoefficientsUnprocessed(nQZTRAX100::tStatus2& status);
+    template <class A> void pushToLowerExpert(A& own, nQZTRAX100::tStatus2& status);
+
+    nQZVRQL200::tInputLinearScaleExpression _resistanceExpression;
+    tInputRTDScaleExpression _rtdExpression;
+    nQZHLX200::tAttribute<int32_t> _rtdType;
+    nQZHLX200::tAttribute<int32_t> _excitationKind;
+    nQZHLX200::tAttribute<int32_t> _excitationSource;
+    nQZHLX200::tAttribute<double> _actualExcitationValue;
+    nQZHLX200::tAttribute<double> _r0;
+    nQZHLX200::tAttribute<double> _excitationValue;
+    nQZHLX200::tAttribute<int32_t> _wiring;
+    nQZHLX200::tAttribute<double> _a;
+    nQZHLX200::tAttribute<double> _b;
+    nQZHLX200::tAttribute<double> _c;
+    nQZHLX200::tAttribute<double> _leadResistance;
+    // The lower expert's 6133; not owned, null when it has none.
+    nQZHLX200::tAttribute<double>* _deviceExcitationValue = nullptr;
+    double _excitationInUse = 0.0;
+    double _electricalLow = 0.0;
+    double _electricalHigh = 0.0;
+    tCoefficients _coefficients = {0.0, 0.0, 0.0};
+    // Whether verification has chosen the current and set in use.
+    int32_t _inUseComputed = 0;
+};
+
+} // namespace nQZTOVK100
