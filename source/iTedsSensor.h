@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "tedsBitStream.h"
+
 namespace nQZTRAX100 {
 class tStatus2;
 }
@@ -49,5 +51,11 @@ public:
 
     virtual tTedsLinearScale getLinearScale(nQZTRAX100::tStatus2& status) const = 0;
 };
+
+// The first entry with the ID, whatever the status. None: {0, 0}, and on a status that is not
+// already an error -200756 (kErrorTedsTemplateMissing) naming the measurement type (report item
+// 240: attribute 8808 with that value). Callers that only probe for a template pass a fresh status.
+tTedsTemplateEntry findTemplate(const tTedsTemplateList& list, uint8_t templateID, uint32_t measurementType,
+                                nQZTRAX100::tStatus2& status);
 
 } // namespace nQZTOVK100

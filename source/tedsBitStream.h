@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+
+#include "qzcabs/tVector.h"
+
+namespace nQZTRAX100 {
+class tStatus2;
+}
+
+// Reading an IEEE 1451.4 TEDS bit stream: bit fields, the value encodings, and the chain of
+// templates that follows the 64-bit basic TEDS.
+//
+// Stream bit n is bit n mod 8 of byte n / 8 (bit 0 the least significant); a field of w bits at n
+// holds stream bits n to n + w - 1, least significant first. The bytes come from a sensor's
+// memory: nothing here reads beyond them, every loop is bounded by the stream, and nothing is
+// allocated but the caller's list entries.
+//
+// Every routine does nothing (and returns 0) when the status already holds an error. A malformed
+// stream gives -200753 (kErrorTedsMalformed) without a description; it replaces a warning.
+namespace nQZTOVK100 {
+
+using tTedsBytes = nQZCABS100::tVector<uint8_t>;
+
+struct tTedsTemplateEntry {
+    uint8_t templateID = 0;
+    // Stream offset of the template's 8-bit ID field; the template's offset k is bitOffset + k.
+    uint32_t bitOffset = 0;
+};
+
+// In stream order; an ID may occur more than once.
+using tTedsTemplateList = nQZCABS100::tVector<tTedsTemplateEntry>;
+
+// Stream offset of the entry's template offset k. Offsets beyond 32 bits saturate: they lie past
+// any stream, so reading there fails.
+inline uint32_t templateFieldOffset(const tTedsTemplateEntry& entry, uint32_t k) {
+    const uint64_t offset = uint64_t{entry.bitOffset} + k;
+    return offset > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(offset);
+}
+
+// The field of width bits (at most 32) at the stream offset. A field that starts or runs past the
+// last byte gives -200753; the value returned with it means nothing. Width 0 reads as 0.
+uint32_t readTedsBits(const tTedsBytes& bytes, uint32_t bitOffset, uint8_t width,
+                      nQZTRAX100::tStatus2& status);
+
+// start + raw x step. A field of all ones reads as a quiet NaN.
+double readConRes(const tTedsBytes& bytes, uint32_t bitOffset, uint8_t width, double start, double step,
+                  nQZTRAX100::tStatus2& status);
+
+// start x (1 + 2 x tolerance)^raw. A field of all ones reads as a quiet NaN.
+double readConRelRes(const tTedsBytes& bytes, uint32_t bitOffset, uint8_t width, double start,
+                     double tolerance, nQZTRAX100::tStatus2& status);
+
+// The 32 bits at the offset as an IEEE 754 single-precision pattern.
+float readTedsFloat(const tTedsBytes& bytes, uint32_t bitOffset, nQZTRAX100::tStatus2& status);
+
+// Appends the templates that follow the basic TEDS, each after its 2-bit selector (0 a standard
+// template, 3 the end of the chain, 1 and 2 malformed), until the end of the chain or of the data.
+// Fewer than 8 bytes, an unknown template, a length rule that fails, or a last template that ends
+// beyond the data (unless the chain holds template 0 or 1, whose legacy sheets may stop short)
+// give -200753; the entries found before stay. An entry that cannot be stored gives -50352.
+void parseTemplateChain(const tTedsBytes& bytes, tTedsTemplateList& list, nQZTRAX100::tStatus2& status);
+
+// The stream offset just past the template, from its length rule; the entry's own offset when
+// the status already failed or the rule fails (-200753).
+uint32_t templateEndOffset(const tTedsBytes& bytes, const tTedsTemplateEntry& entry,
+                           nQZTRAX100::tStatus2& status);
+
+// Whether some entry has the ID; false when the status already failed.
+bool containsTemplate(const tTedsTemplateList& list, uint8_t templateID, const nQZTRAX100::tStatus2& status);
+
+// findTemplate, which raises with a description, is the sensor interface's (iTedsSensor.h).
+
+} // namespace nQZTOVK100
