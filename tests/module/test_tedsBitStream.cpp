@@ -58,6 +58,29 @@ std::vector<uint8_t> idsOf(const tTedsTemplateList& list) {
     return ids;
 }
 
+TEST(TedsEncoder, WritesFieldsLeastSignificantBitFirstAndRefusesWhatCannotBeRead) {
+    // Selector 0 at bit 64, ID 0x2A at 66, 5 at offset 8 (bit 74), selector 3 at offset 12.
+    tTedsEncoder encoder;
+    encoder.beginTemplate(0x2A).bits(8, 3, 5).endTemplate(12).endChain();
+    EXPECT_FALSE(encoder.failed());
+    const std::vector<uint8_t> bytes = encoder.bytes();
+    ASSERT_EQ(bytes.size(), 10u);
+    EXPECT_EQ(bytes[8], 0xA8);
+    EXPECT_EQ(bytes[9], 0xD4);
+    EXPECT_EQ(tTedsEncoder().beginTemplate(0).endTemplateAligned(72).end(),
+              144u); // 66 + 72 down to a byte, + 8
+
+    EXPECT_EQ(nQZTEST::quantiseConRes(-37.5, 12, -40.0, 0.025), 100u);
+    EXPECT_EQ(nQZTEST::quantiseConRes(65534.0, 16, 0.0, 1.0), 65534u);
+    EXPECT_FALSE(nQZTEST::quantiseConRes(65535.0, 16, 0.0, 1.0)); // all ones reads as NaN
+    EXPECT_FALSE(nQZTEST::quantiseConRes(-1.0, 16, 0.0, 1.0));
+    EXPECT_EQ(nQZTEST::quantiseConRelRes(0.0001 * 1.0002, 16, 0.0001, 0.0001), 1u);
+    EXPECT_FALSE(nQZTEST::quantiseConRelRes(0.0, 16, 0.0001, 0.0001));
+    EXPECT_TRUE(tTedsEncoder().beginTemplate(30).conRes(80, 11, 100.0, -20.48, 0.02).failed());
+    // A field past the template's end would be overwritten by the next selector.
+    EXPECT_TRUE(tTedsEncoder().beginTemplate(36).bits(130, 1, 1).endTemplate(121).endChain().failed());
+}
+
 TEST(TedsBits, FieldsAreReadLeastSignificantBitFirstAcrossBytes) {
     const tTedsBytes bytes = toBytes({0xA5, 0x3C, 0xF0, 0x0F, 0x81, 0x7E});
     const uint64_t stream = 0x7E810FF03CA5ull;

@@ -41,7 +41,7 @@ void tTedsEncoder::put(uint64_t offset, uint32_t width, uint64_t raw) {
     if (offset + width > _bits.size())
         _bits.resize(offset + width, false);
     for (uint32_t i = 0; i < width; ++i)
-        _bits[offset + i] = ((raw >> i) & 1) != 0;
+        _bits[offset + i] = i < 64 && ((raw >> i) & 1) != 0;
 }
 
 tTedsEncoder& tTedsEncoder::selector(uint32_t value) {
@@ -84,7 +84,12 @@ tTedsEncoder& tTedsEncoder::bits(uint32_t k, uint32_t width, uint64_t raw) {
 }
 
 tTedsEncoder& tTedsEncoder::allOnes(uint32_t k, uint32_t width) {
-    return bits(k, width, width >= 64 ? ~uint64_t{0} : (uint64_t{1} << width) - 1);
+    // In pieces, so that any width can be filled.
+    for (uint32_t done = 0; done < width; done += 32) {
+        const uint32_t piece = width - done < 32 ? width - done : 32;
+        bits(k + done, piece, (uint64_t{1} << piece) - 1);
+    }
+    return *this;
 }
 
 tTedsEncoder& tTedsEncoder::conRes(uint32_t k, uint32_t width, double value, double start, double step) {
