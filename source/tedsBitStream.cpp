@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "qzcaba/namedConstants.h"
 #include "qztrax/tStatus2.h"
@@ -34,37 +35,35 @@ double quietNaN() {
     return value;
 }
 
-// Template fields at T + k.
-class tTemplateFields {
-public:
-    tTemplateFields(const tTedsBytes& bytes, const tTedsTemplateEntry& entry, tStatus2& status)
-        : _bytes(bytes), _entry(entry), _status(status) {}
-
-    uint64_t absolute(uint32_t k) const { return uint64_t{_entry.bitOffset} + k; }
-    uint32_t bits(uint32_t k, uint8_t width) const {
-        return readTedsBits(_bytes, templateFieldOffset(_entry, k), width, _status);
+// The raw field of ConRes and ConRelRes; none when the value reads as instead: 0.0 once the status
+// has failed, NaN for a field of all ones.
+std::optional<uint32_t> encodedRaw(const tTedsBytes& bytes, uint32_t bitOffset, uint8_t width,
+                                   tStatus2& status, double& instead) {
+    instead = 0.0;
+    if (status.isFatal())
+        return std::nullopt;
+    const uint32_t raw = readTedsBits(bytes, bitOffset, width, status);
+    if (status.isFatal())
+        return std::nullopt;
+    if (raw == lowMask(width)) {
+        instead = quietNaN();
+        return std::nullopt;
     }
-    bool bit(uint32_t k) const { return bits(k, 1) != 0; }
-    bool failed() const { return _status.isFatal(); }
-
-private:
-    const tTedsBytes& _bytes;
-    const tTedsTemplateEntry& _entry;
-    tStatus2& _status;
-};
+    return raw;
+}
 
 // Ends of the byte-aligned legacy templates: offset k rounded down to a byte, plus one byte.
-uint64_t alignedEnd(const tTemplateFields& t, uint32_t k) {
+uint64_t alignedEnd(const tTedsTemplateFields& t, uint32_t k) {
     return (t.absolute(k) & ~uint64_t{7}) + 8;
 }
 
 // The template's physical unit field, which a length rule bounds.
-bool unitFieldValid(const tTemplateFields& t) {
+bool unitFieldValid(const tTedsTemplateFields& t) {
     return t.bits(8, 6) <= 45;
 }
 
 // Template 41: segments of 20 + 39 k bits, k terms each, one after the other from offset 17.
-uint64_t calibrationCurveEnd(const tTemplateFields& t) {
+uint64_t calibrationCurveEnd(const tTedsTemplateFields& t) {
     const uint32_t segments = t.bits(9, 8);
     uint32_t start = 17;
     for (uint32_t i = 0; i < segments && !t.failed(); ++i)
@@ -73,7 +72,7 @@ uint64_t calibrationCurveEnd(const tTemplateFields& t) {
 }
 
 // The stream offset past the template; 0 with -200753 when its rule fails.
-uint64_t lengthRule(const tTemplateFields& t, uint8_t templateID, tStatus2& status) {
+uint64_t lengthRule(const tTedsTemplateFields& t, uint8_t templateID, tStatus2& status) {
     uint32_t end = 0; // template offset
     switch (templateID) {
     case 0:
@@ -260,26 +259,16 @@ uint32_t readTedsBits(const tTedsBytes& bytes, uint32_t bitOffset, uint8_t width
 
 double readConRes(const tTedsBytes& bytes, uint32_t bitOffset, uint8_t width, double start, double step,
                   tStatus2& status) {
-    if (status.isFatal())
-        return 0.0;
-    const uint32_t raw = readTedsBits(bytes, bitOffset, width, status);
-    if (status.isFatal())
-        return 0.0;
-    if (raw == lowMask(width))
-        return quietNaN();
-    return start + raw * step;
+    double instead = 0.0;
+    const std::optional<uint32_t> raw = encodedRaw(bytes, bitOffset, width, status, instead);
+    return raw ? start + *raw * step : instead;
 }
 
 double readConRelRes(const tTedsBytes& bytes, uint32_t bitOffset, uint8_t width, double start,
                      double tolerance, tStatus2& status) {
-    if (status.isFatal())
-        return 0.0;
-    const uint32_t raw = readTedsBits(bytes, bitOffset, width, status);
-    if (status.isFatal())
-        return 0.0;
-    if (raw == lowMask(width))
-        return quietNaN();
-    return start * std::pow(1.0 + 2.0 * tolerance, static_cast<double>(raw));
+    double instead = 0.0;
+    const std::optional<uint32_t> raw = encodedRaw(bytes, bitOffset, width, status, instead);
+    return raw ? start * std::pow(1.0 + 2.0 * tolerance, static_cast<double>(*raw)) : instead;
 }
 
 float readTedsFloat(const tTedsBytes& bytes, uint32_t bitOffset, tStatus2& status) {
@@ -296,7 +285,7 @@ float readTedsFloat(const tTedsBytes& bytes, uint32_t bitOffset, tStatus2& statu
 uint32_t templateEndOffset(const tTedsBytes& bytes, const tTedsTemplateEntry& entry, tStatus2& status) {
     if (status.isFatal())
         return entry.bitOffset;
-    const tTemplateFields fields(bytes, entry, status);
+    const tTedsTemplateFields fields(bytes, entry, status);
     const uint64_t end = lengthRule(fields, entry.templateID, status);
     // A stream is addressed by 32-bit offsets; an end past them lies past the data.
     if (end > UINT32_MAX)
@@ -342,6 +331,10 @@ void parseTemplateChain(const tTedsBytes& bytes, tTedsTemplateList& list, tStatu
     if (containsTemplate(list, 0, status) || containsTemplate(list, 1, status))
         return;
     malformed(status);
+}
+
+bool tTedsTemplateFields::failed() const {
+    return _status.isFatal();
 }
 
 bool containsTemplate(const tTedsTemplateList& list, uint8_t templateID, const tStatus2& status) {

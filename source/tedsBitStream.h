@@ -31,13 +31,6 @@ struct tTedsTemplateEntry {
 // In stream order; an ID may occur more than once.
 using tTedsTemplateList = nQZCABS100::tVector<tTedsTemplateEntry>;
 
-// Stream offset of the entry's template offset k. Offsets beyond 32 bits saturate: they lie past
-// any stream, so reading there fails.
-inline uint32_t templateFieldOffset(const tTedsTemplateEntry& entry, uint32_t k) {
-    const uint64_t offset = uint64_t{entry.bitOffset} + k;
-    return offset > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(offset);
-}
-
 // The field of width bits (at most 32) at the stream offset. A field that starts or runs past the
 // last byte gives -200753; the value returned with it means nothing. Width 0 reads as 0.
 uint32_t readTedsBits(const tTedsBytes& bytes, uint32_t bitOffset, uint8_t width,
@@ -70,5 +63,36 @@ uint32_t templateEndOffset(const tTedsBytes& bytes, const tTedsTemplateEntry& en
 bool containsTemplate(const tTedsTemplateList& list, uint8_t templateID, const nQZTRAX100::tStatus2& status);
 
 // findTemplate, which raises with a description, is the sensor interface's (iTedsSensor.h).
+
+// The fields of one template at its offsets: offset k is stream offset T + k (offsets past 32 bits
+// lie past any stream, so reading there fails). Reads give 0 once the status has failed.
+class tTedsTemplateFields {
+public:
+    tTedsTemplateFields(const tTedsBytes& bytes, const tTedsTemplateEntry& entry,
+                        nQZTRAX100::tStatus2& status)
+        : _bytes(bytes), _entry(entry), _status(status) {}
+
+    uint64_t absolute(uint32_t k) const { return uint64_t{_entry.bitOffset} + k; }
+    uint32_t bits(uint32_t k, uint8_t width) const { return readTedsBits(_bytes, at(k), width, _status); }
+    bool bit(uint32_t k) const { return bits(k, 1) != 0; }
+    double conRes(uint32_t k, uint8_t width, double start, double step) const {
+        return readConRes(_bytes, at(k), width, start, step, _status);
+    }
+    double conRelRes(uint32_t k, uint8_t width, double start, double tolerance) const {
+        return readConRelRes(_bytes, at(k), width, start, tolerance, _status);
+    }
+    double float32(uint32_t k) const { return readTedsFloat(_bytes, at(k), _status); }
+    bool failed() const;
+
+private:
+    uint32_t at(uint32_t k) const {
+        const uint64_t offset = absolute(k);
+        return offset > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(offset);
+    }
+
+    const tTedsBytes& _bytes;
+    const tTedsTemplateEntry& _entry;
+    nQZTRAX100::tStatus2& _status;
+};
 
 } // namespace nQZTOVK100

@@ -29,32 +29,6 @@ void malformed(tStatus2& status) {
     QZ_RAISE(status, kErrorTedsMalformed, nullptr);
 }
 
-// The fields of one template, at template offsets. Reads give 0 once the status has failed.
-class tFields {
-public:
-    tFields(const tTedsBytes& bytes, const tTedsTemplateEntry& entry, tStatus2& status)
-        : _bytes(bytes), _entry(entry), _status(status) {}
-
-    uint32_t bits(uint32_t k, uint8_t width) const {
-        return readTedsBits(_bytes, templateFieldOffset(_entry, k), width, _status);
-    }
-    double conRes(uint32_t k, uint8_t width, double start, double step) const {
-        return readConRes(_bytes, templateFieldOffset(_entry, k), width, start, step, _status);
-    }
-    double conRelRes(uint32_t k, uint8_t width, double start, double tolerance) const {
-        return readConRelRes(_bytes, templateFieldOffset(_entry, k), width, start, tolerance, _status);
-    }
-    double float32(uint32_t k) const {
-        return readTedsFloat(_bytes, templateFieldOffset(_entry, k), _status);
-    }
-    bool failed() const { return _status.isFatal(); }
-
-private:
-    const tTedsBytes& _bytes;
-    const tTedsTemplateEntry& _entry;
-    tStatus2& _status;
-};
-
 // What every reader checks first: a clean status and its own template.
 bool startsReading(const tTedsTemplateEntry& entry, uint8_t templateID, tStatus2& status) {
     if (status.isFatal())
@@ -70,24 +44,24 @@ void readLegacySensitivity(const tTedsBytes& bytes, const tTedsTemplateEntry& en
                            double start, double tolerance, double& sensitivity, tStatus2& status) {
     if (!startsReading(entry, templateID, status))
         return;
-    sensitivity = tFields(bytes, entry, status).conRelRes(24, 16, start, tolerance);
+    sensitivity = tTedsTemplateFields(bytes, entry, status).conRelRes(24, 16, start, tolerance);
 }
 
 // Unit code, minimum and maximum of templates 30 to 33.
-void readPhysicalRange(const tFields& fields, tTedsRange& physical) {
+void readPhysicalRange(const tTedsTemplateFields& fields, tTedsRange& physical) {
     physical.unitCode = fields.bits(8, 6);
     physical.minimum = fields.float32(14);
     physical.maximum = fields.float32(46);
 }
 
 // An electrical range of two ConRes fields of one width, the maximum right after the minimum.
-void readConResRange(const tFields& fields, uint32_t k, uint8_t width, double start, double step,
+void readConResRange(const tTedsTemplateFields& fields, uint32_t k, uint8_t width, double start, double step,
                      tTedsRange& range) {
     range.minimum = fields.conRes(k, width, start, step);
     range.maximum = fields.conRes(k + width, width, start, step);
 }
 
-void readFloatRange(const tFields& fields, uint32_t k, tTedsRange& range) {
+void readFloatRange(const tTedsTemplateFields& fields, uint32_t k, tTedsRange& range) {
     range.minimum = fields.float32(k);
     range.maximum = fields.float32(k + 32);
 }
@@ -137,7 +111,7 @@ void readAccelerometerForceTemplate(const tTedsBytes& bytes, const tTedsTemplate
                                     double& sensitivity, tStatus2& status) {
     if (!startsReading(entry, 25, status))
         return;
-    const tFields fields(bytes, entry, status);
+    const tTedsTemplateFields fields(bytes, entry, status);
     if (fields.bits(9, 1) != 0)
         malformed(status);
     sensitivity = fields.conRelRes(10, 16, 5e-7, 0.00015);
@@ -147,7 +121,7 @@ void readMicrophoneTemplate27(const tTedsBytes& bytes, const tTedsTemplateEntry&
                               tStatus2& status) {
     if (!startsReading(entry, 27, status))
         return;
-    const tFields fields(bytes, entry, status);
+    const tTedsTemplateFields fields(bytes, entry, status);
     if (fields.bits(8, 1) != 0)
         malformed(status);
     sensitivity = fields.conRelRes(9, 16, 1e-5, 0.0001);
@@ -157,7 +131,7 @@ void readMicrophoneTemplate28(const tTedsBytes& bytes, const tTedsTemplateEntry&
                               double& level, tStatus2& status) {
     if (!startsReading(entry, 28, status))
         return;
-    const tFields fields(bytes, entry, status);
+    const tTedsTemplateFields fields(bytes, entry, status);
     if (fields.bits(8, 2) != 2 || fields.bits(43, 1) != 0)
         malformed(status);
     level = fields.conRes(44, 12, -40.0, 0.025);
@@ -168,7 +142,7 @@ void readVoltageTemplate(const tTedsBytes& bytes, const tTedsTemplateEntry& entr
                          tTedsRange& electrical, tStatus2& status) {
     if (!startsReading(entry, 30, status))
         return;
-    const tFields fields(bytes, entry, status);
+    const tTedsTemplateFields fields(bytes, entry, status);
     readPhysicalRange(fields, physical);
     switch (fields.bits(78, 2)) {
     case 0:
@@ -192,7 +166,7 @@ void readCurrentLoopTemplate(const tTedsBytes& bytes, const tTedsTemplateEntry& 
                              tTedsRange& electrical, tStatus2& status) {
     if (!startsReading(entry, 31, status))
         return;
-    const tFields fields(bytes, entry, status);
+    const tTedsTemplateFields fields(bytes, entry, status);
     readPhysicalRange(fields, physical);
     if (fields.bits(78, 1) == 0) {
         electrical.minimum = 4.0;
@@ -208,7 +182,7 @@ void readResistanceTemplate(const tTedsBytes& bytes, const tTedsTemplateEntry& e
                             tTedsRange& electrical, uint32_t& mapping, tStatus2& status) {
     if (!startsReading(entry, 32, status))
         return;
-    const tFields fields(bytes, entry, status);
+    const tTedsTemplateFields fields(bytes, entry, status);
     readPhysicalRange(fields, physical);
     uint32_t mappingAt = 0;
     switch (fields.bits(78, 2)) {
@@ -236,7 +210,7 @@ void readBridgeTemplate(const tTedsBytes& bytes, const tTedsTemplateEntry& entry
                         tTedsRange& electrical, uint32_t& bridgeType, double& impedance, tStatus2& status) {
     if (!startsReading(entry, 33, status))
         return;
-    const tFields fields(bytes, entry, status);
+    const tTedsTemplateFields fields(bytes, entry, status);
     readPhysicalRange(fields, physical);
     uint32_t next = 0;
     switch (fields.bits(78, 2)) {
@@ -266,7 +240,7 @@ void readLvdtRvdtTemplate(const tTedsBytes& bytes, const tTedsTemplateEntry& ent
         return;
     // m, mm, inches, radians, degrees of angle.
     static constexpr uint32_t kUnits[5] = {16, 17, 18, 22, 23};
-    const tFields fields(bytes, entry, status);
+    const tTedsTemplateFields fields(bytes, entry, status);
     const uint32_t unitSelect = fields.bits(8, 3);
     if (unitSelect < 5) {
         physical.unitCode = kUnits[unitSelect];
@@ -294,7 +268,7 @@ void readStrainGageTemplate(const tTedsBytes& bytes, const tTedsTemplateEntry& e
                             tStatus2& status) {
     if (!startsReading(entry, 35, status))
         return;
-    const tFields fields(bytes, entry, status);
+    const tTedsTemplateFields fields(bytes, entry, status);
     readConResRange(fields, 8, 14, -0.4, 5e-5, physical);
     physical.unitCode = kUnitStrain;
     readConResRange(fields, 36, 14, -1.0, 0.000125, electrical);
@@ -311,7 +285,7 @@ void readThermocoupleTemplate(const tTedsBytes& bytes, const tTedsTemplateEntry&
                               uint32_t& coldJunction, tStatus2& status) {
     if (!startsReading(entry, 36, status))
         return;
-    const tFields fields(bytes, entry, status);
+    const tTedsTemplateFields fields(bytes, entry, status);
     readConResRange(fields, 8, 11, -273.0, 1.0, temperature);
     temperature.unitCode = kUnitDegC;
     readConResRange(fields, 30, 7, -0.025, 0.001, electrical);
@@ -324,7 +298,7 @@ void readRtdTemplate(const tTedsBytes& bytes, const tTedsTemplateEntry& entry, t
                      tTedsRange& resistance, double& r0, double& a, double& b, double& c, tStatus2& status) {
     if (!startsReading(entry, 37, status))
         return;
-    const tFields fields(bytes, entry, status);
+    const tTedsTemplateFields fields(bytes, entry, status);
     readConResRange(fields, 8, 11, -200.0, 1.0, temperature);
     temperature.unitCode = kUnitDegC;
     resistance.minimum = fields.conRes(30, 11, 0.0, 1.0);
@@ -359,7 +333,7 @@ void readThermistorTemplate(const tTedsBytes& bytes, const tTedsTemplateEntry& e
                             tStatus2& status) {
     if (!startsReading(entry, 38, status))
         return;
-    const tFields fields(bytes, entry, status);
+    const tTedsTemplateFields fields(bytes, entry, status);
     readConResRange(fields, 8, 11, -200.0, 1.0, temperature);
     temperature.unitCode = kUnitDegC;
     readConResRange(fields, 30, 18, 0.0, 1.0, resistance);
@@ -373,7 +347,7 @@ void readCalibrationTableTemplate(const tTedsBytes& bytes, const tTedsTemplateEn
                                   tTedsCalibrationPoints& points, tStatus2& status) {
     if (!startsReading(entry, 40, status))
         return;
-    const tFields fields(bytes, entry, status);
+    const tTedsTemplateFields fields(bytes, entry, status);
     domain = fields.bits(8, 1);
     const uint32_t count = fields.bits(9, 7);
     points.clear();
@@ -402,7 +376,7 @@ void readCalibrationCurveTemplate(const tTedsBytes& bytes, const tTedsTemplateEn
                                   tTedsCalibrationSegments& segments, tStatus2& status) {
     if (!startsReading(entry, 41, status))
         return;
-    const tFields fields(bytes, entry, status);
+    const tTedsTemplateFields fields(bytes, entry, status);
     domain = fields.bits(8, 1);
     const uint32_t count = fields.bits(9, 8);
     segments.clear();
