@@ -383,19 +383,10 @@ constexpr int32_t kWrongValues = 1;
 
 // Every allocation in creating the channel by name, verifying the task and scaling its samples
 // fails in turn, alone and with every later one, through the host's task and device and the module
-// alike: no run crashes or leaks, and each ends in
-// -50352, in success, or in one of the codes the host's task gives for its own failed copies of
-// names (known faults of the host, listed here until they are mended): an unknown channel
-// (-88361), an unusable class (-88360, with the broker's -50352 in its description) and the
-// endpoint's missing physical channel (-89000). A run that succeeds while an allocation was
-// refused is not checked for its values: the simulated device loses a channel's name whose copy
-// fails, and the channel then reads zeros.
+// alike: no run crashes or leaks, and each ends in -50352 or in success with the right values.
 TEST_P(ExpertContract, EveryAllocationFailureOnTheTaskCrashesAndLeaksNothing) {
     const tExpertContract& contract = GetParam();
     nQZTEST::tSweepOptions options;
-    options.alsoAccepted = {kErrorTaskChannelUnknown, kErrorTaskExpertClassUnusable,
-                            kErrorRequiredObjectMissing};
-    options.refusedMaySucceed = true;
     const nQZTEST::tSweepCounts counts = nQZTEST::sweepAllocationFailures(
         [&](const nQZTEST::tSweepRun& run) {
             tTask local;
@@ -403,7 +394,6 @@ TEST_P(ExpertContract, EveryAllocationFailureOnTheTaskCrashesAndLeaksNothing) {
             local.addDevice(u"Dev1", setup);
             tStatus2 status;
             std::vector<double> converted;
-            const uint64_t refusedBefore = kepFailedAllocationCount();
             {
                 const auto fault = run.arm();
                 local.addChannel(u"ch0", u"Dev1/ai0", {contract.expertClass}, status);
@@ -412,9 +402,8 @@ TEST_P(ExpertContract, EveryAllocationFailureOnTheTaskCrashesAndLeaksNothing) {
             }
             if (setup.isFatal())
                 return setup.getCode();
-            const bool refused = kepFailedAllocationCount() != refusedBefore;
-            return status.isNotFatal() && !refused && !convertsRight(contract, converted) ? kWrongValues
-                                                                                          : status.getCode();
+            return status.isNotFatal() && !convertsRight(contract, converted) ? kWrongValues
+                                                                              : status.getCode();
         },
         options);
     EXPECT_GT(counts.single, 10u);
