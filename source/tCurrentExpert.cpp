@@ -103,23 +103,11 @@ void tCurrentExpert::buildSteps(tStatus2& status) {
             _rangeChanged = 1;
         }
     }
-    int32_t changed = 0;
-    // Without a provider below the scale keeps its previous input.
-    nQZVRQL200::iInputExpression* below = lowerInputExpression(changed, status);
-    if (status.isNotFatal())
-        _inputScale.setInputPtr(below);
-    if (changed != 0)
-        _rangeChanged = 1;
+    takeLowerInput(_inputScale, 0, status);
 }
 
 nQZVRQL200::iInputExpression* tCurrentExpert::getInputExpression(int32_t& changed, tStatus2& status) {
-    if (status.isFatal())
-        return nullptr;
-    if (_rangeChanged == 1)
-        changed = 1;
-    if (_tedsLinearExpression)
-        return _tedsLinearExpression;
-    return &_inputScale;
+    return handUpExpression(_inputScale, changed, status);
 }
 
 } // namespace nQZTOVK100

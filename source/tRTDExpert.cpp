@@ -287,22 +287,11 @@ void tRTDExpert::buildSteps(tStatus2& status) {
         _rtdExpression.setResistanceConfiguration(wires);
         _rangeChanged = 1;
     }
-    int32_t changed = 1;
-    nQZVRQL200::iInputExpression* below = lowerInputExpression(changed, status);
-    if (status.isNotFatal())
-        _rtdExpression.setInputPtr(below);
-    if (changed != 0)
-        _rangeChanged = 1;
+    takeLowerInput(_rtdExpression, 1, status);
 }
 
 nQZVRQL200::iInputExpression* tRTDExpert::getInputExpression(int32_t& changed, tStatus2& status) {
-    if (status.isFatal())
-        return nullptr;
-    if (_rangeChanged == 1)
-        changed = 1;
-    if (_tedsLinearExpression)
-        return _tedsLinearExpression;
-    return &_rtdExpression;
+    return handUpExpression(_rtdExpression, changed, status);
 }
 
 nQZVRQL200::iInputExpression* tRTDExpert::getNormalizedInputExpression(tStatus2& status) {

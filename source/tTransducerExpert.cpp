@@ -254,6 +254,17 @@ void tTransducerExpert::convertToElectrical(double& value, int32_t limitRole, in
         inverted = inverted == 0 ? 1 : 0;
 }
 
+nQZVRQL200::iInputExpression* tTransducerExpert::handUpExpression(nQZVRQL200::iInputExpression& own,
+                                                                  int32_t& changed, tStatus2& status) {
+    if (status.isFatal())
+        return nullptr;
+    if (_rangeChanged == 1)
+        changed = 1;
+    if (_tedsLinearExpression)
+        return _tedsLinearExpression;
+    return &own;
+}
+
 nQZVRQL200::iInputExpression* tTransducerExpert::lowerInputExpression(int32_t& changed, tStatus2& status) {
     if (status.isFatal())
         return nullptr;

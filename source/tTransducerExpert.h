@@ -217,6 +217,19 @@ protected:
     // --- Toolkit ---
     // The lower input provider's expression, the changed flag handed down; -89000 without one.
     nQZVRQL200::iInputExpression* lowerInputExpression(int32_t& changed, nQZTRAX100::tStatus2& status);
+    // At chain building: the lower provider's expression becomes the input of the expert's own
+    // (which keeps its previous input when there is none); a changed input marks the range changed.
+    template <class E> void takeLowerInput(E& expression, int32_t changed, nQZTRAX100::tStatus2& status) {
+        nQZVRQL200::iInputExpression* below = lowerInputExpression(changed, status);
+        if (status.isNotFatal())
+            expression.setInputPtr(below);
+        if (changed != 0)
+            _rangeChanged = 1;
+    }
+    // getInputExpression of an expert that hands up one expression of its own: the attached TEDS
+    // linear expression instead when there is one; a range changed since the build tells the caller.
+    nQZVRQL200::iInputExpression* handUpExpression(nQZVRQL200::iInputExpression& own, int32_t& changed,
+                                                   nQZTRAX100::tStatus2& status);
     // A value an expert pushes (into the lower expert or its own bookkeeping): state 2, committed
     // and put back when the commit fails; skipped when the attribute holds it in state 2 already
     // and nothing would be committed.
