@@ -27,16 +27,62 @@ constexpr double kCurrentLevels[] = {0.0001, 0.0005, 0.001, 0.002};
 constexpr double kVoltageLevels[] = {2.5, 5.0, 10.0};
 
 // "aiN" has "exN+" and "exN-"; other names get "_ex+" and "_ex-".
-void excitationTerminalsOf(const tText& physical, tText& positive, tText& negative) {
+void excitationTerminalOf(const tText& physical, char16_t sign, tText& terminal) {
     const std::u16string name(physical.c_str(), physical.size());
     bool numbered =
         name.size() > 2 && (name[0] == u'a' || name[0] == u'A') && (name[1] == u'i' || name[1] == u'I');
     for (size_t i = 2; numbered && i < name.size(); ++i)
         numbered = name[i] >= u'0' && name[i] <= u'9';
     const std::u16string stem = numbered ? u"ex" + name.substr(2) : name + u"_ex";
-    positive.assign((stem + u"+").c_str());
-    negative.assign((stem + u"-").c_str());
+    terminal.assign((stem + sign).c_str());
 }
+
+void positiveExcitationTerminalOf(const tText& physical, tText& terminal) {
+    excitationTerminalOf(physical, u'+', terminal);
+}
+
+void negativeExcitationTerminalOf(const tText& physical, tText& terminal) {
+    excitationTerminalOf(physical, u'-', terminal);
+}
+
+using enum tSimulatedValueType;
+constexpr auto kCoercing = tSimulatedStrategy::kCoercing;
+
+const tSimulatedAttributeRow kAnalogInputRows[] = {
+    {.id = nQZCABA100::kAttrBuiltInCjcVariant, .type = kInt32, .number = nQZCABA100::kValueNone},
+    {.id = nQZCABA100::kAttrBuiltInCjcPhysicalChannel, .type = kText, .text = u"cjtemp"},
+    {.id = nQZCABA100::kAttrBuiltInCjcEnable, .type = kUInt32, .number = 0},
+    {.id = nQZCABA100::kAttrBuiltInCjcTemperature,
+     .type = kDouble,
+     .number = 25.0,
+     .validRange = &kBuiltInCjcTemperatureRange},
+    {.id = nQZCABA100::kAttrTcDeviceFlag, .type = kUInt32, .number = 1},
+    {.id = nQZCABA100::kAttrCoupling, .type = kInt32, .number = nQZCABA100::kCouplingDc},
+    {.id = nQZCABA100::kAttrCjcCapable, .type = kUInt32, .number = 1},
+    {.id = nQZCABA100::kAttrSimulatedInternalExcitation, .type = kUInt32, .number = 1},
+    {.id = nQZCABA100::kAttrExcitationSource,
+     .type = kInt32,
+     .number = nQZCABA100::kValueExternal,
+     .strategy = kCoercing},
+    {.id = nQZCABA100::kAttrExcitationKind,
+     .type = kInt32,
+     .number = nQZCABA100::kValueCurrent,
+     .strategy = kCoercing},
+    {.id = nQZCABA100::kAttrExcitationValue,
+     .type = kDouble,
+     .number = 0.001,
+     .validRange = &kExcitationValueRange,
+     .strategy = kCoercing},
+    {.id = nQZCABA100::kAttrResistanceConfiguration, .type = kInt32, .number = 4},
+    {.id = nQZCABA100::kAttrResistiveExcitationPosTerminal,
+     .type = kText,
+     .from = tSimulatedDefaultSource::kPhysicalChannel,
+     .derive = positiveExcitationTerminalOf},
+    {.id = nQZCABA100::kAttrResistiveExcitationNegTerminal,
+     .type = kText,
+     .from = tSimulatedDefaultSource::kPhysicalChannel,
+     .derive = negativeExcitationTerminalOf},
+};
 
 void refuseValue(int32_t value, int32_t attributeID, const int32_t* allowed, uint32_t count,
                  nQZTRAX100::tStatus2& status) {
@@ -61,42 +107,12 @@ tSimulatedAnalogInputChannel::tSimulatedAnalogInputChannel(const tKindTraits& tr
                                                            const tText& physicalChannelName,
                                                            uint32_t rawIndex)
     : tSimulatedChannelExpert(traits, owner, deviceName, channelName, physicalChannelName, rawIndex),
-      _builtInCjcVariant(nQZCABA100::kAttrBuiltInCjcVariant),
-      _builtInCjcPhysicalChannel(nQZCABA100::kAttrBuiltInCjcPhysicalChannel),
-      _builtInCjcEnable(nQZCABA100::kAttrBuiltInCjcEnable),
-      _builtInCjcTemperature(nQZCABA100::kAttrBuiltInCjcTemperature),
-      _tcDeviceFlag(nQZCABA100::kAttrTcDeviceFlag), _coupling(nQZCABA100::kAttrCoupling),
-      _cjcCapable(nQZCABA100::kAttrCjcCapable),
-      _internalExcitationOffered(nQZCABA100::kAttrSimulatedInternalExcitation),
-      _excitationSource(nQZCABA100::kAttrExcitationSource), _excitationKind(nQZCABA100::kAttrExcitationKind),
-      _excitationValue(nQZCABA100::kAttrExcitationValue),
-      _resistanceConfiguration(nQZCABA100::kAttrResistanceConfiguration),
-      _excitationPositiveTerminal(nQZCABA100::kAttrResistiveExcitationPosTerminal),
-      _excitationNegativeTerminal(nQZCABA100::kAttrResistiveExcitationNegTerminal),
       _excitationStrategy(*this) {
-    addAttribute(_builtInCjcVariant, int32_t{nQZCABA100::kValueNone});
-    const tText cjtemp(u"cjtemp");
-    addAttribute(_builtInCjcPhysicalChannel, cjtemp);
-    addAttribute(_builtInCjcEnable, uint32_t{0});
-    addAttribute(_builtInCjcTemperature, 25.0);
-    setValidRange(_builtInCjcTemperature, kBuiltInCjcTemperatureRange);
-    addAttribute(_tcDeviceFlag, uint32_t{1});
-    addAttribute(_coupling, int32_t{nQZCABA100::kCouplingDc});
-    addAttribute(_cjcCapable, uint32_t{1});
-    addAttribute(_internalExcitationOffered, uint32_t{1});
-    addAttribute(_excitationSource, int32_t{nQZCABA100::kValueExternal});
-    addAttribute(_excitationKind, int32_t{nQZCABA100::kValueCurrent});
-    addAttribute(_excitationValue, 0.001);
-    setValidRange(_excitationValue, kExcitationValueRange);
-    addAttribute(_resistanceConfiguration, int32_t{4});
-    tText positive;
-    tText negative;
-    excitationTerminalsOf(physicalChannelName, positive, negative);
-    addAttribute(_excitationPositiveTerminal, positive);
-    addAttribute(_excitationNegativeTerminal, negative);
-    _excitationSource.setCommittalStrategy(&_excitationStrategy);
-    _excitationKind.setCommittalStrategy(&_excitationStrategy);
-    _excitationValue.setCommittalStrategy(&_excitationStrategy);
+    addRows(kAnalogInputRows, &_excitationStrategy);
+    _internalExcitationOffered = findOwn<uint32_t>(nQZCABA100::kAttrSimulatedInternalExcitation);
+    _excitationSource = findOwn<int32_t>(nQZCABA100::kAttrExcitationSource);
+    _excitationKind = findOwn<int32_t>(nQZCABA100::kAttrExcitationKind);
+    _excitationValue = findOwn<double>(nQZCABA100::kAttrExcitationValue);
 }
 
 tSimulatedAnalogInputChannel::~tSimulatedAnalogInputChannel() = default;
@@ -106,25 +122,27 @@ int32_t tSimulatedAnalogInputChannel::tExcitationStrategy::commit(nQZHLX200::tAt
     if (status.isFatal())
         return 0;
     tSimulatedAnalogInputChannel& c = _channel;
-    if (&attribute == &c._excitationSource) {
-        const bool offered = c._internalExcitationOffered.getCurrentValue() != 0;
+    if (!c._internalExcitationOffered || !c._excitationSource || !c._excitationKind || !c._excitationValue)
+        return 0;
+    if (&attribute == c._excitationSource) {
+        const bool offered = c._internalExcitationOffered->getCurrentValue() != 0;
         const int32_t* allowed = offered ? kBothSources : kExternalSourceOnly;
         const uint32_t count = offered ? 2 : 1;
-        if (!isListed(c._excitationSource.getCurrentValue(), allowed, count))
-            refuseValue(c._excitationSource.getCurrentValue(), attribute.getID(), allowed, count, status);
+        if (!isListed(c._excitationSource->getCurrentValue(), allowed, count))
+            refuseValue(c._excitationSource->getCurrentValue(), attribute.getID(), allowed, count, status);
         return status.isFatal() ? 0 : 1;
     }
-    if (&attribute == &c._excitationKind &&
-        !isListed(c._excitationKind.getCurrentValue(), kExcitationKinds, 2)) {
-        refuseValue(c._excitationKind.getCurrentValue(), attribute.getID(), kExcitationKinds, 2, status);
+    if (&attribute == c._excitationKind &&
+        !isListed(c._excitationKind->getCurrentValue(), kExcitationKinds, 2)) {
+        refuseValue(c._excitationKind->getCurrentValue(), attribute.getID(), kExcitationKinds, 2, status);
         return 0;
     }
     // The value the device supplies: the nearest of the kind's levels to what was asked.
-    const bool voltage = c._excitationKind.getCurrentValue() == nQZCABA100::kValueVoltage;
+    const bool voltage = c._excitationKind->getCurrentValue() == nQZCABA100::kValueVoltage;
     const double* levels = voltage ? kVoltageLevels : kCurrentLevels;
     const size_t count = voltage ? sizeof kVoltageLevels / sizeof kVoltageLevels[0]
                                  : sizeof kCurrentLevels / sizeof kCurrentLevels[0];
-    const double asked = c._excitationValue.getDesiredValue();
+    const double asked = c._excitationValue->getDesiredValue();
     if (!(asked > 0.0 && std::isfinite(asked))) {
         nQZHLX200::tContinuousRangeErrorDescription<double> description(
             asked, nQZCABA100::kAttrExcitationValue, levels[0], levels[count - 1], status);
@@ -136,7 +154,7 @@ int32_t tSimulatedAnalogInputChannel::tExcitationStrategy::commit(nQZHLX200::tAt
     for (size_t i = 1; i < count; ++i)
         if (std::fabs(levels[i] - asked) < std::fabs(nearest - asked))
             nearest = levels[i];
-    c._excitationValue.assignValueIfDifferent(nearest, status);
+    c._excitationValue->assignValueIfDifferent(nearest, status);
     return status.isFatal() ? 0 : 1;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "qzcaba/namedConstants.h"
 #include "qzhlx/iRange.h"
@@ -27,26 +28,61 @@ const struct {
 };
 
 // "aiN" pairs with "ai(N+8)" as on differential inputs; other names get "+" and "-".
-void terminalsOf(const tText& physical, tText& positive, tText& negative) {
+void terminalOf(const tText& physical, bool positive, tText& terminal) {
     const std::u16string name(physical.c_str(), physical.size());
     bool numbered =
         name.size() > 2 && (name[0] == u'a' || name[0] == u'A') && (name[1] == u'i' || name[1] == u'I');
     for (size_t i = 2; numbered && i < name.size(); ++i)
         numbered = name[i] >= u'0' && name[i] <= u'9';
     if (numbered && name.size() < 9) {
+        if (positive) {
+            terminal = physical;
+            return;
+        }
         const std::string digits(name.begin() + 2, name.end());
         const std::string pair = std::to_string(std::stoul(digits) + 8);
-        positive = physical;
-        negative.assign(name.substr(0, 2).c_str());
+        terminal.assign(name.substr(0, 2).c_str());
         for (char digit : pair)
-            negative.push_back(static_cast<char16_t>(digit));
+            terminal.push_back(static_cast<char16_t>(digit));
         return;
     }
-    positive = physical;
-    positive.push_back(u'+');
-    negative = physical;
-    negative.push_back(u'-');
+    terminal = physical;
+    terminal.push_back(positive ? u'+' : u'-');
 }
+
+void positiveTerminalOf(const tText& physical, tText& value) {
+    terminalOf(physical, true, value);
+}
+
+void negativeTerminalOf(const tText& physical, tText& value) {
+    terminalOf(physical, false, value);
+}
+
+using enum tSimulatedValueType;
+using enum tSimulatedDefaultSource;
+
+// What every channel kind offers, in the order the expert finds and exports them.
+const tSimulatedAttributeRow kChannelRows[] = {
+    {.id = nQZCABA100::kAttrMax,
+     .type = kDouble,
+     .strategy = tSimulatedStrategy::kCoercing,
+     .from = kKindMaximum},
+    {.id = nQZCABA100::kAttrMin,
+     .type = kDouble,
+     .strategy = tSimulatedStrategy::kCoercing,
+     .from = kKindMinimum},
+    {.id = nQZCABA100::kAttrUsageType, .type = kInt32, .from = kKindUsage},
+    {.id = nQZCABA100::kAttrExtraRangeInitializerClass, .type = kText},
+    {.id = nQZCABA100::kAttrDeviceName, .type = kText, .from = kDeviceName},
+    {.id = nQZCABA100::kAttrPositiveInputTerminal,
+     .type = kText,
+     .from = kPhysicalChannel,
+     .derive = positiveTerminalOf},
+    {.id = nQZCABA100::kAttrNegativeInputTerminal,
+     .type = kText,
+     .from = kPhysicalChannel,
+     .derive = negativeTerminalOf},
+};
 
 } // namespace
 
@@ -74,45 +110,108 @@ tSimulatedChannelExpert::tSimulatedChannelExpert(const tKindTraits& traits,
                                                  const tText& deviceName, const tText& channelName,
                                                  const tText& physicalChannelName, uint32_t rawIndex)
     : _kind(traits.kind), _owner(owner), _channelName(channelName), _physicalChannelName(physicalChannelName),
-      _rawIndex(rawIndex), _maximum(nQZCABA100::kAttrMax), _minimum(nQZCABA100::kAttrMin),
-      _usageType(nQZCABA100::kAttrUsageType),
-      _extraRangeInitializerClass(nQZCABA100::kAttrExtraRangeInitializerClass),
-      _deviceName(nQZCABA100::kAttrDeviceName), _positiveTerminal(nQZCABA100::kAttrPositiveInputTerminal),
-      _negativeTerminal(nQZCABA100::kAttrNegativeInputTerminal),
-      _rangeStrategy(_maximum, _minimum, traits.ranges, traits.rangeCount, traits.coercesRange),
-      _inputExpression(rawIndex) {
-    tText positive;
-    tText negative;
-    terminalsOf(physicalChannelName, positive, negative);
-    _incomplete = _channelName.allocationFailed() || _physicalChannelName.allocationFailed() ||
-                  positive.allocationFailed() || negative.allocationFailed();
-    addAttribute(_maximum, traits.defaultMaximum);
-    addAttribute(_minimum, traits.defaultMinimum);
-    addAttribute(_usageType, traits.usageType);
-    addAttribute(_extraRangeInitializerClass, tText());
-    addAttribute(_deviceName, deviceName);
-    addAttribute(_positiveTerminal, positive);
-    addAttribute(_negativeTerminal, negative);
-    _maximum.setCommittalStrategy(&_rangeStrategy);
-    _minimum.setCommittalStrategy(&_rangeStrategy);
+      _rawIndex(rawIndex), _inputExpression(rawIndex) {
+    _incomplete = _channelName.allocationFailed() || _physicalChannelName.allocationFailed();
+    _traits = &traits;
+    _deviceNameDefault = &deviceName;
+    addRows(kChannelRows, nullptr);
+    _traits = nullptr;
+    _deviceNameDefault = nullptr;
+    _maximum = findOwn<double>(nQZCABA100::kAttrMax);
+    _minimum = findOwn<double>(nQZCABA100::kAttrMin);
+    if (!_maximum || !_minimum) {
+        _incomplete = true;
+        return;
+    }
+    _rangeStrategy = std::make_unique<tSimulatedRangeStrategy>(*_maximum, *_minimum, traits.ranges,
+                                                               traits.rangeCount, traits.coercesRange);
+    for (const tMade& made : _made)
+        if (made.row->strategy == tSimulatedStrategy::kCoercing)
+            made.attribute->setCommittalStrategy(_rangeStrategy.get());
 }
 
 tSimulatedChannelExpert::~tSimulatedChannelExpert() = default;
 
-void tSimulatedChannelExpert::addAttribute(tAttributeBase& attribute) {
-    attribute.setOwner(_owner);
-    _attributes.push_back(&attribute);
+void tSimulatedChannelExpert::addRows(const tSimulatedAttributeRow* rows, size_t count,
+                                      nQZHLX200::iAttributeCommittalStrategy* strategy) {
+    for (size_t i = 0; i < count; ++i) {
+        const tSimulatedAttributeRow& row = rows[i];
+        // The kind's defaults are known only while the base rows are made.
+        const double number = !_traits                   ? row.number
+                              : row.from == kKindMaximum ? _traits->defaultMaximum
+                              : row.from == kKindMinimum ? _traits->defaultMinimum
+                              : row.from == kKindUsage   ? _traits->usageType
+                                                         : row.number;
+        switch (row.type) {
+        case kInt32:
+            _make(row, static_cast<int32_t>(number), strategy);
+            break;
+        case kUInt32:
+            _make(row, static_cast<uint32_t>(number), strategy);
+            break;
+        case kDouble:
+            _make(row, number, strategy);
+            break;
+        case kText:
+            _makeText(row, strategy);
+            break;
+        }
+    }
 }
 
-void tSimulatedChannelExpert::setValidRange(nQZHLX200::tAttribute<double>& attribute,
-                                            const nQZHLX200::tContinuousRangeFlyweight<double>& range) {
-    nQZTRAX100::tStatus2 status;
-    nQZHLX200::iRange<double>* made = nQZHLX200::tRangeFactory::getRangeInstancePtr(range, status);
-    if (!made || status.isFatal()) {
+void tSimulatedChannelExpert::_makeText(const tSimulatedAttributeRow& row,
+                                        nQZHLX200::iAttributeCommittalStrategy* strategy) {
+    if (row.from == kDeviceName && _deviceNameDefault) {
+        _make(row, *_deviceNameDefault, strategy);
+        return;
+    }
+    tText value;
+    if (row.from == kPhysicalChannel && row.derive)
+        row.derive(_physicalChannelName, value);
+    else
+        value.assign(row.text);
+    _make(row, value, strategy);
+}
+
+template <class T>
+void tSimulatedChannelExpert::_make(const tSimulatedAttributeRow& row, const T& defaultValue,
+                                    nQZHLX200::iAttributeCommittalStrategy* strategy) {
+    // Attributes allocate through the module's allocator, which gives null when it fails.
+    std::unique_ptr<nQZHLX200::tAttribute<T>> attribute(new nQZHLX200::tAttribute<T>(row.id));
+    if (!attribute) {
         _incomplete = true;
         return;
     }
-    attribute.setRange(made, range);
+    nQZTRAX100::tStatus2 scratch;
+    attribute->setDefaultValue(defaultValue, scratch);
+    if constexpr (requires { defaultValue.allocationFailed(); })
+        if (defaultValue.allocationFailed())
+            _incomplete = true;
+    if (scratch.isFatal())
+        _incomplete = true;
+    if constexpr (std::is_same_v<T, double>) {
+        if (row.validRange) {
+            nQZTRAX100::tStatus2 status;
+            nQZHLX200::iRange<double>* made =
+                nQZHLX200::tRangeFactory::getRangeInstancePtr(*row.validRange, status);
+            if (!made || status.isFatal())
+                _incomplete = true;
+            else
+                attribute->setRange(made, *row.validRange);
+        }
+    }
+    if (row.strategy == tSimulatedStrategy::kCoercing && strategy)
+        attribute->setCommittalStrategy(strategy);
+    attribute->setOwner(_owner);
+    _attributes.push_back(attribute.get());
+    _made.push_back({&row, std::move(attribute)});
+}
+
+bool tSimulatedChannelExpert::isOverridable(int32_t attributeID) const {
+    for (const tMade& made : _made)
+        if (made.row->id == attributeID)
+            return made.row->overridable;
+    return false;
 }
 
 void* tSimulatedChannelExpert::___CPPVOXDynamicCast(const nQZKOB100::tClassID* id) {

@@ -7,9 +7,18 @@
 namespace nQZHOST {
 
 namespace {
+
+using enum tSimulatedValueType;
+
 constexpr tSimulatedRange kCurrentRanges[] = {{-0.0002, 0.0002}, {-0.002, 0.002}, {-0.02, 0.02}};
 // Any shunt a user can wire, never zero or negative.
 constexpr nQZHLX200::tContinuousRangeFlyweight<double> kShuntRange{1e-07, HUGE_VAL, 0};
+
+const tSimulatedAttributeRow kCurrentRows[] = {
+    {.id = nQZCABA100::kAttrShuntResistorLocation, .type = kInt32, .number = nQZCABA100::kValueInternal},
+    {.id = nQZCABA100::kAttrShuntResistorValue, .type = kDouble, .number = 249.0, .validRange = &kShuntRange},
+};
+
 } // namespace
 
 tSimulatedCurrentChannel::tSimulatedCurrentChannel(nQZHLX200::iDeviceExpertAccessor* owner,
@@ -18,12 +27,8 @@ tSimulatedCurrentChannel::tSimulatedCurrentChannel(nQZHLX200::iDeviceExpertAcces
     : tSimulatedAnalogInputChannel({tSimulatedChannelKind::kCurrent, nQZCABA100::kValueCurrent,
                                     kCurrentRanges, sizeof kCurrentRanges / sizeof kCurrentRanges[0], -0.02,
                                     0.02},
-                                   owner, deviceName, channelName, physicalChannelName, rawIndex),
-      _shuntLocation(nQZCABA100::kAttrShuntResistorLocation),
-      _shuntValue(nQZCABA100::kAttrShuntResistorValue) {
-    addAttribute(_shuntLocation, int32_t{nQZCABA100::kValueInternal});
-    addAttribute(_shuntValue, 249.0);
-    setValidRange(_shuntValue, kShuntRange);
+                                   owner, deviceName, channelName, physicalChannelName, rawIndex) {
+    addRows(kCurrentRows, nullptr);
 }
 
 tSimulatedCurrentChannel::~tSimulatedCurrentChannel() = default;

@@ -161,7 +161,7 @@ void tSimulatedDevice::_applySettings(const tPhysicalChannel& physical, tSimulat
                                       tStatus2& status) const {
     for (const tSetting& setting : physical.settings) {
         nQZHLX200::tAttributeBase* attribute = expert.getAttribute(setting.attributeID, status);
-        if (!attribute) {
+        if (!attribute || !expert.isOverridable(setting.attributeID)) {
             QZ_RAISE_ABOUT(nQZCABA100::kErrorTaskAttributeUnknown, _name, physical.name, setting.attributeID,
                            status);
             return;

@@ -46,20 +46,11 @@ private:
         tSimulatedAnalogInputChannel& _channel;
     };
 
-    nQZHLX200::tAttribute<int32_t> _builtInCjcVariant;
-    nQZHLX200::tAttribute<tText> _builtInCjcPhysicalChannel;
-    nQZHLX200::tAttribute<uint32_t> _builtInCjcEnable;
-    nQZHLX200::tAttribute<double> _builtInCjcTemperature;
-    nQZHLX200::tAttribute<uint32_t> _tcDeviceFlag;
-    nQZHLX200::tAttribute<int32_t> _coupling;
-    nQZHLX200::tAttribute<uint32_t> _cjcCapable;
-    nQZHLX200::tAttribute<uint32_t> _internalExcitationOffered;
-    nQZHLX200::tAttribute<int32_t> _excitationSource;
-    nQZHLX200::tAttribute<int32_t> _excitationKind;
-    nQZHLX200::tAttribute<double> _excitationValue;
-    nQZHLX200::tAttribute<int32_t> _resistanceConfiguration;
-    nQZHLX200::tAttribute<tText> _excitationPositiveTerminal;
-    nQZHLX200::tAttribute<tText> _excitationNegativeTerminal;
+    // What the strategy reads, made from the rows.
+    nQZHLX200::tAttribute<uint32_t>* _internalExcitationOffered = nullptr;
+    nQZHLX200::tAttribute<int32_t>* _excitationSource = nullptr;
+    nQZHLX200::tAttribute<int32_t>* _excitationKind = nullptr;
+    nQZHLX200::tAttribute<double>* _excitationValue = nullptr;
     tExcitationStrategy _excitationStrategy;
 };
 

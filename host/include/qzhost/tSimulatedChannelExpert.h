@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "qzcabs/tCaseInsensitiveBasicString.h"
@@ -26,8 +27,40 @@ enum class tSimulatedChannelKind : int32_t {
 QZHOST_API const char* simulatedChannelKindName(tSimulatedChannelKind kind);
 QZHOST_API bool simulatedChannelKindFromName(const char* name, tSimulatedChannelKind& kind);
 
+// The type of a device attribute's value.
+enum class tSimulatedValueType : int32_t { kInt32, kUInt32, kDouble, kText };
+
+// Where a device attribute's default comes from when not from its row.
+enum class tSimulatedDefaultSource : int32_t {
+    kRow,         // number or text of the row
+    kKindMaximum, // the kind's default range
+    kKindMinimum,
+    kKindUsage,       // what the kind measures
+    kDeviceName,      // the device's name
+    kPhysicalChannel, // derived from the physical channel's name by the row's function
+};
+
+// What a device attribute does with a written value: kept as written (inside its valid range),
+// or coerced by the strategy the row table is added with.
+enum class tSimulatedStrategy : int32_t { kKeeping, kCoercing };
+
+// One attribute a channel kind offers, declared once: the channel expert makes, owns, finds and
+// exports it from this row.
+struct tSimulatedAttributeRow {
+    int32_t id;
+    tSimulatedValueType type;
+    double number = 0.0;                                                      // default of a number
+    const char16_t* text = u"";                                               // default of a text
+    const nQZHLX200::tContinuousRangeFlyweight<double>* validRange = nullptr; // of a double; null: any
+    tSimulatedStrategy strategy = tSimulatedStrategy::kKeeping;
+    bool overridable = true; // a task file may set it per physical channel
+    tSimulatedDefaultSource from = tSimulatedDefaultSource::kRow;
+    void (*derive)(const tText& physical, tText& value) = nullptr; // kPhysicalChannel
+};
+
 // The device's channel expert at the bottom of a channel's stack. Its attributes are the
-// device's settings for the channel, owned by the accessor the device was attached with:
+// device's settings for the channel, made from its kind's row tables and owned by the accessor
+// the device was attached with:
 //   6109 kAttrMax, 6110 kAttrMin  double, the range; a committal strategy coerces the pair to the
 //                                 smallest range of the kind that covers it (tSimulatedRangeStrategy)
 //   1685 kAttrUsageType           int32, what the channel measures (each kind its own)
@@ -59,11 +92,13 @@ public:
     // The raw column this channel's samples occupy in the task's scans.
     uint32_t getRawIndex() const { return _rawIndex; }
     nQZHLX200::iChannelExpert* getUpperExpert() const { return _upperExpert; }
-    nQZHLX200::tAttribute<double>& getMaximumAttribute() { return _maximum; }
-    nQZHLX200::tAttribute<double>& getMinimumAttribute() { return _minimum; }
-    tSimulatedRangeStrategy& getRangeStrategy() { return _rangeStrategy; }
+    nQZHLX200::tAttribute<double>& getMaximumAttribute() { return *_maximum; }
+    nQZHLX200::tAttribute<double>& getMinimumAttribute() { return *_minimum; }
+    tSimulatedRangeStrategy& getRangeStrategy() { return *_rangeStrategy; }
     // Every attribute of the channel, in the order getAttribute searches them.
     const std::vector<nQZHLX200::tAttributeBase*>& getAttributes() const { return _attributes; }
+    // Whether a task file may set the attribute per physical channel; false for one not offered.
+    bool isOverridable(int32_t attributeID) const;
 
     // tObject
     using nQZKOB100::tObject::___CPPVOXDynamicCast;
@@ -113,23 +148,21 @@ protected:
                             const tText& deviceName, const tText& channelName,
                             const tText& physicalChannelName, uint32_t rawIndex);
 
-    // A derived class's attribute: owned by the accessor and found by getAttribute.
-    void addAttribute(nQZHLX200::tAttributeBase& attribute);
-    template <class T> void addAttribute(nQZHLX200::tAttribute<T>& attribute, const T& defaultValue) {
-        nQZTRAX100::tStatus2 scratch;
-        attribute.setDefaultValue(defaultValue, scratch);
-        if constexpr (requires { defaultValue.allocationFailed(); })
-            if (defaultValue.allocationFailed())
-                _incomplete = true;
-        if (scratch.isFatal())
-            _incomplete = true;
-        addAttribute(attribute);
+    // A derived class's attributes, in the table's order, after those already made. Rows marked
+    // coercing get the strategy.
+    template <size_t N>
+    void addRows(const tSimulatedAttributeRow (&rows)[N], nQZHLX200::iAttributeCommittalStrategy* strategy) {
+        addRows(rows, N, strategy);
     }
-    // A copy made by a derived constructor failed.
-    void markIncomplete() { _incomplete = true; }
-    // The valid range of a double attribute: what users write and device settings must lie in it.
-    void setValidRange(nQZHLX200::tAttribute<double>& attribute,
-                       const nQZHLX200::tContinuousRangeFlyweight<double>& range);
+    void addRows(const tSimulatedAttributeRow* rows, size_t count,
+                 nQZHLX200::iAttributeCommittalStrategy* strategy);
+    // The attribute a row made, or null.
+    template <class T> nQZHLX200::tAttribute<T>* findOwn(int32_t attributeID) const {
+        for (nQZHLX200::tAttributeBase* attribute : _attributes)
+            if (attribute->getID() == attributeID)
+                return nQZHLX200::attributeCast<nQZHLX200::tAttribute<T>>(attribute);
+        return nullptr;
+    }
     nQZHLX200::iDeviceExpertAccessor* getOwner() const { return _owner; }
 
 private:
@@ -141,17 +174,25 @@ private:
     tText _physicalChannelName;
     uint32_t _rawIndex;
     nQZHLX200::iChannelExpert* _upperExpert = nullptr;
+    struct tMade {
+        const tSimulatedAttributeRow* row;
+        std::unique_ptr<nQZHLX200::tAttributeBase> attribute;
+    };
+    template <class T>
+    void _make(const tSimulatedAttributeRow& row, const T& defaultValue,
+               nQZHLX200::iAttributeCommittalStrategy* strategy);
+    void _makeText(const tSimulatedAttributeRow& row, nQZHLX200::iAttributeCommittalStrategy* strategy);
+
+    std::vector<tMade> _made;
     std::vector<nQZHLX200::tAttributeBase*> _attributes;
     bool _incomplete = false;
+    // What the base rows' defaults come from while the expert is made.
+    const tKindTraits* _traits = nullptr;
+    const tText* _deviceNameDefault = nullptr;
 
-    nQZHLX200::tAttribute<double> _maximum;
-    nQZHLX200::tAttribute<double> _minimum;
-    nQZHLX200::tAttribute<int32_t> _usageType;
-    nQZHLX200::tAttribute<tText> _extraRangeInitializerClass;
-    nQZHLX200::tAttribute<tText> _deviceName;
-    nQZHLX200::tAttribute<tText> _positiveTerminal;
-    nQZHLX200::tAttribute<tText> _negativeTerminal;
-    tSimulatedRangeStrategy _rangeStrategy;
+    nQZHLX200::tAttribute<double>* _maximum = nullptr;
+    nQZHLX200::tAttribute<double>* _minimum = nullptr;
+    std::unique_ptr<tSimulatedRangeStrategy> _rangeStrategy;
     tSimulatedInputExpression _inputExpression;
     tSimulatedOutputExpression _outputExpression;
 };

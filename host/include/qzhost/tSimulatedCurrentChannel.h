@@ -13,10 +13,6 @@ public:
     tSimulatedCurrentChannel(nQZHLX200::iDeviceExpertAccessor* owner, const tText& deviceName,
                              const tText& channelName, const tText& physicalChannelName, uint32_t rawIndex);
     ~tSimulatedCurrentChannel() override;
-
-private:
-    nQZHLX200::tAttribute<int32_t> _shuntLocation;
-    nQZHLX200::tAttribute<double> _shuntValue;
 };
 
 } // namespace nQZHOST
