@@ -29,11 +29,8 @@ constexpr double kVoltageLevels[] = {2.5, 5.0, 10.0};
 // "aiN" has "exN+" and "exN-"; other names get "_ex+" and "_ex-".
 void excitationTerminalOf(const tText& physical, char16_t sign, tText& terminal) {
     const std::u16string name(physical.c_str(), physical.size());
-    bool numbered =
-        name.size() > 2 && (name[0] == u'a' || name[0] == u'A') && (name[1] == u'i' || name[1] == u'I');
-    for (size_t i = 2; numbered && i < name.size(); ++i)
-        numbered = name[i] >= u'0' && name[i] <= u'9';
-    const std::u16string stem = numbered ? u"ex" + name.substr(2) : name + u"_ex";
+    const std::u16string stem =
+        tSimulatedChannelExpert::isNumberedInput(name) ? u"ex" + name.substr(2) : name + u"_ex";
     terminal.assign((stem + sign).c_str());
 }
 

@@ -30,11 +30,7 @@ const struct {
 // "aiN" pairs with "ai(N+8)" as on differential inputs; other names get "+" and "-".
 void terminalOf(const tText& physical, bool positive, tText& terminal) {
     const std::u16string name(physical.c_str(), physical.size());
-    bool numbered =
-        name.size() > 2 && (name[0] == u'a' || name[0] == u'A') && (name[1] == u'i' || name[1] == u'I');
-    for (size_t i = 2; numbered && i < name.size(); ++i)
-        numbered = name[i] >= u'0' && name[i] <= u'9';
-    if (numbered && name.size() < 9) {
+    if (tSimulatedChannelExpert::isNumberedInput(name) && name.size() < 9) {
         if (positive) {
             terminal = physical;
             return;
@@ -131,6 +127,14 @@ tSimulatedChannelExpert::tSimulatedChannelExpert(const tKindTraits& traits,
 }
 
 tSimulatedChannelExpert::~tSimulatedChannelExpert() = default;
+
+bool tSimulatedChannelExpert::isNumberedInput(const std::u16string& name) {
+    bool numbered =
+        name.size() > 2 && (name[0] == u'a' || name[0] == u'A') && (name[1] == u'i' || name[1] == u'I');
+    for (size_t i = 2; numbered && i < name.size(); ++i)
+        numbered = name[i] >= u'0' && name[i] <= u'9';
+    return numbered;
+}
 
 void tSimulatedChannelExpert::addRows(const tSimulatedAttributeRow* rows, size_t count,
                                       nQZHLX200::iAttributeCommittalStrategy* strategy) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "qzcabs/tCaseInsensitiveBasicString.h"
@@ -99,6 +100,8 @@ public:
     const std::vector<nQZHLX200::tAttributeBase*>& getAttributes() const { return _attributes; }
     // Whether a task file may set the attribute per physical channel; false for one not offered.
     bool isOverridable(int32_t attributeID) const;
+    // "ai" and digits, any case: a numbered analog input.
+    static bool isNumberedInput(const std::u16string& name);
 
     // tObject
     using nQZKOB100::tObject::___CPPVOXDynamicCast;
