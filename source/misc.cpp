@@ -172,6 +172,21 @@ bool copyText(tCaseInsensitiveBasicString& to, const tCaseInsensitiveBasicString
     return true;
 }
 
+void appendJoined(nQZCABS100::tVector<tCaseInsensitiveBasicString>& list,
+                  const tCaseInsensitiveBasicString& first, const char16_t* separator,
+                  const tCaseInsensitiveBasicString& second, tStatus2& status) {
+    if (status.isFatal())
+        return;
+    tCaseInsensitiveBasicString joined(first);
+    joined.append(separator);
+    joined.append(second);
+    if (joined.allocationFailed()) {
+        QZ_RAISE(status, kErrorOutOfMemory, nullptr);
+        return;
+    }
+    list.push_back(std::move(joined));
+}
+
 nQZHLX200::iInputProviderExpert* requireInputProviderExpert(tObject* object, tStatus2& status) {
     if (status.isFatal())
         return nullptr;

@@ -62,6 +62,12 @@ void raiseNamingChannel(nQZTRAX100::tStatus2& status, int32_t code,
 bool copyText(nQZCABS100::tCaseInsensitiveBasicString& to,
               const nQZCABS100::tCaseInsensitiveBasicString& from, nQZTRAX100::tStatus2& status);
 
+// list += first + separator + second; -50352 when a piece cannot be allocated. A failed append
+// leaves its mark on the list, which the caller checks.
+void appendJoined(nQZCABS100::tVector<nQZCABS100::tCaseInsensitiveBasicString>& list,
+                  const nQZCABS100::tCaseInsensitiveBasicString& first, const char16_t* separator,
+                  const nQZCABS100::tCaseInsensitiveBasicString& second, nQZTRAX100::tStatus2& status);
+
 // Null on an error status; otherwise the pointer, or null with -89000 when it is null.
 template <class T> T* requireNonNull(T* pointer, nQZTRAX100::tStatus2& status) {
     if (status.isFatal())

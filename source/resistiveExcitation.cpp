@@ -24,21 +24,6 @@ constexpr char kSource[] = "source/resistiveExcitation";
 // The smallest current the experts' ranges allow.
 constexpr double kSmallestExcitation = 1e-07;
 
-// first + separator + second; -50352 when a piece cannot be allocated.
-void appendJoined(tTextList& list, const tResistiveText& first, const char16_t* separator,
-                  const tResistiveText& second, tStatus2& status) {
-    if (status.isFatal())
-        return;
-    tResistiveText joined(first);
-    joined.append(separator);
-    joined.append(second);
-    if (joined.allocationFailed()) {
-        QZ_RAISE(status, kErrorOutOfMemory, nullptr);
-        return;
-    }
-    list.push_back(std::move(joined));
-}
-
 void store(tResistiveTextListAttribute& attribute, const tTextList& list, tStatus2& status) {
     attribute.setDefaultValue(list, status);
     attribute.checkAttributeAllocation(status);

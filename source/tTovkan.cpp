@@ -29,22 +29,6 @@ tTextAttribute* findTextAttribute(tTovkan& expert, int32_t attributeID, tStatus2
                         status);
 }
 
-// first + separator + second, appended to the list; -50352 when any piece cannot be allocated.
-void appendJoined(tTextList& list, const tText& first, const char16_t* separator, const tText& second,
-                  tStatus2& status) {
-    if (status.isFatal())
-        return;
-    tText joined(first);
-    joined.append(separator);
-    joined.append(second);
-    // A failed piece leaves its mark on the string; the list's own failure is checked by the caller.
-    if (joined.allocationFailed()) {
-        QZ_RAISE(status, kErrorOutOfMemory, nullptr);
-        return;
-    }
-    list.push_back(std::move(joined));
-}
-
 // The list becomes the attribute's default, desired and current value.
 void storeTerminalList(tTovkan::tTextListAttribute& attribute, const tTextList& list, tStatus2& status) {
     attribute.setDefaultValue(list, status);
