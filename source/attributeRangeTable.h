@@ -2,13 +2,13 @@
 
 #include <cstdint>
 
-#include "classRegistration.h"
 #include "qzhlx/expertInterfaces.h"
 #include "qzhlx/tRangeFlyweight.h"
 #include "qzkob/tClass.h"
 #include "qzkob/tObject.h"
 #include "qztrax/tStatus2.h"
 #include "rangeConstants.h"
+#include "registeredObject.h"
 
 // The range initializers are tables: each row names one attribute of an expert, the type it is
 // declared with, its default and its valid range. One engine applies a table to an expert's

@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "classRegistration.h"
 #include "qzkob/tClass.h"
 #include "qztrax/tStatus2.h"
+#include "registeredObject.h"
 
 namespace nQZTOVK100 {
 

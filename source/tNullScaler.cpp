@@ -1,7 +1,7 @@
 #include "tNullScaler.h"
 
-#include "classRegistration.h"
 #include "qzkob/tClass.h"
+#include "registeredObject.h"
 
 namespace nQZTOVK100 {
 

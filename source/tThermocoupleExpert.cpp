@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "classRegistration.h"
 #include "misc.h"
 #include "qzcaba/namedConstants.h"
 #include "qzcabs/tVector.h"
@@ -10,6 +9,7 @@
 #include "qzhlx/tPhysicalChannelConfiguration.h"
 #include "qzplov/tGenericStatusDescription.h"
 #include "qzplov/tGenericStatusDescriptionWithF64.h"
+#include "registeredObject.h"
 #include "tInputTEDSLinearScaleExpression.h"
 #include "tUnitsConversion.h"
 #include "thermocoupleTable.h"

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "classRegistration.h"
 #include "iTedsSensor.h"
 #include "qzkob/tGUID.h"
+#include "registeredObject.h"
 #include "tTovkan.h"
 
 namespace nQZVRQL200 {
