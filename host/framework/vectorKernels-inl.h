@@ -72,6 +72,35 @@ template <size_t kTerms = 1, class tF> HWY_INLINE void withTerms(size_t count, c
         withTerms<kTerms + 1>(count, f);
 }
 
+// Horner in ascending powers after the map. kTerms > 0: the count is known at compile time and the
+// Horner steps unroll; 0: a loop over count.
+template <size_t kTerms> struct tPolynomialOp {
+    tAffineMap map;
+    bool identity;
+    const double* c;
+    size_t count;
+    template <size_t kCount> HWY_INLINE void apply(tD d, tV (&x)[kCount]) const {
+        applyAffine(d, map, identity, x);
+        tV r[kCount];
+        if constexpr (kTerms > 0) {
+            hornerFromTop<kTerms>(d, c, x, r);
+        } else {
+            QZ_EACH_VECTOR
+            for (size_t j = 0; j < kCount; ++j)
+                r[j] = hn::Set(d, c[count - 1]);
+            for (size_t k = count - 1; k-- > 0;) {
+                const tV ck = hn::Set(d, c[k]);
+                QZ_EACH_VECTOR
+                for (size_t j = 0; j < kCount; ++j)
+                    r[j] = hn::MulAdd(r[j], x[j], ck);
+            }
+        }
+        QZ_EACH_VECTOR
+        for (size_t j = 0; j < kCount; ++j)
+            x[j] = r[j];
+    }
+};
+
 // Runs op over values[0, n) in place: kGroup vectors at a time, then single vectors, then the
 // last partial vector through a copy padded with the last value (so padding lanes never change a
 // group's choices, and nothing outside the buffer is read or written).
