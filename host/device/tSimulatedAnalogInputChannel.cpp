@@ -110,6 +110,8 @@ tSimulatedAnalogInputChannel::tSimulatedAnalogInputChannel(const tKindTraits& tr
     _excitationSource = findOwn<int32_t>(nQZCABA100::kAttrExcitationSource);
     _excitationKind = findOwn<int32_t>(nQZCABA100::kAttrExcitationKind);
     _excitationValue = findOwn<double>(nQZCABA100::kAttrExcitationValue);
+    // The converter reports nothing beyond the range it measures in.
+    saturateAtRange();
 }
 
 tSimulatedAnalogInputChannel::~tSimulatedAnalogInputChannel() = default;

@@ -14,8 +14,9 @@ constexpr char kSource[] = "host/device/tSimulatedDeviceScaler";
 
 const nQZKOB100::tClassID tSimulatedDeviceScaler::classID{"nQZHOST::tSimulatedDeviceScaler"};
 
-tSimulatedDeviceScaler::tSimulatedDeviceScaler(tDirection direction, uint32_t rawIndex)
-    : _direction(direction), _rawIndex(rawIndex) {}
+tSimulatedDeviceScaler::tSimulatedDeviceScaler(tDirection direction, uint32_t rawIndex, double minimum,
+                                               double maximum)
+    : _direction(direction), _rawIndex(rawIndex), _minimum(minimum), _maximum(maximum) {}
 
 tSimulatedDeviceScaler::~tSimulatedDeviceScaler() = default;
 
@@ -40,11 +41,15 @@ uint64_t tSimulatedDeviceScaler::getStreamDataMask(uint32_t stream, nQZTRAX100::
 
 void tSimulatedDeviceScaler::readExternal(nQZKOB100::iObjectReader& reader, nQZTRAX100::tStatus2& status) {
     reader.readUInt32(_rawIndex, status);
+    reader.readDouble(_minimum, status);
+    reader.readDouble(_maximum, status);
 }
 
 void tSimulatedDeviceScaler::writeExternal(nQZKOB100::iObjectWriter& writer,
                                            nQZTRAX100::tStatus2& status) const {
     writer.writeUInt32(_rawIndex, status);
+    writer.writeDouble(_minimum, status);
+    writer.writeDouble(_maximum, status);
 }
 
 void tSimulatedDeviceScaler::scaleSamples(void* output, uint32_t outputStrideBytes, const void* input,
@@ -67,12 +72,19 @@ void tSimulatedDeviceScaler::scaleSamples(void* output, uint32_t outputStrideByt
     }
     const auto* from = static_cast<const unsigned char*>(input) + size_t{_rawIndex} * sizeof(double);
     auto* to = static_cast<unsigned char*>(output);
-    if (inStride == sizeof(double) && outStride == sizeof(double)) {
+    if (inStride == sizeof(double) && outStride == sizeof(double))
         std::memmove(to, from, count * sizeof(double));
+    else
+        for (uint64_t i = 0; i < count; ++i)
+            std::memmove(to + i * outStride, from + i * inStride, sizeof(double));
+    if (!saturates())
         return;
+    for (uint64_t i = 0; i < count; ++i) {
+        double value;
+        std::memcpy(&value, to + i * outStride, sizeof value);
+        value = saturate(value, _minimum, _maximum);
+        std::memcpy(to + i * outStride, &value, sizeof value);
     }
-    for (uint64_t i = 0; i < count; ++i)
-        std::memmove(to + i * outStride, from + i * inStride, sizeof(double));
 }
 
 } // namespace nQZHOST

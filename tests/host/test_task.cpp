@@ -556,8 +556,8 @@ TEST_F(tTaskTest, RequiredChannelsAreMadeAndVerifiedBeforeTheirUsers) {
     EXPECT_EQ(gLog, (std::vector<std::string>{"verify tc 1", "build tc 1", "verify cjc 1", "build cjc 1",
                                               "verify other 1", "build other 1"}));
     // tc: 2 x its own input + the required channel's.
-    task.setSamples(u"Dev1/ai2", {10.0, 20.0}, status);
-    EXPECT_EQ(task.convertSamples(u"tc", {1.0, 2.0}, status), (std::vector<double>{12.0, 24.0}));
+    task.setSamples(u"Dev1/ai2", {5.0, 7.5}, status);
+    EXPECT_EQ(task.convertSamples(u"tc", {1.0, 2.0}, status), (std::vector<double>{7.0, 11.5}));
 
     // Users go away: the channel the task made goes at the next verification, the user's stays.
     task.setAttribute(u"tc", kAttrCjcChannel, std::u16string(), status);

@@ -372,8 +372,70 @@ TEST(SimulatedDeviceScaler, CopiesItsRawColumnAtTheStridesGiven) {
     EXPECT_EQ(value, 4.0);
     EXPECT_EQ(status.getCode(), 0);
 
+    // Limits given: each sample beyond one is reported at it, NaN kept, at any stride.
+    const double beyond[] = {0.0, 0.58, 0.0, -0.7, 0.0, kNaN, 0.0, 0.125};
+    nQZHOST::tSimulatedDeviceScaler saturating(nQZHOST::tSimulatedDeviceScaler::tDirection::kInput, 1, -0.5,
+                                               0.5);
+    EXPECT_TRUE(saturating.saturates());
+    EXPECT_FALSE(stage.saturates());
+    double limited[8] = {7, 7, 7, 7, 7, 7, 7, 7};
+    saturating.scaleSamples(limited, 16, beyond, 16, nQZBRIV100::kScalerDataTypeFloat64, 4,
+                            nQZBRIV100::kScalerDataTypeFloat64, status);
+    EXPECT_EQ(limited[0], 0.5);
+    EXPECT_EQ(limited[2], -0.5);
+    EXPECT_TRUE(std::isnan(limited[4]));
+    EXPECT_EQ(limited[6], 0.125);
+    EXPECT_EQ(limited[1], 7.0);
+    value = 4.0;
+    saturating.scaleSamples(&value, 8, nullptr, 0, nQZBRIV100::kScalerDataTypeNone, 1,
+                            nQZBRIV100::kScalerDataTypeFloat64, status);
+    EXPECT_EQ(value, 4.0);
+    EXPECT_EQ(status.getCode(), 0);
+
     const int16_t raw[] = {1, 2};
     stage.scaleSamples(packed, 8, raw, 2, nQZBRIV100::kScalerDataTypeInt16, 2,
                        nQZBRIV100::kScalerDataTypeFloat64, status);
     EXPECT_EQ(status.getCode(), nQZBRIV100::kErrorScalerBufferNotSupported);
+}
+
+// An analog input's converter reports nothing beyond the range it measures in: acquired samples
+// come back at the coerced range's limits, NaN stays NaN, a counter passes what it counts, and a
+// single value is converted unchanged.
+TEST(SimulatedDevice, AcquiredSamplesSaturateAtTheCoercedRange) {
+    const double inf = HUGE_VAL;
+    const struct {
+        tSimulatedChannelKind kind;
+        const char16_t* physical;
+        double minimum, maximum; // set as a user would; the device coerces them
+        std::vector<double> samples;
+        std::vector<double> reported;
+    } cases[] = {
+        {tSimulatedChannelKind::kVoltage,
+         u"ai0",
+         -0.3,
+         0.45,
+         {0.58, -0.58, 0.5, -0.5, 0.25, kNaN, inf, -inf},
+         {0.5, -0.5, 0.5, -0.5, 0.25, kNaN, 0.5, -0.5}},
+        {tSimulatedChannelKind::kCurrent, u"ai1", -0.01, 0.02, {0.03, -1.0, 0.001}, {0.02, -0.02, 0.001}},
+        {tSimulatedChannelKind::kCounterInput, u"ctr0", 0.0, 1000.0, {2e8, -5.0}, {2e8, -5.0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(nQZHOST::simulatedChannelKindName(c.kind));
+        tOneChannel one(c.kind, c.physical);
+        tStatus2 status;
+        one.task.setAttribute(u"c", kAttrMin, c.minimum, status);
+        one.task.setAttribute(u"c", kAttrMax, c.maximum, status);
+        one.task.verify(status);
+        const std::vector<double> reported = one.task.convertSamples(u"c", c.samples, status);
+        ASSERT_EQ(status.getCode(), 0) << nQZTRAX100::renderStatus(status);
+        ASSERT_EQ(reported.size(), c.reported.size());
+        for (size_t i = 0; i < reported.size(); ++i) {
+            if (std::isnan(c.reported[i]))
+                EXPECT_TRUE(std::isnan(reported[i])) << "sample " << i;
+            else
+                EXPECT_EQ(reported[i], c.reported[i]) << "sample " << i;
+        }
+        int32_t inverted = 0;
+        EXPECT_EQ(one.expert->scale(c.samples[0], 2, 0, 1, inverted, status), c.samples[0]);
+    }
 }

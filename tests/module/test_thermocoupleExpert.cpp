@@ -752,6 +752,8 @@ TEST_F(ThermocoupleExpertTest, ColdJunctionChannelUnits) {
         fresh.setAttribute(u"temp0", kAttrThermocoupleType, int64_t{kThermocoupleTypeK}, status);
         fresh.setAttribute(u"temp0", kAttrCjcChannel, std::u16string(u"cjc0"), status);
         fresh.setAttribute(u"temp0", kAttrCjcSource, int64_t{kCjcSourceChannel}, status);
+        // A range that holds 25 degC in every unit: the device saturates beyond it.
+        fresh.setAttribute(u"cjc0", kAttrMax, 1000.0, status);
         fresh.setSamples(u"cjc0", {c.sensorReading / 100.0}, status);
         fresh.verify(status);
         ASSERT_EQ(status.getCode(), 0) << renderStatus(status);

@@ -136,10 +136,12 @@ TEST_F(VoltageOnTaskTest, CreatedByNameWithTheInitializersDefaults) {
 }
 
 // The device measures in the smallest of its ranges that covers what was asked; the read-back
-// leaves that range in the current values and what the user asked in the desired ones.
+// leaves that range in the current values and what the user asked in the desired ones. Samples
+// beyond that range come back at its limits, as the converter saturates.
 struct tVoltageRangeCase {
     double minimum, maximum;
     double deviceMinimum, deviceMaximum;
+    std::vector<double> samples; // of -2.5, 0, 0.125, 4.75 V
 };
 
 void PrintTo(const tVoltageRangeCase& c, std::ostream* out) {
@@ -165,15 +167,16 @@ TEST_P(VoltageRangeTest, PushesTheRangeAndReadsBackTheDevicesCoercedRange) {
     EXPECT_DOUBLE_EQ(own(kAttrMin).getDesiredValue(), c.minimum);
     EXPECT_EQ(own(kAttrMax).getValidMark(), 1);
 
-    // Volts pass through unchanged.
-    expectSamples(convert({-2.5, 0.0, 0.125, 4.75}), {-2.5, 0.0, 0.125, 4.75});
+    // Volts pass through unchanged within the device's range.
+    expectSamples(convert({-2.5, 0.0, 0.125, 4.75}), c.samples);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ranges, VoltageRangeTest,
-                         ::testing::Values(tVoltageRangeCase{-3.0, 3.0, -5.0, 5.0},
-                                           tVoltageRangeCase{0.0, 0.15, -0.2, 0.2},
-                                           tVoltageRangeCase{-10.0, 1.0, -10.0, 10.0},
-                                           tVoltageRangeCase{-0.01, 0.01, -0.1, 0.1}));
+                         ::testing::Values(tVoltageRangeCase{-3.0, 3.0, -5.0, 5.0, {-2.5, 0.0, 0.125, 4.75}},
+                                           tVoltageRangeCase{0.0, 0.15, -0.2, 0.2, {-0.2, 0.0, 0.125, 0.2}},
+                                           tVoltageRangeCase{
+                                               -10.0, 1.0, -10.0, 10.0, {-2.5, 0.0, 0.125, 4.75}},
+                                           tVoltageRangeCase{-0.01, 0.01, -0.1, 0.1, {-0.1, 0.0, 0.1, 0.1}}));
 
 TEST_F(VoltageOnTaskTest, ASecondInitializationKeepsTheUsersValues) {
     build(kVoltageClass);

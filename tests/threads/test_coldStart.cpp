@@ -66,7 +66,7 @@ TEST(ColdStart, EightThreadsEachWithItsOwnTask) {
                      0.001,
                      49.48,
                      0.05};
-    const tJob voltage{"nQZTOVK100::tVoltageExpert", {}, 1.5, 1.5, 1e-12};
+    const tJob voltage{"nQZTOVK100::tVoltageExpert", {{kAttrMin, -2.0}, {kAttrMax, 2.0}}, 1.5, 1.5, 1e-12};
     const tJob current{"nQZTOVK100::tCurrentExpert", {}, 2.49, 0.01, 1e-12};
     const std::vector<tJob> jobs = {thermocouple, table, voltage, current,
                                     thermocouple, table, voltage, current};

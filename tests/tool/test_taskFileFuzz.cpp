@@ -1,7 +1,9 @@
 // Mutated example task files run in process for a bounded time (QZ_FUZZ_SECONDS, 60 by default):
 // a crash or a sanitizer report ends the test, a run over 5 s aborts it, and a run that succeeds
-// must not give NaN samples. The input in hand is kept in fuzz_input.json in the working folder,
-// and each failure names the seed that makes it again (QZ_FUZZ_SEED=n runs that one only).
+// must not give NaN samples: the device reports every sample within its channel's coerced range
+// (beyond it the converter saturates), so a NaN is the chain's fault whatever the file's samples.
+// The input in hand is kept in fuzz_input.json in the working folder, and each failure names the
+// seed that makes it again (QZ_FUZZ_SEED=n runs that one only).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -187,23 +189,6 @@ bool hasNaNSample(const std::string& out) {
     return false;
 }
 
-// Whether every sample of the task is one a device channel can report: a finite value no larger
-// than the widest simulated range (the counter input's 1e8 Hz). A sample beyond it (1e300 volts)
-// overflows a sensor polynomial to NaN, which says nothing about the configuration.
-bool samplesADeviceCanReport(const std::string& text) {
-    const auto document = nlohmann::ordered_json::parse(text, nullptr, false);
-    if (document.is_discarded() || !document.contains("channels") || !document["channels"].is_array())
-        return true;
-    for (const auto& channel : document["channels"]) {
-        if (!channel.is_object() || !channel.contains("samples") || !channel["samples"].is_array())
-            continue;
-        for (const auto& sample : channel["samples"])
-            if (sample.is_number() && !(std::abs(sample.get<double>()) <= 1e8))
-                return false;
-    }
-    return true;
-}
-
 } // namespace
 
 TEST(TaskFileFuzz, MutatedExamplesNeverCrashHangOrSucceedWithNaN) {
@@ -247,7 +232,7 @@ TEST(TaskFileFuzz, MutatedExamplesNeverCrashHangOrSucceedWithNaN) {
         started = 0;
         ++runs;
         ++byExit[outcome.rc >= 0 && outcome.rc <= 2 ? outcome.rc : 2];
-        if (outcome.rc == 0 && hasNaNSample(outcome.out) && samplesADeviceCanReport(text)) {
+        if (outcome.rc == 0 && hasNaNSample(outcome.out)) {
             ADD_FAILURE() << "seed " << seed << " succeeds with NaN samples:\n"
                           << text << "\n"
                           << outcome.out;

@@ -167,6 +167,8 @@ protected:
         return nullptr;
     }
     nQZHLX200::iDeviceExpertAccessor* getOwner() const { return _owner; }
+    // Acquired samples beyond the range pair's current values are reported at its limits.
+    void saturateAtRange() { _inputExpression.saturateAt(_maximum, _minimum); }
 
 private:
     bool _answers(const nQZKOB100::tClass& interfaceClass) const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "qzbriv/tReferenceCountingScaler.h"
@@ -15,13 +16,21 @@ namespace nQZHOST {
 // (volts, amperes, hertz). Without raw data (a single value converted in place) it leaves the
 // buffer as it is.
 //
+// Saturation: an analog input's converter cannot report beyond the range it measures in, so a
+// raw sample below the stage's minimum is reported as the minimum and one above its maximum as
+// the maximum (infinities too); NaN stays NaN. A stage of infinite limits copies unchanged.
+// Whatever takes the copy over (a kernel reading the raw column itself) must apply
+// saturate() first, before any map of the stages above.
+//
 // Output: the chain above has already converted the written values into the device's units; the
 // stage is where they would leave for the device, so it leaves the buffer as it is.
 class QZHOST_API tSimulatedDeviceScaler : public nQZBRIV100::tReferenceCountingScaler {
 public:
     enum class tDirection : int32_t { kInput, kOutput };
 
-    tSimulatedDeviceScaler(tDirection direction, uint32_t rawIndex);
+    // Limits of -inf and inf: no saturation (counters, outputs).
+    tSimulatedDeviceScaler(tDirection direction, uint32_t rawIndex, double minimum = -HUGE_VAL,
+                           double maximum = HUGE_VAL);
     tSimulatedDeviceScaler(const tSimulatedDeviceScaler&) = delete;
     tSimulatedDeviceScaler& operator=(const tSimulatedDeviceScaler&) = delete;
     ~tSimulatedDeviceScaler() override;
@@ -41,12 +50,21 @@ public:
 
     tDirection getDirection() const { return _direction; }
     uint32_t getRawIndex() const { return _rawIndex; }
+    double getMinimum() const { return _minimum; }
+    double getMaximum() const { return _maximum; }
+    bool saturates() const { return _minimum > -HUGE_VAL || _maximum < HUGE_VAL; }
+    // The sample the converter reports for a raw value: within the limits, NaN kept.
+    static double saturate(double value, double minimum, double maximum) {
+        return value < minimum ? minimum : value > maximum ? maximum : value;
+    }
 
     static const nQZKOB100::tClassID classID;
 
 private:
     tDirection _direction;
     uint32_t _rawIndex;
+    double _minimum;
+    double _maximum;
 };
 
 } // namespace nQZHOST
