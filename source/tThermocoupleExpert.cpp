@@ -430,7 +430,9 @@ void tThermocoupleExpert::verifySteps(tStatus2& status) {
     // A new type or lead offset pushes the range again (the base's rule for what enters the
     // conversion).
     if (status.isNotFatal())
-        _tableMode = _scaleType.getAttributeValueRef(status) == kScaleTypeTable ? 1 : 0;
+        _conversion = _scaleType.getAttributeValueRef(status) == kScaleTypeTable
+                          ? static_cast<tConversion*>(&_table)
+                          : &_polynomial;
     verifyRange(status);
 }
 
@@ -595,7 +597,7 @@ void tThermocoupleExpert::verifyRange(tStatus2& status) {
     nQZKOB100::tObject* task = _accessor;
     // Reports are in the units of the experts above; without one (the top of the stack) in degC.
     checkDeviceRange(coldest, hottest, _minimum, _channelName, _upperExpert, task, status);
-    if (status.isNotFatal() && _tableMode == 0) {
+    if (status.isNotFatal() && _conversion->checksInverseLowerLimit()) {
         const double limit = inverseLowerLimit(type, status);
         const double minimum = _minimum.getAttributeValueRef(status);
         if (status.isNotFatal() && minimum < limit - kInverseLimitTolerance) {
@@ -685,14 +687,29 @@ void tThermocoupleExpert::electricalFromPhysical(double& value, int32_t limitRol
 
 // ---- the chain ----
 
-void tThermocoupleExpert::loadTemperatureConversion(uint32_t type, tStatus2& status) {
-    if (status.isFatal())
+tThermocoupleExpert::tPolynomialConversion::tPolynomialConversion() {
+    _temperature.setScalingDirection(nQZVRQL200::kScalingDirectionForward);
+    _cjc.setScalingDirection(nQZVRQL200::kScalingDirectionReverse);
+}
+
+void tThermocoupleExpert::tPolynomialConversion::load(uint32_t type, tStatus2& status) {
+    if (status.isNotFatal())
+        _temperature.setThermocoupleType(type);
+}
+
+void tThermocoupleExpert::tPolynomialConversion::loadCjc(uint32_t type, tStatus2& status) {
+    if (status.isNotFatal())
+        _cjc.setThermocoupleType(type);
+}
+
+double tThermocoupleExpert::tPolynomialConversion::cjcMicrovolts(uint32_t type, double temperature,
+                                                                 tStatus2& status) {
+    return nQZFLAV100::temperatureToThermocoupleVoltage(temperature, type, status) * kMicrovoltsPerVolt;
+}
+
+void tThermocoupleExpert::tTableConversion::load(uint32_t type, tStatus2& status) {
+    if (status.isFatal() || type == _loadedType)
         return;
-    if (_tableMode == 0) {
-        _temperaturePolynomialExpression.setThermocoupleType(type);
-        _temperaturePolynomialExpression.setScalingDirection(nQZVRQL200::kScalingDirectionForward);
-        return;
-    }
     nQZCABS100::tVector<double> microvolts;
     nQZCABS100::tVector<double> degrees;
     nQZFLAV100::getThermocoupleTable(type, microvolts, degrees);
@@ -700,7 +717,22 @@ void tThermocoupleExpert::loadTemperatureConversion(uint32_t type, tStatus2& sta
         QZ_RAISE(status, kErrorOutOfMemory, nullptr);
         return;
     }
-    _temperatureTableExpression.setScalingValues(microvolts, degrees, status);
+    _temperature.setScalingValues(microvolts, degrees, status);
+    if (status.isNotFatal())
+        _loadedType = type;
+}
+
+void tThermocoupleExpert::tTableConversion::loadCjc(uint32_t type, tStatus2& status) {
+    load(type, status);
+    if (status.isNotFatal())
+        _cjc.setScalingValues(_temperature.getYValues(), _temperature.getXValues(), status);
+}
+
+double tThermocoupleExpert::tTableConversion::cjcMicrovolts(uint32_t type, double temperature,
+                                                            tStatus2& status) {
+    load(type, status);
+    return nQZFLAV100::interpolateTableAt(_temperature.getYValues(), _temperature.getXValues(), temperature,
+                                          status);
 }
 
 nQZVRQL200::iInputExpression* tThermocoupleExpert::buildChannelCjc(uint32_t type, tStatus2& status) {
@@ -741,7 +773,6 @@ nQZVRQL200::iInputExpression* tThermocoupleExpert::buildChannelCjc(uint32_t type
     }
     _rangeChanged = 1;
 
-    const bool table = _tableMode == 1;
     if (_cjcUnits != kUnitsDegC) {
         // Units other than the four temperature units give (1, 0).
         tUnitsConversionResult toCelsius;
@@ -749,30 +780,14 @@ nQZVRQL200::iInputExpression* tThermocoupleExpert::buildChannelCjc(uint32_t type
         const double slope = toCelsius.first;
         const double offset = toCelsius.second;
         _cjcUnitsExpression.setScalingValues(slope, offset);
-        if (table)
-            _cjcTableExpression.setInputPtr(&_cjcUnitsExpression);
-        else
-            _cjcPolynomialExpression.setInputPtr(&_cjcUnitsExpression);
+        _conversion->setCjcInput(&_cjcUnitsExpression);
     }
-    if (table) {
-        nQZCABS100::tVector<double> microvolts;
-        nQZCABS100::tVector<double> degrees;
-        nQZFLAV100::getThermocoupleTable(type, microvolts, degrees);
-        if (microvolts.allocationFailed() || degrees.allocationFailed()) {
-            QZ_RAISE(status, kErrorOutOfMemory, nullptr);
-            return nullptr;
-        }
-        _cjcTableExpression.setScalingValues(degrees, microvolts, status);
-    } else {
-        _cjcPolynomialExpression.setThermocoupleType(type);
-        _cjcPolynomialExpression.setScalingDirection(nQZVRQL200::kScalingDirectionReverse);
-    }
+    _conversion->loadCjc(type, status);
     if (status.isFatal())
         return nullptr;
     _cjcFromChannel = 1;
     _sumExpression.setLeftAddendPtr(&_microvoltExpression);
-    _sumExpression.setRightAddendPtr(table ? static_cast<nQZVRQL200::iInputExpression*>(&_cjcTableExpression)
-                                           : &_cjcPolynomialExpression);
+    _sumExpression.setRightAddendPtr(&_conversion->cjc());
     return &_sumExpression;
 }
 
@@ -780,10 +795,7 @@ nQZVRQL200::iInputExpression* tThermocoupleExpert::buildConstantCjc(uint32_t typ
     if (status.isFatal())
         return nullptr;
     // The table mode takes the junction's voltage from the same table as the measurement.
-    const double microvolts =
-        _tableMode == 1 ? nQZFLAV100::interpolateTableAt(type, _cjcTemperature, status)
-                        : nQZFLAV100::temperatureToThermocoupleVoltage(_cjcTemperature, type, status) *
-                              kMicrovoltsPerVolt;
+    const double microvolts = _conversion->cjcMicrovolts(type, _cjcTemperature, status);
     if (status.isFatal())
         return nullptr;
     _constantCjcExpression.setScalingValues(1.0, microvolts);
@@ -792,15 +804,14 @@ nQZVRQL200::iInputExpression* tThermocoupleExpert::buildConstantCjc(uint32_t typ
 }
 
 nQZVRQL200::iInputExpression* tThermocoupleExpert::getTemperatureInput() const {
-    return _tableMode == 1 ? _temperatureTableExpression.getInputPtr()
-                           : _temperaturePolynomialExpression.getInputPtr();
+    return _conversion->temperatureInput();
 }
 
 void tThermocoupleExpert::buildSteps(tStatus2& status) {
     _cjcFromChannel = 0;
     const uint32_t type = currentType(status);
     if (_thermocoupleType.getValidMark() == 0 || _scaleType.getValidMark() == 0) {
-        loadTemperatureConversion(type, status);
+        _conversion->load(type, status);
         _rangeChanged = 1;
     }
     if (_cjcChannel.getValidMark() == 0 || _cjcSource.getValidMark() == 0)
@@ -837,12 +848,8 @@ void tThermocoupleExpert::buildSteps(tStatus2& status) {
     } else if (source == kCjcSourceConstant && _rangeChanged == 1) {
         head = buildConstantCjc(type, status);
     }
-    if (status.isNotFatal() && _rangeChanged == 1) {
-        if (_tableMode == 1)
-            _temperatureTableExpression.setInputPtr(head);
-        else
-            _temperaturePolynomialExpression.setInputPtr(head);
-    }
+    if (status.isNotFatal() && _rangeChanged == 1)
+        _conversion->setTemperatureInput(head);
 }
 
 nQZVRQL200::iInputExpression* tThermocoupleExpert::getInputExpression(int32_t& changed, tStatus2& status) {
@@ -863,15 +870,12 @@ nQZVRQL200::iInputExpression* tThermocoupleExpert::getInputExpression(int32_t& c
             return nullptr;
         if (_cjcUnits != kUnitsDegC)
             _cjcUnitsExpression.setInputPtr(temperature);
-        else if (_tableMode == 1)
-            _cjcTableExpression.setInputPtr(temperature);
         else
-            _cjcPolynomialExpression.setInputPtr(temperature);
+            _conversion->setCjcInput(temperature);
     }
     if (_rangeChanged == 1)
         changed = 1;
-    return _tableMode == 1 ? static_cast<nQZVRQL200::iInputExpression*>(&_temperatureTableExpression)
-                           : &_temperaturePolynomialExpression;
+    return &_conversion->temperature();
 }
 
 } // namespace nQZTOVK100

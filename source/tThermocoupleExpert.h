@@ -35,6 +35,9 @@ public:
 
     tThermocoupleExpert();
     ~tThermocoupleExpert() override;
+    // The conversion in use points into the expert itself.
+    tThermocoupleExpert(const tThermocoupleExpert&) = delete;
+    tThermocoupleExpert& operator=(const tThermocoupleExpert&) = delete;
 
     // 8649 := "Thermocouple-<type>", then the terminal lists.
     void updateConnectionInfo(nQZTRAX100::tStatus2& status) override;
@@ -57,7 +60,7 @@ public:
     double getElectricalLow() const { return _electricalLow; }
     double getElectricalHigh() const { return _electricalHigh; }
     double getCjcTemperatureInUse() const { return _cjcTemperature; }
-    bool isTableMode() const { return _tableMode == 1; }
+    bool isTableMode() const { return _conversion == &_table; }
     bool isCjcFromChannel() const { return _cjcFromChannel == 1; }
     // The expression that ends the temperature chain below the inverse function or table.
     nQZVRQL200::iInputExpression* getTemperatureInput() const;
@@ -71,7 +74,7 @@ public:
         return _cjcUnitsExpression;
     }
     const tInputThermocouplePolynomialScaleExpression& getCjcPolynomialExpression() const {
-        return _cjcPolynomialExpression;
+        return _polynomial.cjcExpression();
     }
     const nQZVRQL200::tInputAddExpression& getSumExpression() const { return _sumExpression; }
 
@@ -94,6 +97,64 @@ protected:
                                 nQZTRAX100::tStatus2& status) override;
 
 private:
+    // How the chain turns microvolts into degrees and a cold junction's degrees into microvolts:
+    // the inverse polynomials or the type's lookup table (10704), chosen at verification. Each
+    // holds its pair of expressions, the temperature's and the cold junction's.
+    class tConversion {
+    public:
+        virtual ~tConversion() = default;
+        // The temperature expression made for the type.
+        virtual void load(uint32_t type, nQZTRAX100::tStatus2& status) = 0;
+        // The cold junction's expression made for the type.
+        virtual void loadCjc(uint32_t type, nQZTRAX100::tStatus2& status) = 0;
+        // A cold-junction temperature in microvolts.
+        virtual double cjcMicrovolts(uint32_t type, double temperature, nQZTRAX100::tStatus2& status) = 0;
+        // Whether a minimum below the published range of the inverse functions is refused (they
+        // extrapolate there; a table ends).
+        virtual bool checksInverseLowerLimit() const = 0;
+        virtual nQZVRQL200::iInputExpression& temperature() = 0;
+        virtual nQZVRQL200::iInputExpression& cjc() = 0;
+        virtual nQZVRQL200::iInputExpression* temperatureInput() const = 0;
+        virtual void setTemperatureInput(nQZVRQL200::iInputExpression* input) = 0;
+        virtual void setCjcInput(nQZVRQL200::iInputExpression* input) = 0;
+    };
+    template <class E> class tConversionOver : public tConversion {
+    public:
+        nQZVRQL200::iInputExpression& temperature() override { return _temperature; }
+        nQZVRQL200::iInputExpression& cjc() override { return _cjc; }
+        nQZVRQL200::iInputExpression* temperatureInput() const override { return _temperature.getInputPtr(); }
+        void setTemperatureInput(nQZVRQL200::iInputExpression* input) override {
+            _temperature.setInputPtr(input);
+        }
+        void setCjcInput(nQZVRQL200::iInputExpression* input) override { _cjc.setInputPtr(input); }
+        const E& cjcExpression() const { return _cjc; }
+
+    protected:
+        E _temperature;
+        E _cjc;
+    };
+    class tPolynomialConversion final : public tConversionOver<tInputThermocouplePolynomialScaleExpression> {
+    public:
+        tPolynomialConversion();
+        void load(uint32_t type, nQZTRAX100::tStatus2& status) override;
+        void loadCjc(uint32_t type, nQZTRAX100::tStatus2& status) override;
+        double cjcMicrovolts(uint32_t type, double temperature, nQZTRAX100::tStatus2& status) override;
+        bool checksInverseLowerLimit() const override { return true; }
+    };
+    // The type's table is read once into the temperature expression (microvolts as x, degrees as
+    // y); the cold junction's expression and voltage come from that copy.
+    class tTableConversion final : public tConversionOver<nQZVRQL200::tInputTableScaleExpression> {
+    public:
+        void load(uint32_t type, nQZTRAX100::tStatus2& status) override;
+        void loadCjc(uint32_t type, nQZTRAX100::tStatus2& status) override;
+        double cjcMicrovolts(uint32_t type, double temperature, nQZTRAX100::tStatus2& status) override;
+        bool checksInverseLowerLimit() const override { return false; }
+
+    private:
+        // The type whose table the temperature expression holds (0: none yet).
+        uint32_t _loadedType = 0;
+    };
+
     uint32_t currentType(nQZTRAX100::tStatus2& status);
     // The lower expert's 7506 as a signed attribute; null when it has none, -89000 when it is another kind.
     nQZHLX200::tAttribute<int32_t>* findBuiltInCjcVariant(nQZTRAX100::tStatus2& status);
@@ -127,7 +188,6 @@ private:
     void verifyRange(nQZTRAX100::tStatus2& status);
 
     // buildScalingChain, by part.
-    void loadTemperatureConversion(uint32_t type, nQZTRAX100::tStatus2& status);
     // The sum of the measured microvolts and the cold-junction channel's voltage; the head.
     nQZVRQL200::iInputExpression* buildChannelCjc(uint32_t type, nQZTRAX100::tStatus2& status);
     // The measured microvolts plus the voltage of the cold-junction temperature in use; the head.
@@ -146,17 +206,15 @@ private:
     nQZHLX200::iChannelTaskFacade* _taskFacade = nullptr;
     nQZHLX200::iChannelExpert* _cjcChannelExpert = nullptr;
 
-    int32_t _tableMode = 0;
-
     // The chain; linked by non-owning pointers.
     nQZVRQL200::tInputLinearScaleExpression _microvoltExpression;
     nQZVRQL200::tInputLinearScaleExpression _constantCjcExpression;
     nQZVRQL200::tInputLinearScaleExpression _cjcUnitsExpression;
-    tInputThermocouplePolynomialScaleExpression _cjcPolynomialExpression;
-    nQZVRQL200::tInputTableScaleExpression _cjcTableExpression;
     nQZVRQL200::tInputAddExpression _sumExpression;
-    tInputThermocouplePolynomialScaleExpression _temperaturePolynomialExpression;
-    nQZVRQL200::tInputTableScaleExpression _temperatureTableExpression;
+    tPolynomialConversion _polynomial;
+    tTableConversion _table;
+    // The one in use, refreshed by each verification.
+    tConversion* _conversion = &_polynomial;
 
     // Cached at verification and chain building.
     double _builtInCjcTemperature = 0.0;

@@ -34,6 +34,14 @@ double interpolateTableAt(uint32_t type, double temperature, nQZTRAX100::tStatus
         QZ_RAISE(status, kErrorOutOfMemory, nullptr);
         return 0.0;
     }
+    return interpolateTableAt(degrees, microvolts, temperature, status);
+}
+
+double interpolateTableAt(const nQZCABS100::tVector<double>& degrees,
+                          const nQZCABS100::tVector<double>& microvolts, double temperature,
+                          nQZTRAX100::tStatus2& status) {
+    if (status.isFatal())
+        return 0.0;
     if (microvolts.empty()) {
         QZ_RAISE(status, kErrorOperationNotSupported, nullptr);
         return 0.0;

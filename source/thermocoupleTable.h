@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "qzcabs/tVector.h"
+
 namespace nQZTRAX100 {
 class tStatus2;
 }
@@ -17,5 +19,9 @@ namespace nQZFLAV100 {
 // for a value that is not a thermocouple type, -89000 when the registered null scaler is no
 // scaler).
 double interpolateTableAt(uint32_t type, double temperature, nQZTRAX100::tStatus2& status);
+// The same over a table already read (-50256 when it is empty).
+double interpolateTableAt(const nQZCABS100::tVector<double>& degrees,
+                          const nQZCABS100::tVector<double>& microvolts, double temperature,
+                          nQZTRAX100::tStatus2& status);
 
 } // namespace nQZFLAV100

@@ -713,6 +713,32 @@ TEST_F(ThermocoupleExpertTest, ChannelColdJunctionConvertsThroughTheChainInBothM
     }
 }
 
+// The conversion follows the scale type and the type from one verification to the next; the table
+// and the constant cold junction's voltage are those of the type in use, not the last one loaded.
+TEST_F(ThermocoupleExpertTest, ConversionFollowsTheScaleTypeAndTheTypeBetweenBuilds) {
+    constexpr double kJ100 = 5.269e-3;
+    const struct {
+        int32_t type;
+        int32_t scaleType;
+        double volts; // 100 degC over a junction at 25 degC
+    } steps[] = {
+        {kThermocoupleTypeK, kScaleTypeTable, kK100 - kK25},
+        {kThermocoupleTypeJ, kScaleTypeTable, kJ100 - kJ25},
+        {kThermocoupleTypeJ, kScaleTypePolynomial, kJ100 - kJ25},
+        {kThermocoupleTypeK, kScaleTypeTable, kK100 - kK25},
+        {kThermocoupleTypeK, kScaleTypePolynomial, kK100 - kK25},
+    };
+    addThermocouple();
+    for (const auto& step : steps) {
+        SCOPED_TRACE(testing::Message() << "type " << step.type << " scale " << step.scaleType);
+        set(kAttrThermocoupleType, int64_t{step.type});
+        set(kAttrThermocoupleScaleType, int64_t{step.scaleType});
+        verify();
+        EXPECT_EQ(tc->isTableMode(), step.scaleType == kScaleTypeTable);
+        EXPECT_NEAR(convertOne(step.volts), 100.0, 0.05);
+    }
+}
+
 // The cold-junction channel measures in degC unless the user chose its units or it has a custom scale.
 TEST_F(ThermocoupleExpertTest, ColdJunctionChannelUnits) {
     const struct {
