@@ -91,6 +91,7 @@ constexpr tUsageLabel kUsageLabels[] = {
     {kUsageComponentGUID, "component GUID "},
     {kUsageAttribute, "attribute "},
     {kUsageAttributeValue, "value "},
+    {kUsagePropertyID, "attribute "},
     {kUsageScaleName, "scale "},
     {kUsageClassName, "class "},
     {kUsagePhysicalChannel, "physical channel "},

@@ -15,6 +15,15 @@ std::string renderStatus(const tStatus2& status) {
         out += ' ';
         out += name;
     }
+    if (const iStatus2Description* description = status.getDescription()) {
+        nQZCABS100::tWideString text;
+        tStatus2 scratch;
+        description->toString(text, scratch);
+        // What could be rendered is still worth showing.
+        out += ": ";
+        out += nQZHOST::toUtf8(text.data(), text.size());
+    }
+    // Where it was raised comes last: what a user acts on reads first.
     const std::string component = status.getComponent();
     const std::string source = status.getSource();
     if (!component.empty() || !source.empty()) {
@@ -24,14 +33,6 @@ std::string renderStatus(const tStatus2& status) {
             out += ' ';
         out += source;
         out += " line " + std::to_string(status.getLine()) + ")";
-    }
-    if (const iStatus2Description* description = status.getDescription()) {
-        nQZCABS100::tWideString text;
-        tStatus2 scratch;
-        description->toString(text, scratch);
-        // What could be rendered is still worth showing.
-        out += ": ";
-        out += nQZHOST::toUtf8(text.data(), text.size());
     }
     return out;
 }

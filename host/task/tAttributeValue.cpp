@@ -1,11 +1,13 @@
 #include "qzhost/tAttributeValue.h"
 
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <string>
 
 #include "qzcaba/namedConstants.h"
 #include "qzhlx/tAttribute.h"
+#include "qzhlx/tRangeErrorDescription.h"
 #include "qzhost/textConversion.h"
 #include "qzplov/tGenericStatusDescription.h"
 #include "qztrax/tStatus2.h"
@@ -27,7 +29,7 @@ using tObservableChannelName =
 
 constexpr char kComponent[] = "qzhost";
 constexpr char kSource[] = "host/task/tAttributeValue";
-constexpr int32_t kUsageAttributeID = 43;
+constexpr int32_t kUsageAttributeID = nQZPLOV100::kUsagePropertyID;
 
 void raiseMismatchAt(const tAttributeBase& attribute, const std::u16string& problem, tStatus2& status,
                      int32_t line) {
@@ -316,6 +318,16 @@ tAttributeValue readAttributeValue(tAttributeBase& attribute, tStatus2& status) 
         return a->getAttributeValueRef(status);
     QZ_RAISE_MISMATCH(attribute, u"the host cannot read attributes of this class", status);
     return tAttributeValue();
+}
+
+const char* enumerationValueName(const tAttributeBase* attribute, int64_t value) {
+    const auto* integer = attributeCast<tAttribute<int32_t>>(attribute);
+    if (!integer || value < INT32_MIN || value > INT32_MAX || integer->getContinuousRangeDescription())
+        return nullptr;
+    if (const auto* set = integer->getDiscreteRangeDescription();
+        set && !nQZHLX200::descriptionSupport::allValuesNamed(set->values, set->count))
+        return nullptr;
+    return nQZCABA100::nameOfConstant(nQZCABA100::tConstantKind::Value, static_cast<int32_t>(value));
 }
 
 } // namespace nQZHOST

@@ -1,6 +1,8 @@
 #include "qzhost/tTask.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string>
 #include <utility>
 
 #include "qzcaba/namedConstants.h"
@@ -95,6 +97,58 @@ void nameChannel(const tText& channel, tStatus2& status) {
 void merge(tStatus2& into, const tStatus2& outcome) {
     if (nQZTRAX100::statusTakes(into.getCode(), outcome.getCode()))
         into = outcome;
+}
+
+// Edits between two class names, case aside (a typo's distance).
+size_t editDistance(const std::string& a, const std::string& b) {
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j)
+        row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) ==
+                              std::tolower(static_cast<unsigned char>(b[j - 1]));
+            const size_t next = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+            diagonal = row[j];
+            row[j] = next;
+        }
+    }
+    return row[b.size()];
+}
+
+// Why a class cannot serve in a stack, for a user to act on: not registered (with the nearest
+// registered name when the user named it), abstract, or no expert at all.
+std::string classProblem(const std::string& className, int32_t brokerStatus, bool suggest) {
+    if (brokerStatus == nQZCABA100::kErrorAbstractClass)
+        return "it is abstract: name one of the experts derived from it";
+    if (brokerStatus == 0)
+        return "it is not a channel expert";
+    if (brokerStatus != nQZCABA100::kErrorClassNotRegistered)
+        return "the broker cannot create it";
+    std::string problem = "it is not registered (qzhost classes lists the classes that are)";
+    if (!suggest)
+        return problem;
+    // A typo (a few edits, at most a quarter of the class's own name), a different case, or the
+    // namespace left out.
+    const size_t scope = className.rfind("::");
+    const std::string own = scope == std::string::npos ? className : className.substr(scope + 2);
+    const char* nearest = nullptr;
+    size_t best = std::max<size_t>(2, own.size() / 4) + 1;
+    for (uint32_t i = 0; i < nQZKOB100::kobRegisteredClassCount(); ++i) {
+        const std::string name = nQZKOB100::kobRegisteredClassName(i);
+        size_t distance = editDistance(className, name);
+        if (const size_t at = name.rfind("::"); scope == std::string::npos && at != std::string::npos)
+            distance = std::min(distance, editDistance(className, name.substr(at + 2)));
+        if (distance < best) {
+            best = distance;
+            nearest = nQZKOB100::kobRegisteredClassName(i);
+        }
+    }
+    if (nearest)
+        problem += "; did you mean " + std::string(nearest) + "?";
+    return problem;
 }
 
 bool classIsRegistered(const char* name) {
@@ -357,9 +411,14 @@ void tTask::_addChannel(const tText& name, const tText& physicalChannel,
         if (made.object)
             made.expert = nQZKOB100::kobCast<iDeviceExpert>(made.object);
         if (!made.expert) {
+            const std::string problem = classProblem(className, bare, !madeByTask);
             tAbout about = aboutChannel;
             about.className = className.c_str();
-            about.brokerStatus = bare;
+            about.problem = problem.c_str();
+            about.brokerStatus =
+                bare == nQZCABA100::kErrorClassNotRegistered || bare == nQZCABA100::kErrorAbstractClass
+                    ? 0
+                    : bare;
             if (bare == nQZCABA100::kErrorOutOfMemory)
                 QZ_RAISE(status, nQZCABA100::kErrorOutOfMemory, nullptr);
             else
@@ -475,6 +534,7 @@ nQZHLX200::tAttributeBase* tTask::findAttribute(const tText& channelName, int32_
         tAbout about;
         about.channel = &channel->name;
         about.attributeID = attributeID;
+        about.problem = "no expert of the channel has it, nor has its device channel";
         QZ_RAISE_ABOUT(nQZCABA100::kErrorTaskAttributeUnknown, about, status);
     }
     return status.isFatal() ? nullptr : attribute;

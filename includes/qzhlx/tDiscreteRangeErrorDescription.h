@@ -66,20 +66,23 @@ public:
     }
 
     // "value 3 of kAttrX (1234) is not one of 1, 2, 4", then the generic entries after "; ".
+    // Enumeration values go by name: "value kValueVoltage (10322) of kAttrCjcSource (4149) is not
+    // one of kValueInternal (10200), ...".
     void toString(nQZCABS100::tWideString& text, nQZTRAX100::tStatus2& status) const override {
         if (status.isFatal())
             return;
         const descriptionSupport::tOrigin& origin = descriptionSupport::kRangeErrorOrigin;
         nQZTRAX100::tTextReportableTranslator translator;
         nQZCABS100::tWideString piece;
-        this->_appendValueAndAttribute(translator, text, status);
+        const bool named = descriptionSupport::allValuesNamed(_allowedValues.data(), _allowedValues.size());
+        this->_appendValueAndAttribute(translator, text, status, named);
         descriptionSupport::appendAscii(text, " is not one of ", status, origin, __LINE__);
         if (_allowedValues.empty())
             descriptionSupport::append(text, translator.getEmptyContainerText(), status, origin, __LINE__);
         for (size_t i = 0; i < _allowedValues.size() && status.isNotFatal(); ++i) {
             if (i)
                 descriptionSupport::appendAscii(text, ", ", status, origin, __LINE__);
-            descriptionSupport::valueText(translator, _allowedValues[i], piece, status);
+            descriptionSupport::valueText(translator, _allowedValues[i], piece, status, named);
             descriptionSupport::append(text, piece, status, origin, __LINE__);
         }
         this->_appendGenericEntries(text, status);

@@ -15,12 +15,25 @@ namespace descriptionSupport {
 inline constexpr tOrigin kRangeErrorOrigin{"qzcabfu", "includes/qzhlx/tRangeErrorDescription"};
 
 inline void valueText(nQZTRAX100::iReportableTranslator& translator, double value,
-                      nQZCABS100::tWideString& text, nQZTRAX100::tStatus2& status) {
+                      nQZCABS100::tWideString& text, nQZTRAX100::tStatus2& status, bool = false) {
     translator.getDoubleText(value, text, status);
 }
+// named: the value is one of a set of enumeration values, shown by name where it has one.
 inline void valueText(nQZTRAX100::iReportableTranslator& translator, int32_t value,
-                      nQZCABS100::tWideString& text, nQZTRAX100::tStatus2& status) {
-    translator.getInt32Text(value, text, status);
+                      nQZCABS100::tWideString& text, nQZTRAX100::tStatus2& status, bool named = false) {
+    if (named)
+        translator.getEnumValueText(value, text, status);
+    else
+        translator.getInt32Text(value, text, status);
+}
+
+// Whether every value has a name among the value constants: a set of enumeration values, which
+// messages show by name. An empty set is not one.
+inline bool allValuesNamed(const int32_t* values, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        if (!nQZCABA100::nameOfConstant(nQZCABA100::tConstantKind::Value, values[i]))
+            return false;
+    return count > 0;
 }
 
 inline void writeValue(nQZKOB100::iObjectWriter& writer, double value, nQZTRAX100::tStatus2& status) {
@@ -121,13 +134,15 @@ protected:
                                 descriptionSupport::kRangeErrorOrigin.source, line);
     }
 
-    // "value 12 of kAttrMax (6109)"; the attribute is left out when its ID is 0.
+    // "value 12 of kAttrMax (6109)"; the attribute is left out when its ID is 0. A named value
+    // reads "kCjcSourceConstant (10116)".
     void _appendValueAndAttribute(nQZTRAX100::iReportableTranslator& translator,
-                                  nQZCABS100::tWideString& text, nQZTRAX100::tStatus2& status) const {
+                                  nQZCABS100::tWideString& text, nQZTRAX100::tStatus2& status,
+                                  bool named = false) const {
         const descriptionSupport::tOrigin& origin = descriptionSupport::kRangeErrorOrigin;
         nQZCABS100::tWideString piece;
         descriptionSupport::appendAscii(text, "value ", status, origin, __LINE__);
-        descriptionSupport::valueText(translator, _rejectedValue, piece, status);
+        descriptionSupport::valueText(translator, _rejectedValue, piece, status, named);
         descriptionSupport::append(text, piece, status, origin, __LINE__);
         if (_attributeID == 0)
             return;

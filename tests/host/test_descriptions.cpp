@@ -500,22 +500,24 @@ TEST(Renderer, OneReadableLinePerStatus) {
         std::string text;
     } cases[] = {
         {-200077, "qztovku", "source/misc", 123, &range,
-         "error -200077 kErrorValueOutOfRange (qztovku source/misc line 123): channel \"temp0\"; "
-         "attribute kAttrMax (6109) = 1000"},
+         "error -200077 kErrorValueOutOfRange: channel \"temp0\"; "
+         "attribute kAttrMax (6109) = 1000 (qztovku source/misc line 123)"},
         {-201298, "qztovku", "source/tBridgeExpert", 7, &items,
-         "error -201298 kErrorInitialBridgeOverdetermined (qztovku source/tBridgeExpert line 7): "
+         "error -201298 kErrorInitialBridgeOverdetermined: "
          "43: kAttrInitialBridgeVoltage (6125), 43: kAttrInitialBridgeRatio (12166); "
          "171: kAttrTemperatureUnits (4147) in [kUnitsDegC (10143), kUnitsDegF (10144)], "
-         "36: 2024-02-29T12:34:56.5Z"},
+         "36: 2024-02-29T12:34:56.5Z (qztovku source/tBridgeExpert line 7)"},
         {-89000, "qztovku", "source/misc", 5, nullptr,
          "error -89000 kErrorRequiredObjectMissing (qztovku source/misc line 5)"},
         {200043, "qztovku", "source/tSysCal", 9, &sysCal,
-         "warning 200043 kWarningCalExpired (qztovku source/tSysCal line 9): "
+         "warning 200043 kWarningCalExpired: "
          "usage 25 kAttrSysCalEnable (8856) = 1; component GUID 00112233-4455-6677-8899-aabbccddeeff; "
-         "usage 122 kAttrSysCalExpirationDate (8859); usage 275 4; usage 316 -3"},
+         "usage 122 kAttrSysCalExpirationDate (8859); usage 275 4; usage 316 -3 (qztovku source/tSysCal line "
+         "9)"},
         {-201279, "qztovku", "source/tEddyExpert", 2, &conflict,
-         "error -201279 kErrorCouplingConflict (qztovku source/tEddyExpert line 2): channel \"ai1\"; "
-         "attribute kAttrCoupling (100) = 10050 conflicts with attribute kAttrUsageType (1685) = 14835"},
+         "error -201279 kErrorCouplingConflict: channel \"ai1\"; "
+         "attribute kAttrCoupling (100) = 10050 conflicts with attribute kAttrUsageType (1685) = 14835 "
+         "(qztovku source/tEddyExpert line 2)"},
         {-12345, "", "", 0, nullptr, "error -12345"},
     };
     for (const auto& c : cases) {

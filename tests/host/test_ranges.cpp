@@ -92,6 +92,9 @@ const int32_t kSignedValues[] = {4, 1, 2};
 const tDiscreteRangeFlyweight<int32_t> kSigned{kSignedValues, 3, 0};
 const tDiscreteRangeFlyweight<int32_t> kSignedClamped{kSignedValues, 3, kRangeClampsOutsideValues};
 const tDiscreteRangeFlyweight<int32_t> kNoneClamped{nullptr, 0, kRangeClampsOutsideValues};
+// A set of enumeration values: messages name them.
+const int32_t kExcitationSourceValues[] = {nQZCABA100::kValueInternal, nQZCABA100::kValueExternal};
+const tDiscreteRangeFlyweight<int32_t> kExcitationSources{kExcitationSourceValues, 2, 0};
 const uint32_t kUnsignedValues[] = {10, 30, 20};
 const tDiscreteRangeFlyweight<uint32_t> kUnsignedSet{kUnsignedValues, 3, 0};
 const tDiscreteRangeFlyweight<uint32_t> kUnsignedSetClamped{kUnsignedValues, 3, kRangeClampsOutsideValues};
@@ -280,6 +283,15 @@ TEST(RangeCoercion, KeepsClampsOrRejectsForEachKind) {
         {"signed set, rejected",
          [] { return coerceWith(kSigned, 3); },
          {3.0, kOutOfRange, "value 3 of kAttrMax (6109) is not one of 4, 1, 2"}},
+        {"enumeration set, rejected by name",
+         [] { return coerceWith(kExcitationSources, int32_t{nQZCABA100::kValueVoltage}); },
+         {10322.0, kOutOfRange,
+          "value kValueVoltage (10322) of kAttrMax (6109) is not one of kValueInternal (10200), "
+          "kValueExternal (10167)"}},
+        {"enumeration set, an unnamed value rejected",
+         [] { return coerceWith(kExcitationSources, 7); },
+         {7.0, kOutOfRange,
+          "value 7 of kAttrMax (6109) is not one of kValueInternal (10200), kValueExternal (10167)"}},
         {"empty set has nothing to clamp to",
          [] { return coerceWith(kNoneClamped, 3); },
          {3.0, kOutOfRange, "value 3 of kAttrMax (6109) is not one of []"}},
@@ -395,9 +407,10 @@ TEST(RangeErrorDescription, RenderedWithTheStatusAndTheChannelName) {
         description.set(nQZPLOV100::kUsageChannelName, u"ai0", status);
         nQZTRAX100::raiseStatus(status, kOutOfRange, "qztovku", "source/misc", 77, &description);
     }
-    EXPECT_EQ(nQZTRAX100::renderStatus(status),
-              "error -200077 kErrorValueOutOfRange (qztovku source/misc line 77): "
-              "value 12 of kAttrMax (6109) is outside [0, 10]; channel \"ai0\"");
+    EXPECT_EQ(
+        nQZTRAX100::renderStatus(status),
+        "error -200077 kErrorValueOutOfRange: "
+        "value 12 of kAttrMax (6109) is outside [0, 10]; channel \"ai0\" (qztovku source/misc line 77)");
     // The status holds a copy of the same class, made through the class record.
     const auto* held = kobCast<tContinuousError>(status.getDescription());
     ASSERT_NE(held, nullptr);
@@ -414,9 +427,11 @@ TEST(RangeErrorDescription, RenderedWithTheStatusAndTheChannelName) {
     range->coerce(value, kAttrMax, coerced);
     const std::string line = nQZTRAX100::renderStatus(coerced);
     EXPECT_EQ(
-        line.rfind("error -200077 kErrorValueOutOfRange (qzcabfu host/framework/tRangeFactory line ", 0), 0u)
+        line.rfind("error -200077 kErrorValueOutOfRange: value 3 of kAttrMax (6109) is not one of 4, 1, 2 "
+                   "(qzcabfu host/framework/tRangeFactory line ",
+                   0),
+        0u)
         << line;
-    EXPECT_NE(line.find("): value 3 of kAttrMax (6109) is not one of 4, 1, 2"), std::string::npos) << line;
 }
 
 TEST(RangeErrorDescription, CloneOfThreeAllowedValuesEqualsItsSource) {

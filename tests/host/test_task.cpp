@@ -485,14 +485,18 @@ TEST_F(tTaskTest, ExpertsAreStackedVerifiedTopDownBuiltBottomUpAndDeletedThrough
 }
 
 TEST_F(tTaskTest, UnusableExpertClassesAreReportedByNameAndLeaveNothingBehind) {
+    // Each says why, so that the user can act on it: a typo gets the nearest registered name.
     const struct {
         std::vector<std::string> classes;
         const char* className;
-        const char* brokerCode;
+        const char* why;
     } cases[] = {
-        {{"nQZTOVK100::tNoSuchExpert"}, "nQZTOVK100::tNoSuchExpert", "-88300"},
-        {{kTestExpertClass, "nQZTEST::tAbstract"}, "nQZTEST::tAbstract", "-88306"},
-        {{"nQZTEST::tNotAnExpert", kTestExpertClass}, "nQZTEST::tNotAnExpert", nullptr},
+        {{"nQZTOVK100::tNoSuchExpert"},
+         "nQZTOVK100::tNoSuchExpert",
+         "problem \"it is not registered (qzhost classes lists the classes that are)\""},
+        {{"nqztest::tNotAnExpret"}, "nqztest::tNotAnExpret", "did you mean nQZTEST::tNotAnExpert?"},
+        {{kTestExpertClass, "nQZTEST::tAbstract"}, "nQZTEST::tAbstract", "it is abstract"},
+        {{"nQZTEST::tNotAnExpert", kTestExpertClass}, "nQZTEST::tNotAnExpert", "it is not a channel expert"},
     };
     const int32_t referencesBefore = task.getSession().getReferenceCount();
     for (const auto& c : cases) {
@@ -502,9 +506,7 @@ TEST_F(tTaskTest, UnusableExpertClassesAreReportedByNameAndLeaveNothingBehind) {
         const std::string text = rendered(refusal);
         EXPECT_NE(text.find(std::string("\"") + c.className + "\""), std::string::npos) << text;
         EXPECT_NE(text.find("channel \"bad\""), std::string::npos) << text;
-        if (c.brokerCode) {
-            EXPECT_NE(text.find(c.brokerCode), std::string::npos) << text;
-        }
+        EXPECT_NE(text.find(c.why), std::string::npos) << text;
         EXPECT_EQ(tTestExpert::alive, 0);
         EXPECT_EQ(tNotAnExpert::alive, 0);
         EXPECT_EQ(task.hasChannel(u"bad", status), 0);

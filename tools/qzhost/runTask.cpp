@@ -19,18 +19,29 @@ using nQZTRAX100::tStatus2;
 constexpr char kComponent[] = "qzhost";
 constexpr char kSource[] = "tools/qzhost/runTask";
 
+// An attribute read back: its value and, for an enumeration value, the value's name.
+struct tReadResult {
+    std::string key;
+    tJson value;
+    const char* name = nullptr;
+};
+
 struct tChannelResult {
     const tTaskChannel* entry = nullptr;
     tStatus2 status;
-    std::vector<std::pair<std::string, tJson>> reads;
+    int line = 0; // of what the status is about: the setting or read, else the channel's first line
+    std::vector<tReadResult> reads;
     std::vector<double> inputs;
     std::vector<double> outputs;
 };
 
-// The first error wins; a warning lands only on a clean status.
-void merge(tStatus2& into, const tStatus2& outcome) {
-    if (nQZTRAX100::statusTakes(into.getCode(), outcome.getCode()))
-        into = outcome;
+// The outcome of one step; the line goes with the status it lands on (the first error wins, a
+// warning lands only on a clean status).
+void mergeAt(tChannelResult& result, const tStatus2& outcome, int line) {
+    if (nQZTRAX100::statusTakes(result.status.getCode(), outcome.getCode())) {
+        result.status = outcome;
+        result.line = line;
+    }
 }
 
 // A task-file value before the attribute's type is known: numbers, texts and lists of either.
@@ -191,13 +202,39 @@ tJson jsonOf(const tAttributeValue& value) {
     return tJson{{"seconds", time.getSeconds()}, {"fraction", time.getFraction()}};
 }
 
-tJson statusJson(const tStatus2& status) {
-    const char* name = nQZCABA100::nameOfConstant(nQZCABA100::tConstantKind::Status, status.getCode());
+tJson statusJson(const tChannelResult& result) {
+    const int32_t code = result.status.getCode();
+    const char* name =
+        code == 0 ? "success" : nQZCABA100::nameOfConstant(nQZCABA100::tConstantKind::Status, code);
     tJson out;
-    out["code"] = status.getCode();
+    out["code"] = code;
     out["name"] = name ? tJson(name) : tJson(nullptr);
-    out["text"] = nQZTRAX100::renderStatus(status);
+    out["text"] = nQZTRAX100::renderStatus(result.status);
+    if (code != 0)
+        out["line"] = result.line;
     return out;
+}
+
+// Six significant digits, as people read a table; every other format keeps full precision.
+std::string tableText(const tJson& value) {
+    if (value.is_number_float()) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.6g", value.get<double>());
+        return text;
+    }
+    if (value.is_array()) {
+        std::string out = "[";
+        for (const tJson& element : value)
+            out += (out.size() > 1 ? ", " : "") + tableText(element);
+        return out + "]";
+    }
+    if (value.is_object()) {
+        std::string out = "{";
+        for (const auto& [key, element] : value.items())
+            out += (out.size() > 1 ? ", " : "") + dumped(tJson(key)) + ": " + tableText(element);
+        return out + "}";
+    }
+    return dumped(value);
 }
 
 std::string csvField(const std::string& text) {
@@ -209,16 +246,17 @@ std::string csvField(const std::string& text) {
     return out + "\"";
 }
 
-void print(const std::vector<tChannelResult>& results, tOutputFormat format, FILE* out, FILE* err) {
+void print(const std::string& path, const std::vector<tChannelResult>& results, tOutputFormat format,
+           FILE* out, FILE* err) {
     if (format == tOutputFormat::kJson) {
         tJson channels = tJson::array();
         for (const tChannelResult& result : results) {
             tJson channel;
             channel["name"] = result.entry->name;
-            channel["status"] = statusJson(result.status);
+            channel["status"] = statusJson(result);
             tJson reads = tJson::object();
-            for (const auto& [key, value] : result.reads)
-                reads[key] = value;
+            for (const tReadResult& read : result.reads)
+                reads[read.key] = read.name ? tJson{{"value", read.value}, {"name", read.name}} : read.value;
             channel["read"] = reads;
             channel["samples"] = tJson(result.outputs);
             channels.push_back(channel);
@@ -232,8 +270,8 @@ void print(const std::vector<tChannelResult>& results, tOutputFormat format, FIL
         std::fprintf(out, "channel,index,input,output\n");
         for (const tChannelResult& result : results) {
             if (result.status.isFatal())
-                std::fprintf(err, "qzhost: channel %s: %s\n", result.entry->name.c_str(),
-                             nQZTRAX100::renderStatus(result.status).c_str());
+                std::fprintf(err, "qzhost: %s:%d: channel %s: %s\n", path.c_str(), result.line,
+                             result.entry->name.c_str(), nQZTRAX100::renderStatus(result.status).c_str());
             for (size_t i = 0; i < result.outputs.size(); ++i)
                 std::fprintf(out, "%s,%zu,%s,%s\n", csvField(result.entry->name).c_str(), i,
                              dumped(result.inputs[i]).c_str(), dumped(result.outputs[i]).c_str());
@@ -243,15 +281,21 @@ void print(const std::vector<tChannelResult>& results, tOutputFormat format, FIL
     for (const tChannelResult& result : results) {
         std::fprintf(out, "channel %s\n", result.entry->name.c_str());
         std::fprintf(out, "  status   %s\n", nQZTRAX100::renderStatus(result.status).c_str());
+        if (result.status.getCode() != 0)
+            std::fprintf(out, "  line     %d\n", result.line);
         const char* label = "  read     ";
-        for (const auto& [key, value] : result.reads) {
-            std::fprintf(out, "%s%s = %s\n", label, key.c_str(), dumped(value).c_str());
+        for (const tReadResult& read : result.reads) {
+            if (read.name)
+                std::fprintf(out, "%s%s = %s (%s)\n", label, read.key.c_str(), read.name,
+                             read.value.dump().c_str());
+            else
+                std::fprintf(out, "%s%s = %s\n", label, read.key.c_str(), tableText(read.value).c_str());
             label = "           ";
         }
         label = "  samples  ";
         for (size_t i = 0; i < result.outputs.size(); ++i) {
-            std::fprintf(out, "%s%s -> %s\n", label, dumped(result.inputs[i]).c_str(),
-                         dumped(result.outputs[i]).c_str());
+            std::fprintf(out, "%s%s -> %s\n", label, tableText(result.inputs[i]).c_str(),
+                         tableText(result.outputs[i]).c_str());
             label = "           ";
         }
     }
@@ -344,14 +388,20 @@ void setUp(tTask& task, const tTaskFile& file) {
 // Builds the channel and writes its settings; its first error stops it.
 void makeChannel(tTask& task, tChannelResult& result) {
     const tTaskChannel& entry = *result.entry;
+    result.line = entry.line;
     const tText name = hostText(entry.name, result.status);
     task.addChannel(name, hostText(entry.physical, result.status), entry.experts, result.status);
     for (const tTaskSetting& setting : entry.settings) {
+        if (result.status.isFatal())
+            return;
+        result.line = setting.line;
         const tAttributeKind kind = task.getAttributeKind(name, setting.attributeID, result.status);
         if (result.status.isFatal())
             return;
         task.setAttribute(name, setting.attributeID, typedValue(setting, kind), result.status);
     }
+    if (result.status.isNotFatal())
+        result.line = entry.line;
     if (entry.samples)
         task.setSamples(name, *entry.samples, result.status);
 }
@@ -363,17 +413,24 @@ void readChannel(tTask& task, tChannelResult& result) {
         return;
     if (!task.getChannelStatus(name))
         return; // never made
-    merge(result.status, *task.getChannelStatus(name));
+    mergeAt(result, *task.getChannelStatus(name), entry.line);
     for (const tTaskRead& read : entry.reads) {
         tStatus2 outcome;
         const tAttributeValue value = task.getAttribute(name, read.attributeID, outcome);
-        result.reads.emplace_back(read.key, outcome.isFatal() ? tJson(nullptr) : jsonOf(value));
-        merge(result.status, outcome);
+        tReadResult made{read.key, outcome.isFatal() ? tJson(nullptr) : jsonOf(value)};
+        if (const auto* integer = std::get_if<int64_t>(&value); integer && outcome.isNotFatal()) {
+            tStatus2 scratch;
+            made.name = enumerationValueName(task.findAttribute(name, read.attributeID, scratch), *integer);
+        }
+        result.reads.push_back(std::move(made));
+        mergeAt(result, outcome, read.line);
     }
     if (result.status.isFatal() || !entry.samples)
         return;
     result.inputs = *entry.samples;
-    result.outputs = task.readSamples(name, result.status);
+    tStatus2 reading;
+    result.outputs = task.readSamples(name, reading);
+    mergeAt(result, reading, entry.line);
     if (result.status.isFatal()) {
         result.inputs.clear();
         result.outputs.clear();
@@ -430,7 +487,7 @@ int runTaskFile(const std::string& path, tOutputFormat format, FILE* out, FILE* 
     return guarded(path, err, [&] {
         const tTaskFile file = readTaskFile(path);
         const std::vector<tChannelResult> results = runChannels(file);
-        print(results, format, out, err);
+        print(path, results, format, out, err);
         return exitCodeOf(results);
     });
 }

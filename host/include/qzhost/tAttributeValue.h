@@ -50,6 +50,10 @@ QZHOST_API void writeAttributeValue(nQZHLX200::tAttributeBase& attribute, const 
 // A device setting: default, desired and current value, state 0, no strategy and nobody told.
 QZHOST_API void setAttributeDefault(nQZHLX200::tAttributeBase& attribute, const tAttributeValue& value,
                                     nQZTRAX100::tStatus2& status);
+// The name of an enumeration value an integer attribute holds, or null: the attribute's allowed
+// values are a set of named values (or it has no range at all) and the value has a name.
+QZHOST_API const char* enumerationValueName(const nQZHLX200::tAttributeBase* attribute, int64_t value);
+
 // The current value after the retrieval strategy.
 QZHOST_API tAttributeValue readAttributeValue(nQZHLX200::tAttributeBase& attribute,
                                               nQZTRAX100::tStatus2& status);

@@ -19,7 +19,7 @@
 namespace nQZHOST {
 
 // Report usages of the host's own task errors (channel names use usage 0).
-constexpr int32_t kTaskUsageAttributeID = 43;
+constexpr int32_t kTaskUsageAttributeID = nQZPLOV100::kUsagePropertyID;
 constexpr int32_t kTaskUsageClassName = nQZPLOV100::kUsageClassName;
 constexpr int32_t kTaskUsagePhysicalChannel = nQZPLOV100::kUsagePhysicalChannel;
 constexpr int32_t kTaskUsageBrokerStatus = nQZPLOV100::kUsageBrokerStatus;

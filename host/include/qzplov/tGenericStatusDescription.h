@@ -27,6 +27,8 @@ constexpr int32_t kUsageComponentGUID = 1;
 // The two entries that setAttributeAndCorrespondingValue files: the attribute, then its value.
 constexpr int32_t kUsageAttribute = 2;
 constexpr int32_t kUsageAttributeValue = 3;
+// The attribute an error is about (a property ID).
+constexpr int32_t kUsagePropertyID = 43;
 constexpr int32_t kUsageScaleName = 145;
 // Usages of the stand-in host's own errors.
 constexpr int32_t kUsageClassName = 1001;
