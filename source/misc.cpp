@@ -13,6 +13,7 @@ namespace nQZTOVK100 {
 namespace {
 
 using nQZCABS100::tCaseInsensitiveBasicString;
+using nQZCABS100::tVector;
 using nQZHLX200::iChannelExpert;
 using nQZHLX200::iChannelExpertScaler;
 using nQZHLX200::tAttribute;
@@ -215,6 +216,29 @@ void reportConflictingAttributeValues(const tAttribute<double>& first, const tAt
     description.setAttributeAndCorrespondingValue(second.getID(), second.getDesiredValue(), status);
     description.set(nQZPLOV100::kUsageChannelName, channelName, status);
     raiseRangeError(status, kErrorConflictingAttributes, component, source, line, description);
+}
+
+void storeTerminalLists(tAttribute<tVector<tCaseInsensitiveBasicString>>& channelList,
+                        tAttribute<tVector<tCaseInsensitiveBasicString>>& deviceList,
+                        const tVector<tCaseInsensitiveBasicString>& channelTerminals,
+                        const tVector<tCaseInsensitiveBasicString>& deviceTerminals, tStatus2& status) {
+    nQZHLX200::checkStringListAllocation(channelTerminals, status);
+    nQZHLX200::checkStringListAllocation(deviceTerminals, status);
+    if (status.isFatal())
+        return;
+    for (auto* attribute : {&channelList, &deviceList}) {
+        attribute->setDefaultValue(attribute == &channelList ? channelTerminals : deviceTerminals, status);
+        attribute->checkAttributeAllocation(status);
+    }
+    if (status.isFatal())
+        return;
+    for (auto* attribute : {&channelList, &deviceList}) {
+        const auto& fresh = attribute == &channelList ? channelTerminals : deviceTerminals;
+        if (!(attribute->getCurrentValue() == fresh)) {
+            attribute->assignValueIfDifferent(fresh, status);
+            attribute->checkAttributeAllocation(status);
+        }
+    }
 }
 
 void reportValueOutsideRange(double value, int32_t attributeID, double minimum, double maximum,

@@ -68,6 +68,27 @@ void appendJoined(nQZCABS100::tVector<nQZCABS100::tCaseInsensitiveBasicString>& 
                   const nQZCABS100::tCaseInsensitiveBasicString& first, const char16_t* separator,
                   const nQZCABS100::tCaseInsensitiveBasicString& second, nQZTRAX100::tStatus2& status);
 
+// A value an expert pushes (into the lower expert or its own bookkeeping): state 2, committed
+// and put back when the commit fails; skipped when the attribute holds it in state 2 already
+// and nothing would be committed.
+template <class A, class T> void pushExpertValue(A& attribute, const T& value, nQZTRAX100::tStatus2& status) {
+    if (status.isFatal())
+        return;
+    if (attribute.getState() == nQZHLX200::kAttributeStateExpert && attribute.getDesiredValue() == value &&
+        !attribute.hasCommittalStrategy())
+        return;
+    attribute.setAttributeValueAndCommit(nQZHLX200::kAttributeStateExpert, value, status);
+}
+
+// The terminal lists of a connection (8652 sensor side, 8653 device side): each checked, stored as
+// the default (state 0) and then, where it differs, as the current value.
+void storeTerminalLists(
+    nQZHLX200::tAttribute<nQZCABS100::tVector<nQZCABS100::tCaseInsensitiveBasicString>>& channelList,
+    nQZHLX200::tAttribute<nQZCABS100::tVector<nQZCABS100::tCaseInsensitiveBasicString>>& deviceList,
+    const nQZCABS100::tVector<nQZCABS100::tCaseInsensitiveBasicString>& channelTerminals,
+    const nQZCABS100::tVector<nQZCABS100::tCaseInsensitiveBasicString>& deviceTerminals,
+    nQZTRAX100::tStatus2& status);
+
 // Null on an error status; otherwise the pointer, or null with -89000 when it is null.
 template <class T> T* requireNonNull(T* pointer, nQZTRAX100::tStatus2& status) {
     if (status.isFatal())

@@ -7,7 +7,6 @@
 #include "qzflav/thermocoupleConvert.h"
 #include "qzhlx/tContinuousRangeErrorDescription.h"
 #include "qzplov/tGenericStatusDescription.h"
-#include "resistiveExcitation.h"
 #include "tInputTEDSLinearScaleExpression.h"
 
 namespace nQZTOVK100 {
@@ -22,7 +21,11 @@ using namespace nQZCABA100;
 constexpr char kComponent[] = "qztovku";
 constexpr char kSource[] = "source/tRTDExpert";
 
-constexpr char16_t kExternalExcitationConnection[] = u"Resistive Temperature Ext Excit";
+const tConnectionNames kConnectionNames = {
+    u"Resistive Temperature Ext Excit",
+    nullptr,
+    {u"Resistive Temperature 2-Wire", u"Resistive Temperature 3-Wire", u"Resistive Temperature 4-Wire"},
+    {}};
 
 // The temperatures an RTD channel converts.
 constexpr double kLowestTemperature = -273.15;
@@ -43,19 +46,6 @@ const struct {
     {kRtdTypeAlpha3930, {0.0039888, -5.915e-07, -3.85e-12}},
 };
 
-const char16_t* connectionNameOf(int32_t wires) {
-    switch (wires) {
-    case 2:
-        return u"Resistive Temperature 2-Wire";
-    case 3:
-        return u"Resistive Temperature 3-Wire";
-    case 4:
-        return u"Resistive Temperature 4-Wire";
-    default:
-        return nullptr;
-    }
-}
-
 double clamp(double value, double low, double high) {
     return value < low ? low : (value > high ? high : value);
 }
@@ -67,20 +57,21 @@ double clamp(double value, double low, double high) {
 const tOwnAttribute tRTDExpert::kAttributes[] = {
     QZ_OWN_ATTRIBUTE(tRTDExpert, _rtdType, kRoleReset | kRoleExport | kRoleMarkValid | kRoleEntersConversion,
                      0),
-    QZ_OWN_ATTRIBUTE(tRTDExpert, _excitationKind, kRoleReset | kRoleExport | kRoleMarkValid, 1),
-    QZ_OWN_ATTRIBUTE(tRTDExpert, _excitationSource,
-                     kRoleReset | kRoleExport | kRoleMarkValid | kRoleNamesConnection, 2),
-    QZ_OWN_ATTRIBUTE(tRTDExpert, _actualExcitationValue,
-                     kRoleReset | kRoleExport | kRoleMarkValid | kRoleEntersConversion, 3),
+    QZ_COMPONENT_ATTRIBUTE(tRTDExpert, _excitation, kind, kRoleReset | kRoleExport | kRoleMarkValid, 1),
+    QZ_COMPONENT_ATTRIBUTE(tRTDExpert, _excitation, source,
+                           kRoleReset | kRoleExport | kRoleMarkValid | kRoleNamesConnection, 2),
+    QZ_COMPONENT_ATTRIBUTE(tRTDExpert, _excitation, actual,
+                           kRoleReset | kRoleExport | kRoleMarkValid | kRoleEntersConversion, 3),
     QZ_OWN_ATTRIBUTE(tRTDExpert, _r0, kRoleReset | kRoleExport | kRoleMarkValid | kRoleEntersConversion, 4),
-    QZ_OWN_ATTRIBUTE(tRTDExpert, _excitationValue,
-                     kRoleReset | kRoleExport | kRoleMarkValid | kRoleEntersConversion, 5),
-    QZ_OWN_ATTRIBUTE(tRTDExpert, _wiring, kRoleReset | kRoleExport | kRoleMarkValid | kRoleNamesConnection,
-                     6),
+    QZ_COMPONENT_ATTRIBUTE(tRTDExpert, _excitation, value,
+                           kRoleReset | kRoleExport | kRoleMarkValid | kRoleEntersConversion, 5),
+    QZ_COMPONENT_ATTRIBUTE(tRTDExpert, _excitation, wiring,
+                           kRoleReset | kRoleExport | kRoleMarkValid | kRoleNamesConnection, 6),
     QZ_OWN_ATTRIBUTE(tRTDExpert, _a, kRoleReset | kRoleExport | kRoleMarkValid | kRoleEntersConversion, 7),
     QZ_OWN_ATTRIBUTE(tRTDExpert, _b, kRoleReset | kRoleExport | kRoleMarkValid | kRoleEntersConversion, 8),
     QZ_OWN_ATTRIBUTE(tRTDExpert, _c, kRoleReset | kRoleExport | kRoleMarkValid, 9),
-    QZ_OWN_ATTRIBUTE(tRTDExpert, _leadResistance, kRoleReset | kRoleExport | kRoleMarkValid, 10),
+    QZ_COMPONENT_ATTRIBUTE(tRTDExpert, _excitation, leadResistance, kRoleReset | kRoleExport | kRoleMarkValid,
+                           10),
 };
 
 namespace {
@@ -93,39 +84,17 @@ const tExpertDeclaration kDeclaration =
 QZ_DEFINE_CLASS(tRTDExpert)
 
 tRTDExpert::tRTDExpert()
-    : tTransducerExpert(kDeclaration), _rtdType(kAttrRtdType), _excitationKind(kAttrExcitationKind),
-      _excitationSource(kAttrExcitationSource), _actualExcitationValue(kAttrActualExcitationValue),
-      _r0(kAttrRtdR0), _excitationValue(kAttrExcitationValue), _wiring(kAttrResistanceConfiguration),
-      _a(kAttrRtdA), _b(kAttrRtdB), _c(kAttrRtdC), _leadResistance(kAttrLeadWireResistance) {}
+    : tTransducerExpert(kDeclaration), _rtdType(kAttrRtdType), _r0(kAttrRtdR0), _a(kAttrRtdA), _b(kAttrRtdB),
+      _c(kAttrRtdC),
+      _excitation(kRuleKindRequired | kRuleTerminalsOnlyWhenSet | kRuleTerminalsDropEmptyInputs) {}
 
 tRTDExpert::~tRTDExpert() = default;
 
 // ---- settings ----
 
-bool tRTDExpert::isInternal(tStatus2& status) {
-    const int32_t source = _excitationSource.getAttributeValueRef(status);
-    return status.isNotFatal() && source == kValueInternal;
-}
-
 bool tRTDExpert::isCustomType(tStatus2& status) {
     const int32_t type = _rtdType.getAttributeValueRef(status);
     return status.isNotFatal() && type == kRtdTypeCustom;
-}
-
-double tRTDExpert::leadCompensation(tStatus2& status) {
-    const int32_t wires = _wiring.getAttributeValueRef(status);
-    const double lead = _leadResistance.getAttributeValueRef(status);
-    if (wires == 2)
-        return 2.0 * lead;
-    if (wires == 3)
-        return lead;
-    return 0.0;
-}
-
-double tRTDExpert::configuredExcitation(tStatus2& status) {
-    if (_actualExcitationValue.getState() != nQZHLX200::kAttributeStateDefault)
-        return _actualExcitationValue.getAttributeValueRef(status);
-    return _excitationValue.getAttributeValueRef(status);
 }
 
 void tRTDExpert::chooseCoefficients(tCoefficients& coefficients, tStatus2& status) {
@@ -168,20 +137,14 @@ bool tRTDExpert::ensureSettingsInUse(tStatus2& status) {
     if (_inUseComputed == 0) {
         tCoefficients chosen = _coefficients;
         chooseCoefficients(chosen, status);
-        const double current = configuredExcitation(status);
+        _excitation.useConfigured(status);
         if (status.isFatal())
             return false;
         _coefficients = chosen;
-        _excitationInUse = current;
         _inUseComputed = 1;
         computeElectricalLimits(status);
     }
-    if (!isUsableExcitation(_excitationInUse)) {
-        reportUnusableExcitation(_excitationInUse, kAttrExcitationValue, _channelName, kComponent, kSource,
-                                 __LINE__, status);
-        return false;
-    }
-    return status.isNotFatal();
+    return _excitation.checkUsable(_excitation.inUse(), *this, status);
 }
 
 void tRTDExpert::computeElectricalLimits(tStatus2& status) {
@@ -196,43 +159,20 @@ void tRTDExpert::computeElectricalLimits(tStatus2& status) {
     _electricalLow = high < low ? high : low;
 }
 
-template <class A> void tRTDExpert::pushToLowerExpert(A& own, tStatus2& status) {
-    auto* lower = attributeCast<A>(findBelow(own.getID(), status));
-    if (lower && status.isNotFatal())
-        pushExpertValue(*lower, own.getCurrentValue(), status);
-}
-
 // ---- verification and chain ----
 
 void tRTDExpert::verifySteps(tStatus2& status) {
-    if (_excitationSource.getValidMark() == 0)
-        pushToLowerExpert(_excitationSource, status);
-    if (isInternal(status)) {
-        if (_excitationKind.getValidMark() == 0) {
-            auto* kind = attributeCast<tAttribute<int32_t>>(findBelow(kAttrExcitationKind, status));
-            if (status.isFatal())
-                return;
-            if (!kind) {
-                reportExcitationUnavailable(_channelName, _componentGUID, kComponent, kSource, __LINE__,
-                                            status);
-                return;
-            }
-            pushExpertValue(*kind, _excitationKind.getCurrentValue(), status);
+    _excitation.pushSource(*this, status);
+    if (_excitation.isInternal(status)) {
+        if (_excitation.pushKind(*this, status))
             _rangeChanged = 1;
-        }
-        if (_excitationValue.getValidMark() == 0) {
-            _deviceExcitationValue =
-                attributeCast<tAttribute<double>>(findBelow(kAttrExcitationValue, status));
-            if (_deviceExcitationValue)
-                pushExpertValue(*_deviceExcitationValue, _excitationValue.getCurrentValue(), status);
-        }
+        _excitation.pushValue(*this, status);
     }
-    if (_wiring.getValidMark() == 0)
-        pushToLowerExpert(_wiring, status);
+    _excitation.pushWiring(*this, status);
     if (status.isFatal())
         return;
 
-    if (takeExcitationAtVerification(_actualExcitationValue, _excitationValue, _excitationInUse, status))
+    if (_excitation.takeAtVerification(*this, status))
         _rangeChanged = 1;
 
     tCoefficients chosen = _coefficients;
@@ -257,28 +197,25 @@ void tRTDExpert::verifySteps(tStatus2& status) {
 }
 
 void tRTDExpert::buildSteps(tStatus2& status) {
-    const double before = _excitationInUse;
-    // The current the device really applies with internal excitation.
-    nQZHLX200::tAttribute<double>* device = isInternal(status) ? _deviceExcitationValue : nullptr;
-    if (takeExcitationAtBuild(_actualExcitationValue, _excitationValue, device, _excitationInUse,
-                              _channelName, kComponent, kSource, __LINE__, status))
+    const double before = _excitation.inUse();
+    if (_excitation.takeAtBuild(*this, status))
         _rangeChanged = 1;
     if (status.isFatal())
         return;
-    if (_excitationInUse != before)
+    if (_excitation.inUse() != before)
         computeElectricalLimits(status);
 
     if (_rangeChanged == 1 || _r0.getValidMark() == 0 || _rtdType.getValidMark() == 0 ||
-        _leadResistance.getValidMark() == 0 || _wiring.getValidMark() == 0 ||
+        _excitation.leadResistance.getValidMark() == 0 || _excitation.wiring.getValidMark() == 0 ||
         customCoefficientsUnprocessed(status)) {
         if (!ensureSettingsInUse(status))
             return;
         const double r0 = _r0.getAttributeValueRef(status);
-        const double lead = _leadResistance.getAttributeValueRef(status);
-        const int32_t wires = _wiring.getAttributeValueRef(status);
+        const double lead = _excitation.leadResistance.getAttributeValueRef(status);
+        const int32_t wires = _excitation.wiring.getAttributeValueRef(status);
         if (status.isFatal())
             return;
-        _rtdExpression.setExcitationCurrent(_excitationInUse);
+        _rtdExpression.setExcitationCurrent(_excitation.inUse());
         _rtdExpression.setR0(r0);
         _rtdExpression.setA(_coefficients.a);
         _rtdExpression.setB(_coefficients.b);
@@ -297,12 +234,12 @@ nQZVRQL200::iInputExpression* tRTDExpert::getInputExpression(int32_t& changed, t
 nQZVRQL200::iInputExpression* tRTDExpert::getNormalizedInputExpression(tStatus2& status) {
     if (!ensureSettingsInUse(status))
         return nullptr;
-    const double lead = leadCompensation(status);
+    const double lead = _excitation.leadOffset(status);
     int32_t ignored = 0;
     nQZVRQL200::iInputExpression* below = lowerInputExpression(ignored, status);
     if (status.isFatal())
         return nullptr;
-    _resistanceExpression.setScalingValues(1.0 / _excitationInUse, -lead);
+    _resistanceExpression.setScalingValues(1.0 / _excitation.inUse(), -lead);
     _resistanceExpression.setInputPtr(below);
     return &_resistanceExpression;
 }
@@ -312,15 +249,15 @@ nQZVRQL200::iInputExpression* tRTDExpert::getNormalizedInputExpression(tStatus2&
 double tRTDExpert::normalizedToElectrical(double value, tStatus2& status) {
     if (!ensureSettingsInUse(status))
         return value;
-    const double lead = leadCompensation(status);
-    return status.isFatal() ? value : (value + lead) * _excitationInUse;
+    const double lead = _excitation.leadOffset(status);
+    return status.isFatal() ? value : (value + lead) * _excitation.inUse();
 }
 
 double tRTDExpert::electricalToNormalized(double value, tStatus2& status) {
     if (!ensureSettingsInUse(status))
         return value;
-    const double lead = leadCompensation(status);
-    return status.isFatal() ? value : value / _excitationInUse - lead;
+    const double lead = _excitation.leadOffset(status);
+    return status.isFatal() ? value : value / _excitation.inUse() - lead;
 }
 
 void tRTDExpert::physicalFromElectrical(double& value, int32_t, int32_t coerce, tStatus2& status) {
@@ -337,13 +274,13 @@ void tRTDExpert::physicalFromElectrical(double& value, int32_t, int32_t coerce, 
         return;
     }
     const double r0 = _r0.getAttributeValueRef(status);
-    const double lead = _leadResistance.getAttributeValueRef(status);
-    const int32_t wires = _wiring.getAttributeValueRef(status);
+    const double lead = _excitation.leadResistance.getAttributeValueRef(status);
+    const int32_t wires = _excitation.wiring.getAttributeValueRef(status);
     if (status.isFatal())
         return;
     double temperature = volts;
-    nQZFLAV100::rtdVoltageToTemperature(temperature, _excitationInUse, r0, _coefficients.a, _coefficients.b,
-                                        _coefficients.c, lead, wires);
+    nQZFLAV100::rtdVoltageToTemperature(temperature, _excitation.inUse(), r0, _coefficients.a,
+                                        _coefficients.b, _coefficients.c, lead, wires);
     value = temperature;
 }
 
@@ -366,31 +303,13 @@ void tRTDExpert::electricalFromPhysical(double& value, int32_t, int32_t coerce, 
         return;
     const double a = _coefficients.a;
     const double b = _coefficients.b;
-    value = r0 * (1.0 + a * temperature + b * temperature * temperature) * _excitationInUse;
+    value = r0 * (1.0 + a * temperature + b * temperature * temperature) * _excitation.inUse();
 }
 
 // ---- connection ----
 
 void tRTDExpert::updateConnectionInfo(tStatus2& status) {
-    if (status.isFatal())
-        return;
-    const bool internal = isInternal(status);
-    const int32_t wires = _wiring.getAttributeValueRef(status);
-    if (status.isFatal())
-        return;
-    if (!internal) {
-        _connectionName.assignValueIfDifferent(kExternalExcitationConnection, status);
-        tTovkan::updateConnectionInfo(status);
-        return;
-    }
-    if (const char16_t* name = connectionNameOf(wires))
-        _connectionName.assignValueIfDifferent(name, status);
-    tTovkan::updateConnectionInfo(status);
-    const tText& connection = _connectionName.getAttributeValueRef(status);
-    // Terminals the device never named give no diagram.
-    composeResistiveTerminalLists(_lowerExpert, connection, wires,
-                                  {_deviceName, _positiveInputTerminal, _negativeInputTerminal}, true,
-                                  _channelTerminalNames, _deviceTerminalNames, status);
+    updateExcitedConnection(_excitation, kConnectionNames, status);
 }
 
 } // namespace nQZTOVK100

@@ -15,11 +15,11 @@ namespace nQZTOVK100 {
 // volts go up through the host's RTD scaler.
 //
 // I is the user's actual excitation value (6275) once set, else the excitation value (6133), which
-// with internal excitation takes the value the device really applies at the next build. A change of
-// R0, the type, the custom coefficients or the current pushes the range again and recomputes the
-// electrical limits. Until the first verification the conversions use what is configured; a current
-// that is not positive and finite is refused with -200077 rather than divided by, and so is a
-// custom A that is not positive (the inverse needs A > 0).
+// with internal excitation takes the value the device really applies before the range goes down. A
+// change of R0, the type, the custom coefficients or the current pushes the range again and
+// recomputes the electrical limits. Until the first verification the conversions use what is configured; a
+// current that is not positive and finite is refused with -200077 rather than divided by, and so is a custom
+// A that is not positive (the inverse needs A > 0).
 class tRTDExpert : public tTransducerExpert {
     QZ_REGISTERED_OBJECT(tRTDExpert, tTransducerExpert)
 
@@ -50,7 +50,7 @@ public:
     const nQZVRQL200::tInputLinearScaleExpression& getResistanceExpression() const {
         return _resistanceExpression;
     }
-    double getExcitationInUse() const { return _excitationInUse; }
+    double getExcitationInUse() const { return _excitation.inUse(); }
     double getElectricalLow() const { return _electricalLow; }
     double getElectricalHigh() const { return _electricalHigh; }
     const tCoefficients& getCoefficientsInUse() const { return _coefficients; }
@@ -71,11 +71,7 @@ protected:
                                 nQZTRAX100::tStatus2& status) override;
 
 private:
-    bool isInternal(nQZTRAX100::tStatus2& status);
     bool isCustomType(nQZTRAX100::tStatus2& status);
-    // The lead resistance the wiring leaves in the measurement.
-    double leadCompensation(nQZTRAX100::tStatus2& status);
-    double configuredExcitation(nQZTRAX100::tStatus2& status);
     // The set of 4146 (the custom one from 4112, 4113, 4115); a custom A that is not positive:
     // -200077 naming 4112. Another type keeps the set given.
     void chooseCoefficients(tCoefficients& coefficients, nQZTRAX100::tStatus2& status);
@@ -84,24 +80,16 @@ private:
     void computeElectricalLimits(nQZTRAX100::tStatus2& status);
     // Whether a custom coefficient lost its valid mark while the custom type is in use.
     bool customCoefficientsUnprocessed(nQZTRAX100::tStatus2& status);
-    template <class A> void pushToLowerExpert(A& own, nQZTRAX100::tStatus2& status);
 
     nQZVRQL200::tInputLinearScaleExpression _resistanceExpression;
     tInputRTDScaleExpression _rtdExpression;
     nQZHLX200::tAttribute<int32_t> _rtdType;
-    nQZHLX200::tAttribute<int32_t> _excitationKind;
-    nQZHLX200::tAttribute<int32_t> _excitationSource;
-    nQZHLX200::tAttribute<double> _actualExcitationValue;
     nQZHLX200::tAttribute<double> _r0;
-    nQZHLX200::tAttribute<double> _excitationValue;
-    nQZHLX200::tAttribute<int32_t> _wiring;
     nQZHLX200::tAttribute<double> _a;
     nQZHLX200::tAttribute<double> _b;
     nQZHLX200::tAttribute<double> _c;
-    nQZHLX200::tAttribute<double> _leadResistance;
-    // The lower expert's 6133; not owned, null when it has none.
-    nQZHLX200::tAttribute<double>* _deviceExcitationValue = nullptr;
-    double _excitationInUse = 0.0;
+    // 6132, 6134, 6133, 6275, the wiring 6273 and the lead resistance 6126.
+    tExcitationAndWiring _excitation;
     double _electricalLow = 0.0;
     double _electricalHigh = 0.0;
     tCoefficients _coefficients = {0.0, 0.0, 0.0};

@@ -14,9 +14,9 @@ namespace nQZTOVK100 {
 // and names the connection with its excitation terminals; with external excitation it only scales.
 //
 // I is the user's actual excitation value (6275) once set, else the excitation value (6133), which
-// with internal excitation takes the value the device really applies at the next build. Until the
-// first verification the conversions use what is configured; a current that is not positive and
-// finite is refused with -200077 rather than divided by.
+// with internal excitation takes the value the device really applies before the range goes down.
+// Until the first verification the conversions use what is configured; a current that is not
+// positive and finite is refused with -200077 rather than divided by.
 class tResistanceExpert : public tTransducerExpert {
     QZ_REGISTERED_OBJECT(tResistanceExpert, tTransducerExpert)
 
@@ -37,7 +37,7 @@ public:
     nQZVRQL200::iInputExpression* getInputExpression(int32_t& changed, nQZTRAX100::tStatus2& status) override;
 
     const nQZVRQL200::tInputLinearScaleExpression& getInputScaleExpression() const { return _inputScale; }
-    double getExcitationInUse() const { return _excitationInUse; }
+    double getExcitationInUse() const { return _excitation.inUse(); }
     double getLeadOffset() const { return _leadOffset; }
 
     static const tOwnAttribute kAttributes[];
@@ -49,25 +49,12 @@ protected:
     void buildSteps(nQZTRAX100::tStatus2& status) override;
 
 private:
-    bool isInternal(nQZTRAX100::tStatus2& status);
-    // The lead offset of the wiring and lead resistance as configured.
-    double configuredLeadOffset(nQZTRAX100::tStatus2& status);
-    // I as configured: 6275 once set, else 6133.
-    double configuredExcitation(nQZTRAX100::tStatus2& status);
     // I and the lead offset in use; before the first verification the configured ones.
     bool excitationAndLead(double& current, double& lead, nQZTRAX100::tStatus2& status);
-    template <class A> void pushToLowerExpert(A& own, nQZTRAX100::tStatus2& status);
 
     nQZVRQL200::tInputLinearScaleExpression _inputScale;
-    nQZHLX200::tAttribute<int32_t> _excitationSource;
-    nQZHLX200::tAttribute<int32_t> _excitationKind;
-    nQZHLX200::tAttribute<double> _excitationValue;
-    nQZHLX200::tAttribute<double> _actualExcitationValue;
-    nQZHLX200::tAttribute<double> _leadResistance;
-    nQZHLX200::tAttribute<int32_t> _wiring;
-    double _excitationInUse = 0.0;
-    // The lower expert's 6133; not owned, null until verification finds it.
-    nQZHLX200::tAttribute<double>* _deviceExcitationValue = nullptr;
+    // 6132, 6134, 6133, 6275, the lead resistance 6126 and the wiring 6273.
+    tExcitationAndWiring _excitation;
     double _leadOffset = 0.0;
     // Whether verification has computed I and the lead offset.
     int32_t _inUseComputed = 0;

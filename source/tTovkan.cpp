@@ -30,11 +30,6 @@ tTextAttribute* findTextAttribute(tTovkan& expert, int32_t attributeID, tStatus2
 }
 
 // The list becomes the attribute's default, desired and current value.
-void storeTerminalList(tTovkan::tTextListAttribute& attribute, const tTextList& list, tStatus2& status) {
-    attribute.setDefaultValue(list, status);
-    attribute.checkAttributeAllocation(status);
-}
-
 } // namespace
 
 const nQZKOB100::tClassID tTovkan::classID{"nQZTOVK100::tTovkan"};
@@ -306,22 +301,8 @@ void tTovkan::updateConnectionInfo(tStatus2& status) {
     tTextList deviceTerminals;
     appendJoined(deviceTerminals, device, u"/", positive, status);
     appendJoined(deviceTerminals, device, u"/", negative, status);
-    nQZHLX200::checkStringListAllocation(channelTerminals, status);
-    nQZHLX200::checkStringListAllocation(deviceTerminals, status);
-    if (status.isFatal())
-        return;
-
-    storeTerminalList(_channelTerminalNames, channelTerminals, status);
-    storeTerminalList(_deviceTerminalNames, deviceTerminals, status);
-    if (status.isFatal())
-        return;
-    for (tTextListAttribute* attribute : {&_channelTerminalNames, &_deviceTerminalNames}) {
-        const tTextList& fresh = attribute == &_channelTerminalNames ? channelTerminals : deviceTerminals;
-        if (!(attribute->getCurrentValue() == fresh)) {
-            attribute->assignValueIfDifferent(fresh, status);
-            attribute->checkAttributeAllocation(status);
-        }
-    }
+    storeTerminalLists(_channelTerminalNames, _deviceTerminalNames, channelTerminals, deviceTerminals,
+                       status);
 }
 
 void tTovkan::setChannelName(const tText& channelName, tStatus2& status) {

@@ -297,6 +297,25 @@ double tTransducerExpert::electricalToNormalized(double value, tStatus2&) {
     return value;
 }
 
+void tTransducerExpert::updateExcitedConnection(tExcitationAndWiring& excitation,
+                                                const tConnectionNames& names, tStatus2& status) {
+    if (status.isFatal())
+        return;
+    const bool internal = excitation.isInternal(status);
+    const char16_t* name = excitation.connectionName(names, status);
+    if (status.isFatal())
+        return;
+    if (name)
+        _connectionName.assignValueIfDifferent(name, status);
+    tTovkan::updateConnectionInfo(status);
+    if (!internal)
+        return;
+    const tText& connection = _connectionName.getAttributeValueRef(status);
+    excitation.composeTerminalLists(*this, connection, _deviceName, _positiveInputTerminal,
+                                    _negativeInputTerminal, _channelTerminalNames, _deviceTerminalNames,
+                                    status);
+}
+
 nQZHLX200::tAttributeBase* tTransducerExpert::findBelow(int32_t attributeID, tStatus2& status) {
     if (status.isFatal() || !_lowerExpert)
         return nullptr;

@@ -5,6 +5,7 @@
 #include "iTedsSensor.h"
 #include "qzkob/tGUID.h"
 #include "registeredObject.h"
+#include "tExcitationAndWiring.h"
 #include "tTovkan.h"
 
 namespace nQZVRQL200 {
@@ -53,6 +54,10 @@ template <class A>
 void checkOwnAttribute(const nQZHLX200::tAttributeBase& attribute, nQZTRAX100::tStatus2& status) {
     static_cast<const A&>(attribute).checkAttributeAllocation(status);
 }
+template <class E, class C, C E::*kComponent, class A, A C::*kMember>
+nQZHLX200::tAttributeBase& componentAttribute(void* expert) {
+    return (static_cast<E*>(expert)->*kComponent).*kMember;
+}
 } // namespace detail
 
 // A row of the table: the expert's class, the attribute member, its roles and its rank in the
@@ -62,6 +67,17 @@ void checkOwnAttribute(const nQZHLX200::tAttributeBase& attribute, nQZTRAX100::t
         &::nQZTOVK100::detail::ownAttribute<Class, decltype(Class::member), &Class::member>,                 \
             &::nQZTOVK100::detail::resetOwnAttribute<decltype(Class::member)>,                               \
             &::nQZTOVK100::detail::checkOwnAttribute<decltype(Class::member)>, (roles), (resetRank)          \
+    }
+// A row for an attribute of a component the expert holds (its excitation and wiring, say): the
+// component member and the component's attribute member.
+#define QZ_COMPONENT_ATTRIBUTE(Class, component, member, roles, resetRank)                                   \
+    ::nQZTOVK100::tOwnAttribute {                                                                            \
+        &::nQZTOVK100::detail::componentAttribute<Class, decltype(Class::component), &Class::component,      \
+                                                  decltype(decltype(Class::component)::member),              \
+                                                  &decltype(Class::component)::member>,                      \
+            &::nQZTOVK100::detail::resetOwnAttribute<decltype(decltype(Class::component)::member)>,          \
+            &::nQZTOVK100::detail::checkOwnAttribute<decltype(decltype(Class::component)::member)>, (roles), \
+            (resetRank)                                                                                      \
     }
 
 // What a concrete expert tells its base: its class, its range initializer and its attribute
@@ -230,18 +246,10 @@ protected:
     // linear expression instead when there is one; a range changed since the build tells the caller.
     nQZVRQL200::iInputExpression* handUpExpression(nQZVRQL200::iInputExpression& own, int32_t& changed,
                                                    nQZTRAX100::tStatus2& status);
-    // A value an expert pushes (into the lower expert or its own bookkeeping): state 2, committed
-    // and put back when the commit fails; skipped when the attribute holds it in state 2 already
-    // and nothing would be committed.
-    template <class A, class T>
-    static void pushExpertValue(A& attribute, const T& value, nQZTRAX100::tStatus2& status) {
-        if (status.isFatal())
-            return;
-        if (attribute.getState() == nQZHLX200::kAttributeStateExpert &&
-            attribute.getDesiredValue() == value && !attribute.hasCommittalStrategy())
-            return;
-        attribute.setAttributeValueAndCommit(nQZHLX200::kAttributeStateExpert, value, status);
-    }
+    // The connection of a sensor the device excites: the name for its source, kind and wiring, then
+    // tTovkan's connection update, then with internal excitation the excitation terminal pairs.
+    void updateExcitedConnection(tExcitationAndWiring& excitation, const tConnectionNames& names,
+                                 nQZTRAX100::tStatus2& status);
     // The lower expert's attribute of that ID anywhere below, or null.
     nQZHLX200::tAttributeBase* findBelow(int32_t attributeID, nQZTRAX100::tStatus2& status);
     // Whether a declared attribute with that role has lost its valid mark.

@@ -483,6 +483,81 @@ TEST_F(ResistanceExpertTest, NoConversionDividesByAnUnusableCurrent) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// The excitation the device applies, both experts
+
+struct tExcitationCase {
+    const char* what;
+    const char* expertClass;
+};
+
+const tExcitationCase kExcitationCases[] = {{"RTD", kRTDClass}, {"resistance", kResistanceClass}};
+
+class ExcitationTest : public ResistiveOnTaskTest, public ::testing::WithParamInterface<tExcitationCase> {
+protected:
+    double excitationInUse() { return rtd ? rtd->getExcitationInUse() : resistance->getExcitationInUse(); }
+};
+
+// A switch from external to internal excitation after a verification sends the kind and the value
+// down again: the device applies the current the expert scales with (it kept its default 1 mA
+// while the expert scaled with 0.5 mA, reading twice the resistance).
+TEST_P(ExcitationTest, SwitchingToInternalAfterAVerificationPushesTheExcitationAgain) {
+    build({GetParam().expertClass});
+    set(kAttrExcitationValue, 0.0005);
+    if (resistance) {
+        set(kAttrMin, 0.0);
+        set(kAttrMax, 300.0);
+    }
+    verify();
+    set(kAttrExcitationSource, int64_t{kValueInternal});
+    verify();
+    EXPECT_EQ(onDevice<int32_t>(kAttrExcitationKind).getState(), kAttributeStateExpert);
+    EXPECT_EQ(onDevice<double>(kAttrExcitationValue).getState(), kAttributeStateExpert);
+    const double applied = onDevice<double>(kAttrExcitationValue).getCurrentValue();
+    EXPECT_DOUBLE_EQ(applied, 0.0005);
+    EXPECT_DOUBLE_EQ(excitationInUse(), applied);
+    if (resistance)
+        EXPECT_NEAR(convertOne(0.1385), 0.1385 / applied, 1e-9);
+    else
+        EXPECT_DOUBLE_EQ(rtd->getRTDScaleExpression().getExcitationCurrent(), applied);
+}
+
+// The range goes down for the current the device applies, not the one asked for: at 1.7 mA asked
+// (2 mA applied) the range chosen for the smaller voltages read back short of the user's maximum.
+struct tAppliedExcitationRangeCase {
+    const char* what;
+    const char* expertClass;
+    double maximum;
+    double volts;
+};
+
+const tAppliedExcitationRangeCase kAppliedExcitationRangeCases[] = {
+    {"RTD", kRTDClass, 530.0, rtdVolts(530.0, 100.0, kA3851, kB3851, 0.002)},
+    {"resistance", kResistanceClass, 290.0, 290.0 * 0.002},
+};
+
+class AppliedExcitationRangeTest : public ResistiveOnTaskTest,
+                                   public ::testing::WithParamInterface<tAppliedExcitationRangeCase> {};
+
+TEST_P(AppliedExcitationRangeTest, TheRangeGoesDownForTheCurrentTheDeviceApplies) {
+    const tAppliedExcitationRangeCase& c = GetParam();
+    build({c.expertClass});
+    if (rtd)
+        set(kAttrRtdType, int64_t{kRtdTypeAlpha3851});
+    set(kAttrExcitationSource, int64_t{kValueInternal});
+    set(kAttrExcitationValue, 0.0017);
+    set(kAttrMin, 0.0);
+    set(kAttrMax, c.maximum);
+    verify();
+    EXPECT_DOUBLE_EQ(onDevice<double>(kAttrExcitationValue).getCurrentValue(), 0.002);
+    EXPECT_NEAR(channel->getMaximumAttribute().getDesiredValue(), c.volts, 1e-12);
+    EXPECT_GE(number(kAttrMax), c.maximum - 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ExcitationTest, ::testing::ValuesIn(kExcitationCases));
+INSTANTIATE_TEST_SUITE_P(Cases, AppliedExcitationRangeTest,
+                         ::testing::ValuesIn(kAppliedExcitationRangeCases));
+
+// ---------------------------------------------------------------------------------------------
 // Connection diagrams, both experts
 
 struct tTerminalCase {

@@ -1,0 +1,312 @@
+#include "tExcitationAndWiring.h"
+
+#include <cmath>
+#include <limits>
+
+#include "misc.h"
+#include "qzcaba/namedConstants.h"
+#include "qzhlx/tContinuousRangeErrorDescription.h"
+#include "qzplov/tGenericStatusDescription.h"
+#include "tTransducerExpert.h"
+
+namespace nQZTOVK100 {
+
+namespace {
+
+using nQZHLX200::attributeCast;
+using nQZHLX200::tAttribute;
+using nQZTRAX100::tStatus2;
+using tText = tExcitationAndWiring::tText;
+using tTextList = nQZCABS100::tVector<tText>;
+using namespace nQZCABA100;
+
+constexpr char kComponent[] = "qztovku";
+constexpr char kSource[] = "source/tExcitationAndWiring";
+
+// The smallest excitation the experts' ranges allow.
+constexpr double kSmallestExcitation = 1e-07;
+
+// The sensor side of the third and fourth terminal pairs, by excitation kind and wiring (sensor
+// side -> device side; C the connection name, D the device, E+ and E- its excitation terminals of
+// the kind, P and N its inputs):
+//   pair 1: C/EX+ -> D/E+        pair 2: C/EX- -> D/E-
+//   pair 3: C/CH+ or D/E+ -> D/P  pair 4: C/CH- or D/E- -> D/N
+// A device terminal on the sensor side is a jumper on the device. Wiring 0 stands for any other.
+struct tTerminalRow {
+    int32_t kind;
+    int32_t wires;
+    bool positiveFromSensor;
+    bool negativeFromSensor;
+};
+
+constexpr tTerminalRow kTerminalRows[] = {
+    {kValueCurrent, 4, true, true}, {kValueCurrent, 3, false, true}, {kValueCurrent, 0, false, false},
+    {kValueVoltage, 4, true, true}, {kValueVoltage, 3, true, false}, {kValueVoltage, 0, false, false},
+};
+
+const tTerminalRow& terminalRowOf(int32_t kind, int32_t wires) {
+    const int32_t excitation = kind == kValueVoltage ? kValueVoltage : kValueCurrent;
+    const int32_t key = wires == 3 || wires == 4 ? wires : 0;
+    for (const tTerminalRow& row : kTerminalRows)
+        if (row.kind == excitation && row.wires == key)
+            return row;
+    return kTerminalRows[2];
+}
+
+} // namespace
+
+tExcitationAndWiring::tExcitationAndWiring(uint32_t rules)
+    : source(kAttrExcitationSource), kind(kAttrExcitationKind), value(kAttrExcitationValue),
+      actual(kAttrActualExcitationValue), wiring(kAttrResistanceConfiguration),
+      leadResistance(kAttrLeadWireResistance), _rules(rules) {}
+
+bool tExcitationAndWiring::isInternal(tStatus2& status) {
+    const int32_t current = source.getAttributeValueRef(status);
+    return status.isNotFatal() && current == kValueInternal;
+}
+
+bool tExcitationAndWiring::isVoltageKind(tStatus2& status) {
+    const int32_t current = kind.getAttributeValueRef(status);
+    return status.isNotFatal() && current == kValueVoltage;
+}
+
+double tExcitationAndWiring::configured(tStatus2& status) {
+    if (actual.getState() != nQZHLX200::kAttributeStateDefault)
+        return actual.getAttributeValueRef(status);
+    return value.getAttributeValueRef(status);
+}
+
+void tExcitationAndWiring::useConfigured(tStatus2& status) {
+    const double configuredValue = configured(status);
+    if (status.isNotFatal())
+        _inUse = configuredValue;
+}
+
+double tExcitationAndWiring::leadOffset(tStatus2& status) {
+    const int32_t wires = wiring.getAttributeValueRef(status);
+    const double lead = leadResistance.getAttributeValueRef(status);
+    if (wires == 2)
+        return 2.0 * lead;
+    if (wires == 3)
+        return lead;
+    return 0.0;
+}
+
+template <class A>
+A* tExcitationAndWiring::pushBelow(const tTransducerExpert& expert, A& own, tStatus2& status) {
+    nQZHLX200::iChannelExpert* lower = expert.getLowerExpert();
+    if (status.isFatal() || !lower)
+        return nullptr;
+    auto* below = attributeCast<A>(lower->findAttribute(own.getID(), status));
+    if (below && status.isNotFatal())
+        pushExpertValue(*below, own.getCurrentValue(), status);
+    return below;
+}
+
+bool tExcitationAndWiring::pushSource(const tTransducerExpert& expert, tStatus2& status) {
+    _sourcePushed = false;
+    if (status.isFatal() || source.getValidMark() != 0)
+        return false;
+    pushBelow(expert, source, status);
+    _sourcePushed = true;
+    if ((_rules & kRuleRefusedInternalUnavailable) != 0) {
+        // A device that refuses internal excitation cannot supply it.
+        tStatus2 scratch;
+        const int32_t current = source.getAttributeValueRef(scratch);
+        if (current == kValueInternal && status.getCode() == kErrorValueOutOfRange) {
+            clearStatus(status);
+            reportRefused(expert, kErrorExcitationValueUnavailable, status);
+        }
+    }
+    return true;
+}
+
+bool tExcitationAndWiring::pushKind(const tTransducerExpert& expert, tStatus2& status) {
+    if (status.isFatal() || (kind.getValidMark() != 0 && !_sourcePushed))
+        return false;
+    if (!pushBelow(expert, kind, status) && (_rules & kRuleKindRequired) != 0) {
+        reportRefused(expert, kErrorExcitationValueUnavailable, status);
+        return false;
+    }
+    return status.isNotFatal();
+}
+
+bool tExcitationAndWiring::pushValue(const tTransducerExpert& expert, tStatus2& status) {
+    if (status.isFatal() || (value.getValidMark() != 0 && !_sourcePushed))
+        return false;
+    _device = pushBelow(expert, value, status);
+    if (!_device && (_rules & kRuleValueRequired) != 0) {
+        reportRefused(expert, kErrorExcitationValueUnavailable, status);
+        return false;
+    }
+    return status.isNotFatal();
+}
+
+bool tExcitationAndWiring::pushWiring(const tTransducerExpert& expert, tStatus2& status) {
+    if (status.isFatal() || wiring.getValidMark() != 0)
+        return false;
+    pushBelow(expert, wiring, status);
+    return status.isNotFatal();
+}
+
+bool tExcitationAndWiring::takeUsersActual(bool& taken, tStatus2& status) {
+    if (actual.getState() == nQZHLX200::kAttributeStateDefault)
+        return false;
+    taken = actual.getValidMark() == 0;
+    if (taken)
+        _inUse = actual.getAttributeValueRef(status);
+    return true;
+}
+
+bool tExcitationAndWiring::takeAtVerification(const tTransducerExpert& expert, tStatus2& status) {
+    bool taken = false;
+    if (status.isFatal() || takeUsersActual(taken, status))
+        return taken;
+    if (value.getValidMark() != 0 && !_sourcePushed)
+        return false;
+    if (isInternal(status))
+        takeDeviceValue(expert, status);
+    const double current = value.getAttributeValueRef(status);
+    if (status.isFatal())
+        return false;
+    _inUse = current;
+    return true;
+}
+
+bool tExcitationAndWiring::takeDeviceValue(const tTransducerExpert& expert, tStatus2& status) {
+    if (status.isFatal() || !_device || actual.getState() != nQZHLX200::kAttributeStateDefault ||
+        !isInternal(status))
+        return false;
+    const double applied = _device->getAttributeValueRef(status);
+    if (status.isFatal())
+        return false;
+    if (!checkUsable(applied, expert, status))
+        return false;
+    value.assignValueIfDifferent(applied, status);
+    return status.isNotFatal();
+}
+
+bool tExcitationAndWiring::takeAtBuild(const tTransducerExpert& expert, tStatus2& status) {
+    bool taken = false;
+    if (status.isFatal() || takeUsersActual(taken, status))
+        return taken;
+    if (value.getValidMark() != 0)
+        return false;
+    takeDeviceValue(expert, status);
+    if (status.isFatal())
+        return false;
+    _inUse = value.getAttributeValueRef(status);
+    if (status.isNotFatal())
+        actual.assignValueIfDifferent(_inUse, status);
+    return true;
+}
+
+bool tExcitationAndWiring::isUsable(double excitation) {
+    return excitation > 0.0 && std::isfinite(excitation);
+}
+
+bool tExcitationAndWiring::checkUsable(double excitation, const tTransducerExpert& expert, tStatus2& status) {
+    if (status.isFatal())
+        return false;
+    if (isUsable(excitation))
+        return true;
+    reportValueOutsideRange(excitation, kAttrExcitationValue, kSmallestExcitation,
+                            std::numeric_limits<double>::infinity(), expert.getChannelName(), kComponent,
+                            kSource, __LINE__, status);
+    return false;
+}
+
+void tExcitationAndWiring::reportRefused(const tTransducerExpert& expert, int32_t code, tStatus2& status) {
+    if (status.isFatal())
+        return;
+    nQZPLOV100::tGenericStatusDescription description;
+    description.set(nQZPLOV100::kUsageChannelName, expert.getChannelName(), status);
+    description.set(nQZPLOV100::kUsageComponentGUID, expert.getComponentGUID(), status);
+    if (status.isNotFatal())
+        QZ_RAISE(status, code, &description);
+}
+
+const char16_t* tExcitationAndWiring::connectionName(const tConnectionNames& names, tStatus2& status) {
+    const bool internal = isInternal(status);
+    const bool voltage = isVoltageKind(status);
+    const int32_t wires = wiring.getAttributeValueRef(status);
+    if (status.isFatal())
+        return nullptr;
+    if (!internal)
+        return voltage && names.externalVoltage ? names.externalVoltage : names.external;
+    if (wires < 2 || wires > 4)
+        return nullptr;
+    const char16_t* own = voltage ? names.voltageWires[wires - 2] : nullptr;
+    return own ? own : names.wires[wires - 2];
+}
+
+void tExcitationAndWiring::composeTerminalLists(const tTransducerExpert& expert, const tText& connection,
+                                                const tAttribute<tText>* deviceName,
+                                                const tAttribute<tText>* positive,
+                                                const tAttribute<tText>* negative,
+                                                tTextListAttribute& channelList,
+                                                tTextListAttribute& deviceList, tStatus2& status) {
+    if (status.isFatal())
+        return;
+    const bool voltage = isVoltageKind(status);
+    const int32_t wires = wiring.getAttributeValueRef(status);
+    nQZHLX200::iChannelExpert* lower = expert.getLowerExpert();
+    tAttribute<tText>* exPlusAttribute = nullptr;
+    tAttribute<tText>* exMinusAttribute = nullptr;
+    if (lower && status.isNotFatal()) {
+        exPlusAttribute = attributeCast<tAttribute<tText>>(lower->findAttribute(
+            voltage ? kAttrExcitationPosTerminal : kAttrResistiveExcitationPosTerminal, status));
+        exMinusAttribute = attributeCast<tAttribute<tText>>(lower->findAttribute(
+            voltage ? kAttrExcitationNegTerminal : kAttrResistiveExcitationNegTerminal, status));
+    }
+    if (status.isFatal())
+        return;
+    if (!exPlusAttribute || !exMinusAttribute || !deviceName || !positive || !negative) {
+        reportRequiredObjectMissing(status);
+        return;
+    }
+    if ((_rules & kRuleTerminalsOnlyWhenSet) != 0 &&
+        (exPlusAttribute->getState() == nQZHLX200::kAttributeStateNeverSet ||
+         exMinusAttribute->getState() == nQZHLX200::kAttributeStateNeverSet))
+        return;
+    // Read after their retrieval strategies.
+    auto valueOf = [&status](const tAttribute<tText>* attribute) -> const tText& {
+        return const_cast<tAttribute<tText>*>(attribute)->getAttributeValueRef(status);
+    };
+    const tText& device = valueOf(deviceName);
+    const tText& exPlus = valueOf(exPlusAttribute);
+    const tText& exMinus = valueOf(exMinusAttribute);
+    const tText& plus = valueOf(positive);
+    const tText& minus = valueOf(negative);
+    if (status.isFatal())
+        return;
+
+    const tTerminalRow& row = terminalRowOf(voltage ? kValueVoltage : kValueCurrent, wires);
+    const bool dropEmpty = (_rules & kRuleTerminalsDropEmptyInputs) != 0;
+    tTextList sensorSide;
+    tTextList deviceSide;
+    appendJoined(sensorSide, connection, u"/EX+", tText(), status);
+    appendJoined(deviceSide, device, u"/", exPlus, status);
+    appendJoined(sensorSide, connection, u"/EX-", tText(), status);
+    appendJoined(deviceSide, device, u"/", exMinus, status);
+    // The input pairs: the sensor's own wire, or a jumper from the device's excitation terminal.
+    const struct {
+        const tText& input;
+        bool fromSensor;
+        const char16_t* wire;
+        const tText& excitation;
+    } inputs[] = {{plus, row.positiveFromSensor, u"/CH+", exPlus},
+                  {minus, row.negativeFromSensor, u"/CH-", exMinus}};
+    for (const auto& pair : inputs) {
+        if (dropEmpty && pair.input.empty())
+            continue;
+        if (pair.fromSensor)
+            appendJoined(sensorSide, connection, pair.wire, tText(), status);
+        else
+            appendJoined(sensorSide, device, u"/", pair.excitation, status);
+        appendJoined(deviceSide, device, u"/", pair.input, status);
+    }
+    storeTerminalLists(channelList, deviceList, sensorSide, deviceSide, status);
+}
+
+} // namespace nQZTOVK100

@@ -1,0 +1,135 @@
+#pragma once
+
+#include <cstdint>
+
+#include "qzcabs/tCaseInsensitiveBasicString.h"
+#include "qzcabs/tVector.h"
+#include "qzhlx/expertInterfaces.h"
+#include "qzhlx/tAttribute.h"
+#include "qztrax/tStatus2.h"
+
+namespace nQZTOVK100 {
+
+class tTransducerExpert;
+
+// What one sensor's expert asks of its excitation and wiring, beyond what they all share.
+enum tExcitationRule : uint32_t {
+    // Internal excitation on a device without an excitation kind (6134): -200161.
+    kRuleKindRequired = 1u << 0,
+    // Internal excitation on a device without an excitation value (6133): -200161.
+    kRuleValueRequired = 1u << 1,
+    // A device that refuses internal excitation (-200077 from the push of 6132) gives -200161.
+    kRuleRefusedInternalUnavailable = 1u << 2,
+    // Excitation terminals the device never set leave the terminal lists as tTovkan made them.
+    kRuleTerminalsOnlyWhenSet = 1u << 3,
+    // An empty positive (negative) input of the device drops the third (fourth) terminal pair.
+    kRuleTerminalsDropEmptyInputs = 1u << 4,
+};
+
+// The connection names of one sensor; null where a name is not given (the connection keeps the one
+// it has, or the current kind's for the voltage kind).
+struct tConnectionNames {
+    const char16_t* external;
+    const char16_t* externalVoltage;
+    // Internal excitation with 2, 3 and 4 wires.
+    const char16_t* wires[3];
+    const char16_t* voltageWires[3];
+};
+
+// The excitation and wiring of a sensor that the device excites: the user's attributes (an expert
+// lists those its sensor has in its attribute table), the device's excitation value it reads back
+// and the value in use, and the steps the experts share. Each expert calls the steps in its own
+// order; each step does nothing on a failed status.
+//
+// The value in use is the user's actual excitation value (6275) once set, else the excitation value
+// (6133), which with internal excitation becomes the value the device really applies. Whenever the
+// source was pushed again and is internal, the kind and the value go down again and the device's
+// value is taken anew: a switch from external to internal after a verification must not leave the
+// device at another value than the one scaled with.
+class tExcitationAndWiring {
+public:
+    using tText = nQZCABS100::tCaseInsensitiveBasicString;
+    using tTextListAttribute = nQZHLX200::tAttribute<nQZCABS100::tVector<tText>>;
+
+    explicit tExcitationAndWiring(uint32_t rules);
+
+    nQZHLX200::tAttribute<int32_t> source;
+    nQZHLX200::tAttribute<int32_t> kind;
+    nQZHLX200::tAttribute<double> value;
+    nQZHLX200::tAttribute<double> actual;
+    nQZHLX200::tAttribute<int32_t> wiring;
+    nQZHLX200::tAttribute<double> leadResistance;
+
+    bool isInternal(nQZTRAX100::tStatus2& status);
+    bool isVoltageKind(nQZTRAX100::tStatus2& status);
+    // 6275 once the user set it, else 6133.
+    double configured(nQZTRAX100::tStatus2& status);
+    double inUse() const { return _inUse; }
+    // The configured value becomes the one in use (before a verification has taken one).
+    void useConfigured(nQZTRAX100::tStatus2& status);
+    // The lead resistance the wiring leaves in the measurement: two leads with 2 wires, one with 3,
+    // none otherwise.
+    double leadOffset(nQZTRAX100::tStatus2& status);
+
+    // --- Pushes into the lower expert (state 2, skipped where it holds the value already) ---
+    // 6132 while unprocessed; true when pushed. With kRuleRefusedInternalUnavailable a refused
+    // internal source gives -200161.
+    bool pushSource(const tTransducerExpert& expert, nQZTRAX100::tStatus2& status);
+    // 6134 while unprocessed or after the source went down again; true when it was due. A device
+    // without one: -200161 with kRuleKindRequired, else skipped.
+    bool pushKind(const tTransducerExpert& expert, nQZTRAX100::tStatus2& status);
+    // 6133 likewise; the device's 6133 is kept for the takes (null when it has none). A device
+    // without one: -200161 with kRuleValueRequired, else skipped.
+    bool pushValue(const tTransducerExpert& expert, nQZTRAX100::tStatus2& status);
+    // 6273 while unprocessed; true when it was due.
+    bool pushWiring(const tTransducerExpert& expert, nQZTRAX100::tStatus2& status);
+
+    // --- The value in use; each true when it was taken anew ---
+    // At verification: 6275 set by the user and changed; else 6133 changed or the source pushed
+    // again, with internal excitation the device's coerced value first (the range goes down for
+    // the value the device applies).
+    bool takeAtVerification(const tTransducerExpert& expert, nQZTRAX100::tStatus2& status);
+    // The value the device applies (internal excitation, its 6133 kept, 6275 not set by the user)
+    // replaces 6133's current value. A value that cannot divide: -200077 naming 6133 and the channel.
+    bool takeDeviceValue(const tTransducerExpert& expert, nQZTRAX100::tStatus2& status);
+    // At chain building: 6275 set by the user and changed; else 6133 changed, the device's value
+    // taken first, and 6275's current value then shows the value in use.
+    bool takeAtBuild(const tTransducerExpert& expert, nQZTRAX100::tStatus2& status);
+
+    // Whether a value can divide: positive and finite.
+    static bool isUsable(double excitation);
+    // Whether the value can divide; -200077 when not, naming 6133, the value, the positive range
+    // and the channel.
+    static bool checkUsable(double excitation, const tTransducerExpert& expert, nQZTRAX100::tStatus2& status);
+    // The code (-200161, or the sensor's own refusals of its excitation) naming the channel
+    // (usage 0) and the device's component GUID (usage 1).
+    static void reportRefused(const tTransducerExpert& expert, int32_t code, nQZTRAX100::tStatus2& status);
+
+    // --- The connection ---
+    // The connection name for the source, kind and wiring; null to keep the one there is.
+    const char16_t* connectionName(const tConnectionNames& names, nQZTRAX100::tStatus2& status);
+    // The excitation pairs of the connection after tTovkan's connection update, stored as the
+    // default and then the current value of 8652 and 8653 (see the table in the source). The lower
+    // expert's excitation terminals of the kind missing (or the inputs): -89000 and the lists stay.
+    void composeTerminalLists(const tTransducerExpert& expert, const tText& connection,
+                              const nQZHLX200::tAttribute<tText>* deviceName,
+                              const nQZHLX200::tAttribute<tText>* positive,
+                              const nQZHLX200::tAttribute<tText>* negative, tTextListAttribute& channelList,
+                              tTextListAttribute& deviceList, nQZTRAX100::tStatus2& status);
+
+private:
+    // 6275 set by the user: taken into the value in use when it changed (taken says so). False when
+    // the user has not set it.
+    bool takeUsersActual(bool& taken, nQZTRAX100::tStatus2& status);
+    // The lower expert's attribute of that ID, written with this one's current value.
+    template <class A> A* pushBelow(const tTransducerExpert& expert, A& own, nQZTRAX100::tStatus2& status);
+
+    uint32_t _rules;
+    // The lower expert's 6133; not owned.
+    nQZHLX200::tAttribute<double>* _device = nullptr;
+    double _inUse = 0.0;
+    // The source went down at this verification.
+    bool _sourcePushed = false;
+};
+
+} // namespace nQZTOVK100
