@@ -21,7 +21,6 @@
 #include "qztrax/tStatus2.h"
 #include "support/expertTask.h"
 #include "support/module/linearTestExpert.h"
-#include "support/testClass.h"
 #include "tRTDExpert.h"
 #include "tResistanceExpert.h"
 
@@ -42,14 +41,7 @@ namespace {
 
 constexpr char kRTDClass[] = "nQZTOVK100::tRTDExpert";
 constexpr char kResistanceClass[] = "nQZTOVK100::tResistanceExpert";
-constexpr char kFahrenheitClass[] = "test::tRTDFahrenheitExpert";
-
-// Degrees Fahrenheit over degrees Celsius.
-class tFahrenheitExpert : public nQZTEST::tLinearTestExpert {
-public:
-    tFahrenheitExpert() : tLinearTestExpert(1.8, 32.0) {}
-};
-const auto gFahrenheitClass = nQZTEST::registerTestClass<tFahrenheitExpert>(kFahrenheitClass);
+using nQZTEST::kFahrenheitTestExpertClass;
 
 // R0 (1 + A T + B T^2) I, the voltage a range limit goes down as.
 double rtdVolts(double t, double r0, double a, double b, double current) {
@@ -325,7 +317,7 @@ TEST_P(RTDLimitTest, LimitsOutsideTheRTDsRangeAreReportedInTheTopUnits) {
     const tRTDLimitCase& c = GetParam();
     std::vector<std::string> classes{kRTDClass};
     if (c.fahrenheitAbove)
-        classes.insert(classes.begin(), kFahrenheitClass);
+        classes.insert(classes.begin(), kFahrenheitTestExpertClass);
     build(classes);
     set(c.attributeID, c.value);
     tStatus2 status;

@@ -52,7 +52,6 @@ using nQZTRAX100::tStatus2;
 constexpr char kThermocoupleClass[] = "nQZTOVK100::tThermocoupleExpert";
 constexpr char kCjcExpertClass[] = "nQZTOVK100::tCJCExpert";
 constexpr char kSensorClass[] = "test::tThermocoupleCjcSensorExpert";
-constexpr char kFahrenheitClass[] = "test::tThermocoupleFahrenheitExpert";
 constexpr char kFlaglessClass[] = "test::tThermocoupleFlaglessExpert";
 constexpr char kRefusingSensorClass[] = "test::tThermocoupleRefusingCjcSensorExpert";
 
@@ -68,12 +67,6 @@ constexpr int32_t kErrorBuiltInCjcNotSupported = -200576;
 // A temperature sensor of 10 mV per degree, able to serve a thermocouple's cold junction.
 using tCjcSensorExpert = nQZTEST::tSensorTestExpert;
 
-// Degrees Fahrenheit over degrees Celsius, stacked on a thermocouple.
-class tFahrenheitExpert : public nQZTEST::tLinearTestExpert {
-public:
-    tFahrenheitExpert() : tLinearTestExpert(1.8, 32.0) {}
-};
-
 // 10 mV per unit over a device channel whose cold-junction flag it does not pass on.
 class tFlaglessExpert : public nQZTEST::tLinearTestExpert {
 public:
@@ -88,7 +81,6 @@ const auto gSensorClass = nQZTEST::registerTestClass<tCjcSensorExpert>(kSensorCl
 const auto gFlaglessClass = nQZTEST::registerTestClass<tFlaglessExpert>(kFlaglessClass);
 const auto gRefusingSensorClass =
     nQZTEST::registerTestClass<nQZTEST::tRefusingSensorTestExpert>(kRefusingSensorClass);
-const auto gFahrenheitClass = nQZTEST::registerTestClass<tFahrenheitExpert>(kFahrenheitClass);
 
 bool isRegistered(const char* className) {
     int32_t bare = 0;
@@ -436,7 +428,7 @@ TEST_F(ThermocoupleExpertTest, RangeReportsAreInTheUnitsOfTheTopOfTheStack) {
         fresh.addDevice(u"Dev1", status);
         std::vector<std::string> classes{kThermocoupleClass};
         if (c.fahrenheitAbove)
-            classes.insert(classes.begin(), kFahrenheitClass);
+            classes.insert(classes.begin(), nQZTEST::kFahrenheitTestExpertClass);
         fresh.addChannel(u"temp0", u"Dev1/ai0", classes, status);
         fresh.setAttribute(u"temp0", kAttrThermocoupleType, int64_t{kThermocoupleTypeK}, status);
         fresh.setAttribute(u"temp0", kAttrThermocoupleScaleType, int64_t{c.scaleType}, status);
@@ -477,7 +469,7 @@ TEST_F(ThermocoupleExpertTest, MinimumOutsideTheTypeIsReportedWithTheTypesRangeI
         fresh.addDevice(u"Dev1", status);
         std::vector<std::string> classes{kThermocoupleClass};
         if (c.fahrenheitAbove)
-            classes.insert(classes.begin(), kFahrenheitClass);
+            classes.insert(classes.begin(), nQZTEST::kFahrenheitTestExpertClass);
         fresh.addChannel(u"temp0", u"Dev1/ai0", classes, status);
         fresh.setAttribute(u"temp0", kAttrThermocoupleType, int64_t{kThermocoupleTypeK}, status);
         fresh.setAttribute(u"temp0", kAttrThermocoupleScaleType, int64_t{kScaleTypeTable}, status);

@@ -28,6 +28,7 @@ public:
 
 const auto gInitializerClass =
     registerTestClass<tLinearTestRangeInitializer>(kLinearTestRangeInitializerClass);
+const auto gFahrenheitClass = registerTestClass<tFahrenheitTestExpert>(kFahrenheitTestExpertClass);
 
 } // namespace
 

@@ -44,4 +44,12 @@ private:
     nQZVRQL200::tInputLinearScaleExpression _scale;
 };
 
+// Degrees Fahrenheit over degrees Celsius, registered as "test::tFahrenheitTestExpert" for any test
+// that stacks it on a temperature expert.
+constexpr char kFahrenheitTestExpertClass[] = "test::tFahrenheitTestExpert";
+class tFahrenheitTestExpert : public tLinearTestExpert {
+public:
+    tFahrenheitTestExpert() : tLinearTestExpert(1.8, 32.0) {}
+};
+
 } // namespace nQZTEST
