@@ -6,14 +6,23 @@
 //      {{attribute ID, a user's value, whether a later initialisation resets it}, ...}},
 // and every case runs on it: created by name with its range initializer's defaults (every row of
 // the initializer served by getAttribute), a second initialisation, no channel, a failed status on
-// entry, the export order, the conversion of samples with the defaults, and the allocation sweep
-// over creation, verification, chain building and scaling. The module is loaded as the host loads
-// it, so the experts are reached through the host's interfaces only.
+// entry, the export order, the conversion of samples with the defaults, no NaN or infinity in any
+// of its double attributes, and the allocation sweep over creation, verification, chain building
+// and scaling. The module is loaded as the host loads it, so the experts are reached through the
+// host's interfaces only.
+//
+// The checked list at the end holds every concrete channel expert the module registers to its
+// other rows: a stacking rule (host/task/expertStacking.cpp) and an example in examples/ with its
+// golden run (tests/tool/example_NAME.expected).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <iterator>
+#include <limits>
 #include <string>
 #include <variant>
 #include <vector>
@@ -22,6 +31,7 @@
 #include "qzhlx/expertInterfaces.h"
 #include "qzhlx/tAttribute.h"
 #include "qzhlx/tPhysicalChannelConfiguration.h"
+#include "qzhost/expertStacking.h"
 #include "qzhost/tAttributeValue.h"
 #include "qzhost/tTask.h"
 #include "qzkob/tClass.h"
@@ -412,9 +422,104 @@ TEST_P(ExpertContract, EveryAllocationFailureOnTheTaskCrashesAndLeaksNothing) {
               << counts.persistent << " persistent runs refused allocations before one refused none\n";
 }
 
+// No own double or list-of-double attribute holds a NaN or an infinity: written as a user writes
+// it, each is refused with -200077 naming the attribute and keeps its value (an infinite range
+// limit means no bound on that side).
+TEST_P(ExpertContract, EveryDoubleAttributeRefusesNonFiniteValues) {
+    const double nonFinite[] = {std::numeric_limits<double>::quiet_NaN(),
+                                std::numeric_limits<double>::infinity(),
+                                -std::numeric_limits<double>::infinity()};
+    addExpert();
+    iChannelExpert* ofDevice = deviceChannel();
+    int checked = 0;
+    for (const tNamedConstant* c = namedConstantsBegin(); c != namedConstantsEnd(); ++c) {
+        if (c->kind != tConstantKind::Attr)
+            continue;
+        tStatus2 lookup;
+        const nQZHOST::tAttributeKind kind = task.getAttributeKind(u"ch0", c->value, lookup);
+        if (kind != nQZHOST::tAttributeKind::kDouble && kind != nQZHOST::tAttributeKind::kDoubleList)
+            continue;
+        // The experts' own attributes; the simulated device's are the host's.
+        tStatus2 own;
+        if (task.findAttribute(u"ch0", c->value, own) == ofDevice->findAttribute(c->value, own))
+            continue;
+        SCOPED_TRACE(c->name);
+        ++checked;
+        const tAttributeValue before = task.getAttribute(u"ch0", c->value, lookup);
+        for (double bad : nonFinite) {
+            SCOPED_TRACE(bad);
+            const tAttributeValue value = kind == nQZHOST::tAttributeKind::kDouble
+                                              ? tAttributeValue(bad)
+                                              : tAttributeValue(std::vector<double>{1.0, bad});
+            tStatus2 write;
+            task.setAttribute(u"ch0", c->value, value, write);
+            EXPECT_EQ(write.getCode(), kErrorValueOutOfRange) << renderStatus(write);
+            EXPECT_NE(renderStatus(write).find("(" + std::to_string(c->value) + ")"), std::string::npos)
+                << renderStatus(write);
+            tStatus2 read;
+            EXPECT_EQ(task.getAttribute(u"ch0", c->value, read), before) << "the refused write changed it";
+        }
+    }
+    EXPECT_GT(checked, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Experts, ExpertContract, ::testing::ValuesIn(kExperts),
                          [](const ::testing::TestParamInfo<tExpertContract>& param) {
                              return param.param.name;
                          });
+
+// The examples and their golden runs: each file of examples/ by its name with '_' for '-', and
+// what it holds.
+struct tExample {
+    std::string name;
+    std::string text;
+    bool hasGoldenRun;
+};
+
+std::vector<tExample> examples() {
+    const std::filesystem::path root(QZ_SOURCE_DIR);
+    std::vector<tExample> found;
+    for (const auto& entry : std::filesystem::directory_iterator(root / "examples")) {
+        if (entry.path().extension() != ".json")
+            continue;
+        std::string name = entry.path().stem().string();
+        std::replace(name.begin(), name.end(), '-', '_');
+        std::ifstream in(entry.path());
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const bool golden =
+            std::filesystem::exists(root / "tests" / "tool" / ("example_" + name + ".expected"));
+        found.push_back({name, text, golden});
+    }
+    return found;
+}
+
+// The checked list: a concrete channel expert the module registers (made by name, an
+// iDeviceExpert) has a row in kExperts, which also runs the non-finite case, a stacking rule, and
+// an example that stacks it, with its golden run.
+TEST(ExpertList, EveryRegisteredChannelExpertIsOnEveryList) {
+    const std::vector<tExample> all = examples();
+    int experts = 0;
+    for (uint32_t i = 0; i < nQZKOB100::kobRegisteredClassCount(); ++i) {
+        const std::string name = nQZKOB100::kobRegisteredClassName(i);
+        if (name.rfind("nQZTOVK100::", 0) != 0)
+            continue;
+        // The abstract bases make nothing; range initializers and scalers are no channel experts.
+        tInstance made(name.c_str());
+        if (!made.as<iDeviceExpert>())
+            continue;
+        SCOPED_TRACE(name);
+        ++experts;
+        EXPECT_TRUE(std::any_of(std::begin(kExperts), std::end(kExperts), [&](const tExpertContract& row) {
+            return name == row.expertClass;
+        })) << "no row in the contract table (kExperts)";
+        EXPECT_NE(nQZHOST::findStackingRule(name.c_str()), nullptr)
+            << "no stacking rule in host/task/expertStacking.cpp";
+        const std::string quoted = "\"" + name + "\"";
+        EXPECT_TRUE(std::any_of(all.begin(), all.end(), [&](const tExample& example) {
+            return example.hasGoldenRun && example.text.find(quoted) != std::string::npos;
+        })) << "no example in examples/ with its golden run in tests/tool/example_NAME.expected";
+    }
+    EXPECT_GT(experts, 0);
+}
 
 } // namespace
