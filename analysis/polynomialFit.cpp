@@ -28,8 +28,8 @@ double weightOf(const double* weights, int32_t i) {
 // The least-squares solution in the sense of the SVD road: the columns are divided by their largest
 // magnitude first. An unscaled Vandermonde matrix of x up to 1e3 or more spans so many orders of
 // magnitude that the small singular values, and with them the solution, lose every digit.
-int32_t solveBySVD(double* work, int32_t n, int32_t m, const double* b, int32_t algorithm,
-                   double* coefficients, double* covariance) {
+int32_t solveBySVD(double* work, int32_t n, int32_t m, const double* b, double* coefficients,
+                   double* covariance) {
     tWorkBlock<double> scale, u, s, v;
     int32_t code = scale.allocate(size_t(m));
     if (code == 0)
@@ -52,7 +52,9 @@ int32_t solveBySVD(double* work, int32_t n, int32_t m, const double* b, int32_t 
     }
     if (code = decomposeSVD(work, n, m, u.get(), s.get(), v.get(), false); code < 0)
         return code;
-    const double tolerance = algorithm == 6 ? double(n) * s[0] * kEpsilon : 0.0;
+    // Singular values at rounding level carry no information about the data; dividing by them
+    // turns rank-deficient input (repeated x) into coefficients of 1e39 and garbage fitted values.
+    const double tolerance = double(n) * s[0] * kEpsilon;
     if (code =
             combineAnalysisCodes(code, svdSolve(u.get(), s.get(), v.get(), n, m, b, tolerance, coefficients));
         code < 0)
@@ -364,8 +366,13 @@ int32_t generalPolynomialFit(const double* x, const double* y, const double* wei
                              double relativeTolerance, double errorFloor, const int32_t* iterationLimit) {
     if (fixedCount < 0 || order < 0)
         return kFitNegativeCount;
+    // Points the caller weighs by zero take no part in the fit.
+    int32_t weighted = n;
+    if (weights != nullptr)
+        weighted =
+            int32_t(std::count_if(weights, weights + std::max(n, 0), [](double w) { return w != 0.0; }));
     int32_t code = 0;
-    if (int64_t(n) <= int64_t(order) - fixedCount)
+    if (int64_t(weighted) <= int64_t(order) - fixedCount)
         code = kFitTooFewPoints;
     else if (fixedCount > 0 && fixedPowers != nullptr && fixedValues != nullptr)
         code = fitWithFixedCoefficients(x, y, weights, n, order, algorithm, fixedPowers, fixedValues,
@@ -413,7 +420,7 @@ int32_t polyFitByDecomposition(const double* a, int32_t n, int32_t m, const doub
                 b[size_t(i)] *= root;
             }
         code = algorithm == 0 || algorithm == 6
-                   ? solveBySVD(work.get(), n, m, b.get(), algorithm, coefficients, covariance)
+                   ? solveBySVD(work.get(), n, m, b.get(), coefficients, covariance)
                    : solveByQR(work.get(), n, m, b.get(), coefficients, covariance);
     }
     if (code < 0 || (fitted == nullptr && meanSquaredError == nullptr))

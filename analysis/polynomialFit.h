@@ -26,9 +26,10 @@ constexpr int32_t kFitDefaultIterationLimit = 100;
 int32_t polynomialFit(const double* x, const double* y, int64_t n, int32_t order, double* fitted,
                       double* coefficients, double* meanSquaredError);
 
-// algorithm: 0 SVD, 1 to 3 QR, 4 normal equations by LU, 5 normal equations by Cholesky, 6 SVD
-// with a rank tolerance. method: 1 least absolute residual, 2 bisquare, else plain least squares.
-// fixedPowers and fixedValues: fixedCount powers whose coefficients are given, not fitted.
+// algorithm: 0 and 6 SVD with a rank tolerance, 1 to 3 QR, 4 normal equations by LU, 5 normal
+// equations by Cholesky. method: 1 least absolute residual, 2 bisquare, else plain least squares.
+// fixedPowers and fixedValues: fixedCount powers whose coefficients are given, not fitted. Points
+// of zero weight do not count towards the points the fit needs.
 int32_t generalPolynomialFit(const double* x, const double* y, const double* weights, int32_t n,
                              int32_t order, int32_t algorithm, const int32_t* fixedPowers,
                              const double* fixedValues, int32_t fixedCount, double* fitted,

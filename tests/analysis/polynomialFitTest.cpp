@@ -162,6 +162,89 @@ TEST(PolynomialFit, ZeroColumnContributesNothing) {
     EXPECT_DOUBLE_EQ(f.meanSquaredError, 17.5 / 6.0);
 }
 
+// Points on fewer distinct x than the fit has columns: the least-squares optimum is unique in its
+// fitted values (the mean of y at each x) though not in its coefficients. Singular values at
+// rounding level must drop out, not divide the data.
+TEST(PolynomialFit, RankDeficientDataReachesTheOptimum) {
+    struct {
+        const char* name;
+        tValues x;
+        int order;
+    } cases[] = {
+        {"7 equal x, order 6", tValues(7, 119.25), 6},
+        {"8 equal x, order 6", tValues(8, 119.25), 6},
+        {"120 equal x, order 6", tValues(120, 119.25), 6},
+        {"two distinct x, order 3", {1, 1, 1, 1, 3, 3, 3, 3}, 3},
+        {"three distinct x, order 5", {-2, -2, 0.5, 0.5, 0.5, 7, 7, 7}, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tValues y;
+        for (size_t i = 0; i < c.x.size(); ++i)
+            y.push_back(std::sin(double(i) * 1.3) * 4.0 + c.x[i]);
+        // The optimum: every fitted value is the mean of y over the points with the same x.
+        tValues optimum(c.x.size());
+        double optimumError = 0.0;
+        for (size_t i = 0; i < c.x.size(); ++i) {
+            double sum = 0.0;
+            int count = 0;
+            for (size_t k = 0; k < c.x.size(); ++k)
+                if (c.x[k] == c.x[i]) {
+                    sum += y[k];
+                    ++count;
+                }
+            optimum[i] = sum / count;
+            optimumError += (y[i] - optimum[i]) * (y[i] - optimum[i]) / double(c.x.size());
+        }
+        const tFit f = fit(c.x, y, c.order);
+        ASSERT_EQ(f.code, 0);
+        double fittedOff = 0.0, polynomialOff = 0.0;
+        for (size_t i = 0; i < c.x.size(); ++i) {
+            fittedOff = std::max(fittedOff, std::fabs(f.fitted[i] - optimum[i]));
+            polynomialOff = std::max(polynomialOff, std::fabs(horner(f.coefficients, c.x[i]) - optimum[i]));
+        }
+        EXPECT_LT(fittedOff, 1e-9);
+        EXPECT_LT(polynomialOff, 1e-9);
+        EXPECT_NEAR(f.meanSquaredError, optimumError, 1e-9 * optimumError);
+    }
+}
+
+// Zero weights take points out of the fit: fewer weighted points than free terms leave the fit
+// undetermined, which is too few points, not a fit of zeros.
+TEST(PolynomialFit, TooFewWeightedPointsAreTooFewPoints) {
+    const tValues x = range(0, 4, 5), y = evaluate({1, -2, 0.5}, x);
+    struct {
+        const char* name;
+        tValues weights;
+        std::vector<int32_t> fixedPowers;
+        int32_t code;
+    } cases[] = {
+        {"all zero", {0, 0, 0, 0, 0}, {}, kFitTooFewPoints},
+        {"two of three terms", {0, 1, 0, 2, 0}, {}, kFitTooFewPoints},
+        {"three, negative weights count", {0, -1, 0, 2, 3}, {}, 0},
+        {"two with power 0 fixed", {0, 1, 0, 2, 0}, {0}, 0},
+        {"one with power 0 fixed", {0, 0, 0, 2, 0}, {0}, kFitTooFewPoints},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int method : {0, 1, 2}) {
+            SCOPED_TRACE(method);
+            const tFit f = generalFit(x, y, 2, 0, method, c.weights.data(), c.fixedPowers,
+                                      c.fixedPowers.empty() ? tValues{} : tValues{1.0});
+            EXPECT_EQ(f.code, c.code);
+            // The robust methods reweigh an exact interpolation by its rounding; only the plain
+            // fit's coefficients are checked.
+            for (size_t k = 0; k < f.coefficients.size(); ++k) {
+                if (c.code < 0) {
+                    EXPECT_TRUE(std::isnan(f.coefficients[k])) << k;
+                } else if (method == 0) {
+                    EXPECT_NEAR(f.coefficients[k], (tValues{1, -2, 0.5})[k], 1e-9) << k;
+                }
+            }
+        }
+    }
+}
+
 TEST(PolynomialFit, OrdersAboveTwentyFiveFitTwentySixColumns) {
     const tValues x = range(-1, 1, 40);
     const tValues y = evaluate({1, -1, 2}, x);
