@@ -15,26 +15,22 @@ constexpr char16_t kExternalShuntConnection[] = u"Current Ext Res";
 
 } // namespace
 
-// In export order; bound and reset in the same order.
-const tOwnAttribute tCurrentExpert::kAttributes[] = {
-    QZ_OWN_ATTRIBUTE(tCurrentExpert, _shuntResistance,
-                     kRoleReset | kRoleExport | kRoleMarkValid | kRoleEntersConversion, 0),
-    QZ_OWN_ATTRIBUTE(tCurrentExpert, _shuntLocation,
-                     kRoleReset | kRoleExport | kRoleMarkValid | kRoleEntersConversion | kRoleNamesConnection,
-                     1),
+// In export order; bound and reset in the same order. Both enter the conversion and the scale.
+constexpr tOwnAttribute tCurrentExpert::kAttributes[] = {
+    QZ_OWN_ATTRIBUTE(tCurrentExpert, _shuntResistance).with(kRoleEntersConversion | kRoleEntersScale),
+    QZ_OWN_ATTRIBUTE(tCurrentExpert, _shuntLocation)
+        .with(kRoleEntersConversion | kRoleNamesConnection | kRoleEntersScale),
 };
 
 namespace {
-const tExpertDeclaration kDeclaration =
+constexpr tExpertDeclaration kDeclaration =
     declareExpert<tCurrentExpert>("nQZTOVK100::tCurrentAttributeRangeInitializer",
                                   tCurrentExpert::kAttributes, kOptionInitializedWhateverHappened);
 }
 
 QZ_DEFINE_CLASS(tCurrentExpert)
 
-tCurrentExpert::tCurrentExpert()
-    : tTransducerExpert(kDeclaration), _shuntLocation(kAttrShuntResistorLocation),
-      _shuntResistance(kAttrShuntResistorValue) {}
+tCurrentExpert::tCurrentExpert() : tTransducerExpert(kDeclaration) {}
 
 tCurrentExpert::~tCurrentExpert() = default;
 
@@ -74,7 +70,7 @@ double tCurrentExpert::electricalToNormalized(double value, tStatus2& status) {
 }
 
 void tCurrentExpert::verifySteps(tStatus2& status) {
-    if (_shuntResistance.getValidMark() == 1 && _shuntLocation.getValidMark() == 1)
+    if (!isAnyOwnAttributeUnprocessed(kRoleEntersScale))
         return;
     const int32_t location = _shuntLocation.getAttributeValueRef(status);
     if (status.isFatal())
@@ -95,7 +91,7 @@ void tCurrentExpert::verifySteps(tStatus2& status) {
 }
 
 void tCurrentExpert::buildSteps(tStatus2& status) {
-    if (_shuntResistance.getValidMark() == 0 || _shuntLocation.getValidMark() == 0) {
+    if (isAnyOwnAttributeUnprocessed(kRoleEntersScale)) {
         const double resistance = shuntResistance(status);
         if (status.isNotFatal()) {
             _inputScale.setScalingValues(1.0 / resistance, 0.0);

@@ -48,8 +48,8 @@ private:
     double shuntResistance(nQZTRAX100::tStatus2& status);
 
     nQZVRQL200::tInputLinearScaleExpression _inputScale;
-    nQZHLX200::tAttribute<int32_t> _shuntLocation;
-    nQZHLX200::tAttribute<double> _shuntResistance;
+    nQZHLX200::tAttribute<int32_t> _shuntLocation{nQZCABA100::kAttrShuntResistorLocation};
+    nQZHLX200::tAttribute<double> _shuntResistance{nQZCABA100::kAttrShuntResistorValue};
     // Whether the device's resistance replaced the user's in the current value of 6131, and the
     // user's value it replaced.
     int32_t _deviceShuntInUse = 0;

@@ -55,10 +55,7 @@ const tTerminalRow& terminalRowOf(int32_t kind, int32_t wires) {
 
 } // namespace
 
-tExcitationAndWiring::tExcitationAndWiring(uint32_t rules)
-    : source(kAttrExcitationSource), kind(kAttrExcitationKind), value(kAttrExcitationValue),
-      actual(kAttrActualExcitationValue), wiring(kAttrResistanceConfiguration),
-      leadResistance(kAttrLeadWireResistance), _rules(rules) {}
+tExcitationAndWiring::tExcitationAndWiring(uint32_t rules) : _rules(rules) {}
 
 bool tExcitationAndWiring::isInternal(tStatus2& status) {
     const int32_t current = source.getAttributeValueRef(status);

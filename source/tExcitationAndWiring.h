@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "qzcaba/namedConstants.h"
 #include "qzcabs/tCaseInsensitiveBasicString.h"
 #include "qzcabs/tVector.h"
 #include "qzhlx/expertInterfaces.h"
@@ -53,12 +54,12 @@ public:
 
     explicit tExcitationAndWiring(uint32_t rules);
 
-    nQZHLX200::tAttribute<int32_t> source;
-    nQZHLX200::tAttribute<int32_t> kind;
-    nQZHLX200::tAttribute<double> value;
-    nQZHLX200::tAttribute<double> actual;
-    nQZHLX200::tAttribute<int32_t> wiring;
-    nQZHLX200::tAttribute<double> leadResistance;
+    nQZHLX200::tAttribute<int32_t> source{nQZCABA100::kAttrExcitationSource};
+    nQZHLX200::tAttribute<int32_t> kind{nQZCABA100::kAttrExcitationKind};
+    nQZHLX200::tAttribute<double> value{nQZCABA100::kAttrExcitationValue};
+    nQZHLX200::tAttribute<double> actual{nQZCABA100::kAttrActualExcitationValue};
+    nQZHLX200::tAttribute<int32_t> wiring{nQZCABA100::kAttrResistanceConfiguration};
+    nQZHLX200::tAttribute<double> leadResistance{nQZCABA100::kAttrLeadWireResistance};
 
     bool isInternal(nQZTRAX100::tStatus2& status);
     bool isVoltageKind(nQZTRAX100::tStatus2& status);

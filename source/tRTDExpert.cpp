@@ -53,30 +53,25 @@ double clamp(double value, double low, double high) {
 } // namespace
 
 // In export order, which is also the order of binding and reset. R0, the type, A, B and the
-// currents enter the pushed range; the type and the source name the connection with the wiring.
-const tOwnAttribute tRTDExpert::kAttributes[] = {
-    QZ_OWN_ATTRIBUTE(tRTDExpert, _rtdType, kRoleReset | kRoleExport | kRoleMarkValid | kRoleEntersConversion,
-                     0),
-    QZ_COMPONENT_ATTRIBUTE(tRTDExpert, _excitation, kind, kRoleReset | kRoleExport | kRoleMarkValid, 1),
-    QZ_COMPONENT_ATTRIBUTE(tRTDExpert, _excitation, source,
-                           kRoleReset | kRoleExport | kRoleMarkValid | kRoleNamesConnection, 2),
-    QZ_COMPONENT_ATTRIBUTE(tRTDExpert, _excitation, actual,
-                           kRoleReset | kRoleExport | kRoleMarkValid | kRoleEntersConversion, 3),
-    QZ_OWN_ATTRIBUTE(tRTDExpert, _r0, kRoleReset | kRoleExport | kRoleMarkValid | kRoleEntersConversion, 4),
-    QZ_COMPONENT_ATTRIBUTE(tRTDExpert, _excitation, value,
-                           kRoleReset | kRoleExport | kRoleMarkValid | kRoleEntersConversion, 5),
-    QZ_COMPONENT_ATTRIBUTE(tRTDExpert, _excitation, wiring,
-                           kRoleReset | kRoleExport | kRoleMarkValid | kRoleNamesConnection, 6),
-    QZ_OWN_ATTRIBUTE(tRTDExpert, _a, kRoleReset | kRoleExport | kRoleMarkValid | kRoleEntersConversion, 7),
-    QZ_OWN_ATTRIBUTE(tRTDExpert, _b, kRoleReset | kRoleExport | kRoleMarkValid | kRoleEntersConversion, 8),
-    QZ_OWN_ATTRIBUTE(tRTDExpert, _c, kRoleReset | kRoleExport | kRoleMarkValid, 9),
-    QZ_COMPONENT_ATTRIBUTE(tRTDExpert, _excitation, leadResistance, kRoleReset | kRoleExport | kRoleMarkValid,
-                           10),
+// currents enter the pushed range; the type and the source name the connection with the wiring;
+// R0, the type, the leads and the wiring enter the RTD scale.
+constexpr tOwnAttribute tRTDExpert::kAttributes[] = {
+    QZ_OWN_ATTRIBUTE(tRTDExpert, _rtdType).with(kRoleEntersConversion | kRoleEntersScale),
+    QZ_COMPONENT_ATTRIBUTE(tRTDExpert, _excitation, kind),
+    QZ_COMPONENT_ATTRIBUTE(tRTDExpert, _excitation, source).with(kRoleNamesConnection),
+    QZ_COMPONENT_ATTRIBUTE(tRTDExpert, _excitation, actual).with(kRoleEntersConversion),
+    QZ_OWN_ATTRIBUTE(tRTDExpert, _r0).with(kRoleEntersConversion | kRoleEntersScale),
+    QZ_COMPONENT_ATTRIBUTE(tRTDExpert, _excitation, value).with(kRoleEntersConversion),
+    QZ_COMPONENT_ATTRIBUTE(tRTDExpert, _excitation, wiring).with(kRoleNamesConnection | kRoleEntersScale),
+    QZ_OWN_ATTRIBUTE(tRTDExpert, _a).with(kRoleEntersConversion),
+    QZ_OWN_ATTRIBUTE(tRTDExpert, _b).with(kRoleEntersConversion),
+    QZ_OWN_ATTRIBUTE(tRTDExpert, _c),
+    QZ_COMPONENT_ATTRIBUTE(tRTDExpert, _excitation, leadResistance).with(kRoleEntersScale),
 };
 
 namespace {
 // A later initialisation also puts the range and the connection back to their defaults.
-const tExpertDeclaration kDeclaration =
+constexpr tExpertDeclaration kDeclaration =
     declareExpert<tRTDExpert>("nQZTOVK100::tRTDAttributeRangeInitializer", tRTDExpert::kAttributes,
                               kOptionResetRangeOnReinitialization);
 } // namespace
@@ -180,7 +175,7 @@ void tRTDExpert::verifySteps(tStatus2& status) {
     if (status.isFatal())
         return;
     // What the pushed voltages depend on changed: the range goes down again.
-    if (_rtdType.getValidMark() == 0 || _r0.getValidMark() == 0 || customCoefficientsUnprocessed(status))
+    if (isAnyOwnAttributeUnprocessed(kRoleEntersConversion) || customCoefficientsUnprocessed(status))
         _rangeChanged = 1;
     _coefficients = chosen;
     _inUseComputed = 1;
@@ -205,8 +200,7 @@ void tRTDExpert::buildSteps(tStatus2& status) {
     if (_excitation.inUse() != before)
         computeElectricalLimits(status);
 
-    if (_rangeChanged == 1 || _r0.getValidMark() == 0 || _rtdType.getValidMark() == 0 ||
-        _excitation.leadResistance.getValidMark() == 0 || _excitation.wiring.getValidMark() == 0 ||
+    if (_rangeChanged == 1 || isAnyOwnAttributeUnprocessed(kRoleEntersScale) ||
         customCoefficientsUnprocessed(status)) {
         if (!ensureSettingsInUse(status))
             return;

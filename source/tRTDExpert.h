@@ -83,11 +83,11 @@ private:
 
     nQZVRQL200::tInputLinearScaleExpression _resistanceExpression;
     tInputRTDScaleExpression _rtdExpression;
-    nQZHLX200::tAttribute<int32_t> _rtdType;
-    nQZHLX200::tAttribute<double> _r0;
-    nQZHLX200::tAttribute<double> _a;
-    nQZHLX200::tAttribute<double> _b;
-    nQZHLX200::tAttribute<double> _c;
+    nQZHLX200::tAttribute<int32_t> _rtdType{nQZCABA100::kAttrRtdType};
+    nQZHLX200::tAttribute<double> _r0{nQZCABA100::kAttrRtdR0};
+    nQZHLX200::tAttribute<double> _a{nQZCABA100::kAttrRtdA};
+    nQZHLX200::tAttribute<double> _b{nQZCABA100::kAttrRtdB};
+    nQZHLX200::tAttribute<double> _c{nQZCABA100::kAttrRtdC};
     // 6132, 6134, 6133, 6275, the wiring 6273 and the lead resistance 6126.
     tExcitationAndWiring _excitation;
     double _electricalLow = 0.0;

@@ -17,26 +17,23 @@ const tConnectionNames kConnectionNames = {
 
 } // namespace
 
-// In export order, with the rank of each in the order of binding and reset. The excitation and
+// In export order; the wiring is bound and reset before the lead resistance. The excitation and
 // the wiring enter the conversion: a change pushes the range again.
-const tOwnAttribute tResistanceExpert::kAttributes[] = {
-    QZ_COMPONENT_ATTRIBUTE(tResistanceExpert, _excitation, source,
-                           kRoleReset | kRoleExport | kRoleMarkValid | kRoleNamesConnection, 0),
-    QZ_COMPONENT_ATTRIBUTE(tResistanceExpert, _excitation, kind, kRoleReset | kRoleExport | kRoleMarkValid,
-                           1),
-    QZ_COMPONENT_ATTRIBUTE(tResistanceExpert, _excitation, value,
-                           kRoleReset | kRoleExport | kRoleMarkValid | kRoleEntersConversion, 2),
-    QZ_COMPONENT_ATTRIBUTE(tResistanceExpert, _excitation, actual,
-                           kRoleReset | kRoleExport | kRoleMarkValid | kRoleEntersConversion, 3),
-    QZ_COMPONENT_ATTRIBUTE(tResistanceExpert, _excitation, leadResistance,
-                           kRoleReset | kRoleExport | kRoleMarkValid | kRoleEntersConversion, 5),
-    QZ_COMPONENT_ATTRIBUTE(
-        tResistanceExpert, _excitation, wiring,
-        kRoleReset | kRoleExport | kRoleMarkValid | kRoleEntersConversion | kRoleNamesConnection, 4),
+constexpr tOwnAttribute tResistanceExpert::kAttributes[] = {
+    QZ_COMPONENT_ATTRIBUTE(tResistanceExpert, _excitation, source).with(kRoleNamesConnection),
+    QZ_COMPONENT_ATTRIBUTE(tResistanceExpert, _excitation, kind),
+    QZ_COMPONENT_ATTRIBUTE(tResistanceExpert, _excitation, value).with(kRoleEntersConversion),
+    QZ_COMPONENT_ATTRIBUTE(tResistanceExpert, _excitation, actual).with(kRoleEntersConversion),
+    QZ_COMPONENT_ATTRIBUTE(tResistanceExpert, _excitation, leadResistance)
+        .with(kRoleEntersConversion | kRoleEntersScale)
+        .ranked(5),
+    QZ_COMPONENT_ATTRIBUTE(tResistanceExpert, _excitation, wiring)
+        .with(kRoleEntersConversion | kRoleNamesConnection | kRoleEntersScale)
+        .ranked(4),
 };
 
 namespace {
-const tExpertDeclaration kDeclaration =
+constexpr tExpertDeclaration kDeclaration =
     declareExpert<tResistanceExpert>("nQZTOVK100::tResistanceAttributeRangeInitializer",
                                      tResistanceExpert::kAttributes, kOptionInitializedWhateverHappened);
 } // namespace
@@ -99,8 +96,7 @@ void tResistanceExpert::verifySteps(tStatus2& status) {
     if (_excitation.takeAtVerification(*this, status))
         _rangeChanged = 1;
     // The lead offset enters the pushed range: a change of the lead resistance alone counts too.
-    if (_excitation.wiring.getValidMark() == 0 || _excitation.leadResistance.getValidMark() == 0 ||
-        _inUseComputed == 0) {
+    if (isAnyOwnAttributeUnprocessed(kRoleEntersScale) || _inUseComputed == 0) {
         _excitation.pushWiring(*this, status);
         _leadOffset = _excitation.leadOffset(status);
         _rangeChanged = 1;
@@ -114,8 +110,7 @@ void tResistanceExpert::buildSteps(tStatus2& status) {
         _rangeChanged = 1;
     if (status.isFatal())
         return;
-    if (_rangeChanged == 1 || _excitation.leadResistance.getValidMark() == 0 ||
-        _excitation.wiring.getValidMark() == 0) {
+    if (_rangeChanged == 1 || isAnyOwnAttributeUnprocessed(kRoleEntersScale)) {
         _leadOffset = _excitation.leadOffset(status);
         if (!_excitation.checkUsable(_excitation.inUse(), *this, status))
             return;

@@ -132,34 +132,31 @@ void nameChannelInStatus(const tText& channelName, tStatus2& status) {
 
 } // namespace
 
-// In export order, with the rank of each in the order of binding and reset.
-const tOwnAttribute tThermocoupleExpert::kAttributes[] = {
-    QZ_OWN_ATTRIBUTE(tThermocoupleExpert, _cjcSource, kRoleReset | kRoleExport | kRoleMarkValid, 0),
-    QZ_OWN_ATTRIBUTE(tThermocoupleExpert, _cjcValue, kRoleReset | kRoleExport | kRoleMarkValid, 1),
-    QZ_OWN_ATTRIBUTE(tThermocoupleExpert, _cjcChannel, kRoleReset | kRoleExport | kRoleMarkValid, 3),
-    QZ_OWN_ATTRIBUTE(tThermocoupleExpert, _thermocoupleType,
-                     kRoleReset | kRoleExport | kRoleMarkValid | kRoleEntersConversion | kRoleNamesConnection,
-                     4),
-    QZ_OWN_ATTRIBUTE(tThermocoupleExpert, _builtInCjcChannelName, kRoleReset | kRoleExport | kRoleMarkValid,
-                     6),
-    QZ_OWN_ATTRIBUTE(tThermocoupleExpert, _scaleType, kRoleReset | kRoleExport | kRoleMarkValid, 5),
-    QZ_OWN_ATTRIBUTE(tThermocoupleExpert, _leadOffsetVoltage,
-                     kRoleReset | kRoleExport | kRoleMarkValid | kRoleEntersConversion, 2),
+// In export order, with the rank of each in the order of binding and reset. The type, the scale
+// type and the lead offset enter the chain.
+constexpr tOwnAttribute tThermocoupleExpert::kAttributes[] = {
+    QZ_OWN_ATTRIBUTE(tThermocoupleExpert, _cjcSource).ranked(0),
+    QZ_OWN_ATTRIBUTE(tThermocoupleExpert, _cjcValue).ranked(1),
+    QZ_OWN_ATTRIBUTE(tThermocoupleExpert, _cjcChannel).ranked(3),
+    QZ_OWN_ATTRIBUTE(tThermocoupleExpert, _thermocoupleType)
+        .with(kRoleEntersConversion | kRoleNamesConnection | kRoleEntersScale)
+        .ranked(4),
+    QZ_OWN_ATTRIBUTE(tThermocoupleExpert, _builtInCjcChannelName).ranked(6),
+    QZ_OWN_ATTRIBUTE(tThermocoupleExpert, _scaleType).with(kRoleEntersScale).ranked(5),
+    QZ_OWN_ATTRIBUTE(tThermocoupleExpert, _leadOffsetVoltage)
+        .with(kRoleEntersConversion | kRoleEntersScale)
+        .ranked(2),
 };
 
 namespace {
 // The range initializer depends on the device (getAttributeRangeInitializerClassName).
-const tExpertDeclaration kDeclaration = declareExpert<tThermocoupleExpert>(
+constexpr tExpertDeclaration kDeclaration = declareExpert<tThermocoupleExpert>(
     nullptr, tThermocoupleExpert::kAttributes, kOptionResetRangeOnReinitialization);
 } // namespace
 
 QZ_DEFINE_CLASS(tThermocoupleExpert)
 
-tThermocoupleExpert::tThermocoupleExpert()
-    : tTransducerExpert(kDeclaration), _thermocoupleType(kAttrThermocoupleType), _cjcSource(kAttrCjcSource),
-      _cjcValue(kAttrCjcValue), _cjcChannel(kAttrCjcChannel),
-      _builtInCjcChannelName(kAttrBuiltInCjcChannelName), _scaleType(kAttrThermocoupleScaleType),
-      _leadOffsetVoltage(kAttrLeadOffsetVoltage), _cjcUnits(kUnitsDegC) {}
+tThermocoupleExpert::tThermocoupleExpert() : tTransducerExpert(kDeclaration), _cjcUnits(kUnitsDegC) {}
 
 // The expressions and attributes go with the expert; the facade, the cold-junction channel's expert
 // and any hidden channel are the task's.
@@ -579,8 +576,7 @@ void tThermocoupleExpert::verifyRange(tStatus2& status) {
     // The limits, the range checks and the electrical limits all depend on the type, and the chain on
     // the lead offset and the scale type: a change of any of them is a change of range.
     const bool changed = _maximum.getValidMark() == 0 || _minimum.getValidMark() == 0 ||
-                         _thermocoupleType.getValidMark() == 0 || _leadOffsetVoltage.getValidMark() == 0 ||
-                         _scaleType.getValidMark() == 0;
+                         isAnyOwnAttributeUnprocessed(kRoleEntersScale);
     if (!changed)
         return;
     // A limit marked valid holds what the device's range read back for the settings before; the

@@ -194,13 +194,14 @@ private:
     nQZVRQL200::iInputExpression* buildConstantCjc(uint32_t type, nQZTRAX100::tStatus2& status);
 
     // Own attributes.
-    nQZHLX200::tAttributeEnum<nQZCABA100::tThermocoupleType> _thermocoupleType;
-    nQZHLX200::tAttributeObservable<int32_t> _cjcSource;
-    nQZHLX200::tAttribute<double> _cjcValue;
-    tChannelNameAttribute _cjcChannel;
-    tTextAttribute _builtInCjcChannelName;
-    nQZHLX200::tAttributeEnum<nQZCABA100::tScaleType> _scaleType;
-    nQZHLX200::tAttribute<double> _leadOffsetVoltage;
+    nQZHLX200::tAttributeEnum<nQZCABA100::tThermocoupleType> _thermocoupleType{
+        nQZCABA100::kAttrThermocoupleType};
+    nQZHLX200::tAttributeObservable<int32_t> _cjcSource{nQZCABA100::kAttrCjcSource};
+    nQZHLX200::tAttribute<double> _cjcValue{nQZCABA100::kAttrCjcValue};
+    tChannelNameAttribute _cjcChannel{nQZCABA100::kAttrCjcChannel};
+    tTextAttribute _builtInCjcChannelName{nQZCABA100::kAttrBuiltInCjcChannelName};
+    nQZHLX200::tAttributeEnum<nQZCABA100::tScaleType> _scaleType{nQZCABA100::kAttrThermocoupleScaleType};
+    nQZHLX200::tAttribute<double> _leadOffsetVoltage{nQZCABA100::kAttrLeadOffsetVoltage};
 
     // Not owned.
     nQZHLX200::iChannelTaskFacade* _taskFacade = nullptr;

@@ -34,9 +34,7 @@ tTextAttribute* findTextAttribute(tTovkan& expert, int32_t attributeID, tStatus2
 
 const nQZKOB100::tClassID tTovkan::classID{"nQZTOVK100::tTovkan"};
 
-tTovkan::tTovkan()
-    : _connectionName(kAttrConnectionName), _channelTerminalNames(kAttrChannelTerminalNames),
-      _deviceTerminalNames(kAttrDeviceTerminalNames) {}
+tTovkan::tTovkan() = default;
 
 tTovkan::~tTovkan() = default;
 

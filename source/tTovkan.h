@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "qzcaba/namedConstants.h"
 #include "qzcabs/tCaseInsensitiveBasicString.h"
 #include "qzcabs/tVector.h"
 #include "qzhlx/expertInterfaces.h"
@@ -156,9 +157,9 @@ protected:
     nQZHLX200::iChannelExpert* _lowerExpert = nullptr;
     nQZHLX200::iChannelExpert* _upperExpert = nullptr;
     tText _channelName;
-    tTextAttribute _connectionName;
-    tTextListAttribute _channelTerminalNames;
-    tTextListAttribute _deviceTerminalNames;
+    tTextAttribute _connectionName{nQZCABA100::kAttrConnectionName};
+    tTextListAttribute _channelTerminalNames{nQZCABA100::kAttrChannelTerminalNames};
+    tTextListAttribute _deviceTerminalNames{nQZCABA100::kAttrDeviceTerminalNames};
     // Set by a range push, read by the read-back (tTransducerExpert).
     int32_t _rangeChanged = 0;
     // Found in the stack below by the last connection update; not owned.

@@ -33,10 +33,9 @@ void raiseBrokerStatus(tStatus2& status, int32_t bare) {
 
 const nQZKOB100::tClassID tTransducerExpert::classID{"nQZTOVK100::tTransducerExpert"};
 
-tTransducerExpert::tTransducerExpert() : _maximum(kAttrMax), _minimum(kAttrMin) {}
+tTransducerExpert::tTransducerExpert() = default;
 
-tTransducerExpert::tTransducerExpert(const tExpertDeclaration& declaration)
-    : _maximum(kAttrMax), _minimum(kAttrMin), _declaration(&declaration) {}
+tTransducerExpert::tTransducerExpert(const tExpertDeclaration& declaration) : _declaration(&declaration) {}
 
 tTransducerExpert::~tTransducerExpert() = default;
 
@@ -112,7 +111,9 @@ void tTransducerExpert::forEachOwnAttributeInResetOrder(void (*action)(nQZHLX200
     void* self = declaredSelf();
     for (uint32_t rank = 0; rank < _declaration->attributeCount; ++rank)
         for (uint32_t i = 0; i < _declaration->attributeCount; ++i)
-            if (_declaration->attributes[i].resetRank == rank)
+            if ((_declaration->attributes[i].resetRank == kRankOfRow
+                     ? i
+                     : _declaration->attributes[i].resetRank) == rank)
                 action(_declaration->attributes[i].attribute(self), _declaration->attributes[i], *this,
                        status);
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "iTedsSensor.h"
+#include "qzcaba/namedConstants.h"
 #include "qzkob/tGUID.h"
 #include "registeredObject.h"
 #include "tExcitationAndWiring.h"
@@ -29,21 +31,53 @@ enum tAttributeRole : uint32_t {
     kRoleEntersConversion = 1u << 3,
     // A 32-bit attribute the connection is named after: a change composes 8649 again.
     kRoleNamesConnection = 1u << 4,
+    // Enters the expert's own scale expression: a change builds it again (isAnyOwnAttributeUnprocessed).
+    kRoleEntersScale = 1u << 5,
 };
 
-// One row of an expert's attribute table; write it with QZ_OWN_ATTRIBUTE.
+// The roles of a row that names none: reset, exported and marked valid.
+inline constexpr uint32_t kDefaultRoles = kRoleReset | kRoleExport | kRoleMarkValid;
+// The rank of a row that gives none: its place in the table.
+inline constexpr uint32_t kRankOfRow = 0xFFFFFFFFu;
+// How many naming rows (kRoleNamesConnection) the base keeps the values of.
+inline constexpr uint32_t kMaxConnectionKeys = 4;
+
+// One row of an expert's attribute table; write it with QZ_OWN_ATTRIBUTE or QZ_COMPONENT_ATTRIBUTE
+// and name only what differs from the default: .with(roles), .without(roles), .ranked(rank).
 struct tOwnAttribute {
     nQZHLX200::tAttributeBase& (*attribute)(void* expert);
     int32_t (*resetAndCommit)(nQZHLX200::tAttributeBase& attribute, nQZTRAX100::tStatus2& status);
     void (*checkAllocation)(const nQZHLX200::tAttributeBase& attribute, nQZTRAX100::tStatus2& status);
-    uint32_t roles;
+    // A tAttribute<int32_t> (or derived from it), as a naming row must be.
+    bool holdsInt32;
+    uint32_t roles = kDefaultRoles;
     // Position in the order of binding and reset, where it differs from the order of the rows.
-    uint32_t resetRank;
+    uint32_t resetRank = kRankOfRow;
+
+    constexpr tOwnAttribute with(uint32_t more) const {
+        tOwnAttribute row = *this;
+        row.roles |= more;
+        return row;
+    }
+    constexpr tOwnAttribute without(uint32_t fewer) const {
+        tOwnAttribute row = *this;
+        row.roles &= ~fewer;
+        return row;
+    }
+    constexpr tOwnAttribute ranked(uint32_t rank) const {
+        tOwnAttribute row = *this;
+        row.resetRank = rank;
+        return row;
+    }
 };
 
 namespace detail {
 template <class E, class A, A E::*kMember> nQZHLX200::tAttributeBase& ownAttribute(void* expert) {
     return static_cast<E*>(expert)->*kMember;
+}
+template <class E, class C, C E::*kComponent, class A, A C::*kMember>
+nQZHLX200::tAttributeBase& componentAttribute(void* expert) {
+    return (static_cast<E*>(expert)->*kComponent).*kMember;
 }
 template <class A>
 int32_t resetOwnAttribute(nQZHLX200::tAttributeBase& attribute, nQZTRAX100::tStatus2& status) {
@@ -54,31 +88,28 @@ template <class A>
 void checkOwnAttribute(const nQZHLX200::tAttributeBase& attribute, nQZTRAX100::tStatus2& status) {
     static_cast<const A&>(attribute).checkAttributeAllocation(status);
 }
-template <class E, class C, C E::*kComponent, class A, A C::*kMember>
-nQZHLX200::tAttributeBase& componentAttribute(void* expert) {
-    return (static_cast<E*>(expert)->*kComponent).*kMember;
+template <class A> constexpr tOwnAttribute row(nQZHLX200::tAttributeBase& (*attribute)(void*)) {
+    return {attribute, &resetOwnAttribute<A>, &checkOwnAttribute<A>,
+            std::is_base_of_v<nQZHLX200::tAttribute<int32_t>, A>};
 }
+
+// Never defined: a declaration that calls one does not compile, and the compiler names the fault.
+void declaredRanksAreNotAPermutation();
+void namingRowIsNot32Bit();
+void moreNamingRowsThanTheBaseKeeps();
 } // namespace detail
 
-// A row of the table: the expert's class, the attribute member, its roles and its rank in the
-// order of binding and reset.
-#define QZ_OWN_ATTRIBUTE(Class, member, roles, resetRank)                                                    \
-    ::nQZTOVK100::tOwnAttribute {                                                                            \
-        &::nQZTOVK100::detail::ownAttribute<Class, decltype(Class::member), &Class::member>,                 \
-            &::nQZTOVK100::detail::resetOwnAttribute<decltype(Class::member)>,                               \
-            &::nQZTOVK100::detail::checkOwnAttribute<decltype(Class::member)>, (roles), (resetRank)          \
-    }
+// A row of the table: the expert's class and the attribute member.
+#define QZ_OWN_ATTRIBUTE(Class, member)                                                                      \
+    ::nQZTOVK100::detail::row<decltype(Class::member)>(                                                      \
+        &::nQZTOVK100::detail::ownAttribute<Class, decltype(Class::member), &Class::member>)
 // A row for an attribute of a component the expert holds (its excitation and wiring, say): the
 // component member and the component's attribute member.
-#define QZ_COMPONENT_ATTRIBUTE(Class, component, member, roles, resetRank)                                   \
-    ::nQZTOVK100::tOwnAttribute {                                                                            \
+#define QZ_COMPONENT_ATTRIBUTE(Class, component, member)                                                     \
+    ::nQZTOVK100::detail::row<decltype(decltype(Class::component)::member)>(                                 \
         &::nQZTOVK100::detail::componentAttribute<Class, decltype(Class::component), &Class::component,      \
                                                   decltype(decltype(Class::component)::member),              \
-                                                  &decltype(Class::component)::member>,                      \
-            &::nQZTOVK100::detail::resetOwnAttribute<decltype(decltype(Class::component)::member)>,          \
-            &::nQZTOVK100::detail::checkOwnAttribute<decltype(decltype(Class::component)::member)>, (roles), \
-            (resetRank)                                                                                      \
-    }
+                                                  &decltype(Class::component)::member>)
 
 // What a concrete expert tells its base: its class, its range initializer and its attribute
 // table (in the order of export).
@@ -100,13 +131,30 @@ enum tExpertOption : uint32_t {
     kOptionInitializedWhateverHappened = 1u << 1,
 };
 
+// The declaration, checked as it compiles: the ranks of the rows (their place where they give none)
+// are each position once, and the naming rows are 32-bit and no more than the base keeps.
 template <class E, uint32_t kCount>
-constexpr tExpertDeclaration declareExpert(const char* rangeInitializer, const tOwnAttribute (&rows)[kCount],
+consteval tExpertDeclaration declareExpert(const char* rangeInitializer, const tOwnAttribute (&rows)[kCount],
                                            uint32_t options = 0) {
+    uint32_t naming = 0;
+    for (uint32_t rank = 0; rank < kCount; ++rank) {
+        uint32_t holders = 0;
+        for (uint32_t i = 0; i < kCount; ++i)
+            holders += (rows[i].resetRank == kRankOfRow ? i : rows[i].resetRank) == rank ? 1 : 0;
+        if (holders != 1)
+            detail::declaredRanksAreNotAPermutation();
+        if ((rows[rank].roles & kRoleNamesConnection) != 0) {
+            ++naming;
+            if (!rows[rank].holdsInt32)
+                detail::namingRowIsNot32Bit();
+        }
+    }
+    if (naming > kMaxConnectionKeys)
+        detail::moreNamingRowsThanTheBaseKeeps();
     return {&E::classID, rangeInitializer, rows, kCount, options};
 }
 template <class E>
-constexpr tExpertDeclaration declareExpert(const char* rangeInitializer, uint32_t options = 0) {
+consteval tExpertDeclaration declareExpert(const char* rangeInitializer, uint32_t options = 0) {
     return {&E::classID, rangeInitializer, nullptr, 0, options};
 }
 
@@ -120,9 +168,14 @@ constexpr tExpertDeclaration declareExpert(const char* rangeInitializer, uint32_
 // the smallest example, the current expert one with attributes and an expression of its own):
 // 1. Derive from tTransducerExpert, put QZ_REGISTERED_OBJECT(tMyExpert, tTransducerExpert) in the
 //    class and QZ_DEFINE_CLASS(tMyExpert) in the .cpp (class ID, casts, getClass).
-// 2. Declare the own attributes as members (constructed with their ID) and list them once in a
-//    constant table of QZ_OWN_ATTRIBUTE rows, in export order, with their roles; hand
-//    declareExpert<tMyExpert>(range initializer, table, options) to this constructor.
+// 2. Declare each own attribute as a member with its ID (tAttribute<double> _gain{kAttrGain};
+//    no defaults: the range initializer or the first initialisation gives them), and list it once
+//    in a constexpr table of QZ_OWN_ATTRIBUTE rows (QZ_COMPONENT_ATTRIBUTE for a component's, such
+//    as the excitation and wiring), in export order. A row is reset, exported and marked valid
+//    unless it says .without(...); .with(...) adds roles, .ranked(n) a place in the order of
+//    binding and reset other than its own. Hand the constexpr declareExpert<tMyExpert>(range
+//    initializer, table, options) to this constructor: it refuses to compile ranks that are not
+//    each place once, and naming rows that are not 32-bit or more than the base keeps.
 // 3. Supply the formulas: electricalToNormalized / normalizedToElectrical when the normalised
 //    quantity is not the device's value, or physicalFromElectrical / electricalFromPhysical for a
 //    conversion that is not "TEDS or normalised"; verifySteps / buildSteps for the expert's own
@@ -268,8 +321,8 @@ protected:
     void pushRange(nQZTRAX100::tStatus2& status);
     void readBackRange(nQZTRAX100::tStatus2& status);
 
-    nQZHLX200::tAttribute<double> _maximum;
-    nQZHLX200::tAttribute<double> _minimum;
+    nQZHLX200::tAttribute<double> _maximum{nQZCABA100::kAttrMax};
+    nQZHLX200::tAttribute<double> _minimum{nQZCABA100::kAttrMin};
     // The lower expert's limits found at the last push; not owned.
     nQZHLX200::tAttribute<double>* _lowerMaximum = nullptr;
     nQZHLX200::tAttribute<double>* _lowerMinimum = nullptr;
@@ -294,7 +347,6 @@ private:
     const tExpertDeclaration* _declaration = nullptr;
     void* _self = nullptr;
     // Values of the kRoleNamesConnection attributes at the last connection update.
-    static constexpr uint32_t kMaxConnectionKeys = 4;
     int32_t _connectionKeys[kMaxConnectionKeys] = {};
     int32_t _connectionKeysValid = 0;
 };
