@@ -484,10 +484,10 @@ template <class tBody> int guarded(const std::string& path, FILE* err, tBody bod
 } // namespace
 
 int runTaskFile(const std::string& path, tOutputFormat format, FILE* out, FILE* err) {
-    return guarded(path, err, [&] {
+    return guarded(taskFileName(path), err, [&] {
         const tTaskFile file = readTaskFile(path);
         const std::vector<tChannelResult> results = runChannels(file);
-        print(path, results, format, out, err);
+        print(taskFileName(path), results, format, out, err);
         return exitCodeOf(results);
     });
 }

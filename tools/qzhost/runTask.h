@@ -12,8 +12,8 @@ constexpr int kExitUnusable = 2;
 
 enum class tOutputFormat { kTable, kCsv, kJson };
 
-// Runs the task file with the module's classes registered; prints the results on standard
-// output (out) and what makes the file unusable on standard error (err).
+// Runs the task file ("-": standard input) with the module's classes registered; prints the results on
+// standard output (out) and what makes the file unusable on standard error (err).
 int runTaskFile(const std::string& path, tOutputFormat format, FILE* out = stdout, FILE* err = stderr);
 
 // The built-in demonstration: a type K thermocouple on Dev1/ai0 with a constant cold junction at

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <set>
 #include <sstream>
@@ -521,6 +522,10 @@ private:
 
 } // namespace
 
+std::string taskFileName(const std::string& path) {
+    return path == kStandardInput ? "<stdin>" : path;
+}
+
 bool fitsInt64(const tJson& value) {
     return !value.is_number_unsigned() || value.get<uint64_t>() <= static_cast<uint64_t>(INT64_MAX);
 }
@@ -542,6 +547,11 @@ const char* typeName(const tJson& value) {
 }
 
 tTaskFile readTaskFile(const std::string& path) {
+    if (path == kStandardInput) {
+        std::ostringstream text;
+        text << std::cin.rdbuf();
+        return readTaskText(taskFileName(path), text.str());
+    }
     std::error_code error;
     if (std::filesystem::is_directory(path, error))
         throw tTaskFileError(0, "cannot read the task file: it is a directory");

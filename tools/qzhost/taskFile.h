@@ -14,7 +14,8 @@
 //   "scales":   [{"name"*, "type"*: value name or number, "units": text, "rawUnits": value,
 //                 "slope", "intercept", "rawMin", "rawMax", "scaledMin", "scaledMax": numbers,
 //                 "forwardCoefficients", "reverseCoefficients", "rawValues", "scaledValues": lists}]
-//   "teds":     [{"physical"*: "Dev1/ai0", "file"*: path relative to the task file, "legacy": bool}]
+//   "teds":     [{"physical"*: "Dev1/ai0", "file"*: path relative to the task file (to the working
+//                 folder for a task read from standard input), "legacy": bool}]
 //               The file must be a regular file of at most kMaxTedsFileSize bytes.
 //   "channels": [{"name"*, "physical"*: "Dev1/ai0", "experts": [class names, top first],
 //                 "set": {attribute: value, ...}, "read": [attributes], "samples": [raw values]}]
@@ -123,6 +124,12 @@ bool fitsInt64(const tJson& value);
 // What a JSON value is, for messages: "an integer", "a number", "a string", "a boolean", "a list",
 // "an object" or "null".
 const char* typeName(const tJson& value);
+
+// The path that names standard input: read to its end, with TEDS files relative to the working
+// folder.
+inline constexpr char kStandardInput[] = "-";
+// How messages name the task file ("<stdin>" for standard input).
+std::string taskFileName(const std::string& path);
 
 // Reads and checks the file; TEDS files are read relative to the task file's folder. Throws
 // tTaskFileError for malformed JSON, unknown keys or names, values of the wrong type, and
