@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <set>
 #include <variant>
 
 #include "qzcaba/namedConstants.h"
@@ -385,10 +387,44 @@ void setUp(tTask& task, const tTaskFile& file) {
         setUpFailed(status);
 }
 
+// The physical channels of each device the file declares, by folded device name; a channel
+// naming another physical channel of such a device is a typo, not a channel made on demand.
+using tDeclaredChannels = std::map<std::u16string, std::set<std::u16string>>;
+
+tDeclaredChannels declaredChannels(const tTaskFile& file) {
+    tDeclaredChannels declared;
+    for (const tTaskDevice& device : file.devices) {
+        std::set<std::u16string>& physicals = declared[foldedName(device.name)];
+        for (const tTaskDeviceChannel& channel : device.channels)
+            physicals.insert(foldedName(channel.physical));
+    }
+    return declared;
+}
+
+// The device's built-in cold-junction sensor needs no declaration.
+constexpr char16_t kBuiltInCjcChannel[] = u"cjtemp";
+
+void refuseUndeclared(const tTaskChannel& entry, const tDeclaredChannels& declared, tStatus2& status) {
+    const size_t slash = entry.physical.find('/');
+    const auto device = declared.find(foldedName(entry.physical.substr(0, slash)));
+    const std::u16string physical = foldedName(entry.physical.substr(slash + 1));
+    if (device == declared.end() || device->second.count(physical) || physical == kBuiltInCjcChannel)
+        return;
+    const std::string problem =
+        "device " + entry.physical.substr(0, slash) + " is declared in the task file without it";
+    nQZPLOV100::tGenericStatusDescription description;
+    tStatus2 scratch;
+    description.set(kTaskUsagePhysicalChannel, toUtf16(entry.physical).c_str(), scratch);
+    description.set(nQZPLOV100::kUsageProblem, toUtf16(problem).c_str(), scratch);
+    description.set(nQZPLOV100::kUsageChannelName, toUtf16(entry.name).c_str(), scratch);
+    QZ_RAISE(status, nQZCABA100::kErrorTaskChannelUnknown, &description);
+}
+
 // Builds the channel and writes its settings; its first error stops it.
-void makeChannel(tTask& task, tChannelResult& result) {
+void makeChannel(tTask& task, const tDeclaredChannels& declared, tChannelResult& result) {
     const tTaskChannel& entry = *result.entry;
     result.line = entry.line;
+    refuseUndeclared(entry, declared, result.status);
     const tText name = hostText(entry.name, result.status);
     task.addChannel(name, hostText(entry.physical, result.status), entry.experts, result.status);
     for (const tTaskSetting& setting : entry.settings) {
@@ -446,9 +482,10 @@ std::vector<tChannelResult> runChannels(const tTaskFile& file) {
     std::vector<tChannelResult> results(file.channels.size());
     tTask task;
     setUp(task, file);
+    const tDeclaredChannels declared = declaredChannels(file);
     for (size_t i = 0; i < results.size(); ++i) {
         results[i].entry = &file.channels[i];
-        makeChannel(task, results[i]);
+        makeChannel(task, declared, results[i]);
     }
     tStatus2 verification;
     task.verify(verification);

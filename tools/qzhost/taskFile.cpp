@@ -239,11 +239,6 @@ bool readTedsFile(const std::string& path, std::vector<uint8_t>& bytes, std::str
     return good;
 }
 
-std::u16string foldedName(const std::string& name) {
-    const std::u16string wide = toUtf16(name);
-    return foldedKey(wide.c_str(), wide.size());
-}
-
 class tReader {
 public:
     tReader(const std::string& path, const tParsed& parsed) : _path(path), _parsed(parsed) {}
@@ -521,6 +516,11 @@ private:
 };
 
 } // namespace
+
+std::u16string foldedName(const std::string& name) {
+    const std::u16string wide = toUtf16(name);
+    return foldedKey(wide.c_str(), wide.size());
+}
 
 std::string taskFileName(const std::string& path) {
     return path == kStandardInput ? "<stdin>" : path;

@@ -9,8 +9,10 @@
 //                 "set": {attribute: value, ...}, "samples": [raw values]}]}]
 //               Device settings of a physical channel: defaults (state 0) of its device channel
 //               expert's attributes. Samples stand in for channels that give none of their own.
-//               Devices and physical channels that channels name need not be declared: "ai..."
-//               and "cjtemp" are voltage, "ao..." analog output, "ctr..." counter input.
+//               Devices that channels name need not be declared: their physical channels are
+//               made on demand ("ai..." and "cjtemp" are voltage, "ao..." analog output, "ctr..."
+//               counter input). A declared device has the physical channels it lists (and
+//               "cjtemp"): a channel naming another is refused (kErrorTaskChannelUnknown).
 //   "scales":   [{"name"*, "type"*: value name or number, "units": text, "rawUnits": value,
 //                 "slope", "intercept", "rawMin", "rawMax", "scaledMin", "scaledMax": numbers,
 //                 "forwardCoefficients", "reverseCoefficients", "rawValues", "scaledValues": lists}]
@@ -117,6 +119,9 @@ struct tTaskFile {
     std::vector<tTaskTeds> teds;
     std::vector<tTaskChannel> channels;
 };
+
+// A name of the file as the task compares names: without regard to case.
+std::u16string foldedName(const std::string& name);
 
 // Whether an integer of the file fits int64_t (the parser keeps larger ones unsigned).
 bool fitsInt64(const tJson& value);
