@@ -1,15 +1,22 @@
-// TEDS bit streams as they come from a sensor's memory: the chain walk, every length rule and
-// every template reader over arbitrary bytes. Beyond what the sanitizers catch, the outcomes are
-// checked: the walk gives 0 or -200753, each reader 0 or -200753, chain offsets increase and lie
-// within the data, lists stay within their counts, and nothing stays allocated afterwards.
+// TEDS bit streams as they come from a sensor's memory: the chain walk, every length rule, every
+// template reader, and the calibration table and curve over arbitrary bytes. Beyond what the
+// sanitizers catch, the outcomes are checked: the walk gives 0 or -200753, each reader 0 or
+// -200753, chain offsets increase and lie within the data, lists stay within their counts, the
+// calibration objects give 0, -200753 or -200756 and on success finite scale data of consistent
+// shape, and nothing stays allocated afterwards, on the host allocator or the fit's heap.
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+
+#include "analysis/analysisMemory.h"
 
 #include "qzcaba/namedConstants.h"
 #include "qzkep/memory.h"
 #include "qztrax/tStatus2.h"
 #include "support/tedsReaderTable.h"
+#include "tTedsCalibrationPolynomial.h"
+#include "tTedsCalibrationTable.h"
 #include "tedsBitStream.h"
 #include "tedsTemplateReaders.h"
 
@@ -31,6 +38,10 @@ void require(bool condition, const char* what, long long detail = 0) {
 
 bool cleanOrMalformed(const tStatus2& status) {
     return status.getCode() == 0 || status.getCode() == kMalformed;
+}
+
+bool calibrationOutcome(const tStatus2& status) {
+    return cleanOrMalformed(status) || status.getCode() == nQZCABA100::kErrorTedsTemplateMissing;
 }
 
 void checkChain(const tTedsBytes& bytes, const tTedsTemplateList& list) {
@@ -83,10 +94,97 @@ void readEverything(const tTedsBytes& bytes, const tTedsTemplateList& list) {
         require(segment.terms.size() <= 127, "segment terms", segment.terms.size());
 }
 
+// The ranges a decoder would copy into a calibration object: those of the first template of the
+// chain that has both, else 0 to 10 and 0 to 100.
+void decoderRanges(const tTedsBytes& bytes, const tTedsTemplateList& list, tTedsRange& electrical,
+                   tTedsRange& physical) {
+    for (const tTedsTemplateEntry& entry : list) {
+        tStatus2 status;
+        uint32_t select = 0, other = 0;
+        double value = 0.0;
+        switch (entry.templateID) {
+        case 30:
+            readVoltageTemplate(bytes, entry, physical, electrical, status);
+            break;
+        case 31:
+            readCurrentLoopTemplate(bytes, entry, physical, electrical, status);
+            break;
+        case 32:
+            readResistanceTemplate(bytes, entry, physical, electrical, select, status);
+            break;
+        case 33:
+            readBridgeTemplate(bytes, entry, physical, electrical, select, value, status);
+            break;
+        case 36:
+            readThermocoupleTemplate(bytes, entry, physical, electrical, select, other, status);
+            break;
+        default:
+            continue;
+        }
+        if (status.getCode() == 0)
+            return;
+    }
+    electrical = {0.0, 10.0, 41};
+    physical = {0.0, 100.0, 0};
+}
+
+bool allFinite(const nQZCABS100::tVector<double>& values) {
+    for (double value : values)
+        if (!std::isfinite(value))
+            return false;
+    return true;
+}
+
+void checkTable(const tTedsBytes& bytes, const tTedsRange& electrical, const tTedsRange& physical) {
+    tStatus2 status;
+    tTedsCalibrationTable table(bytes, nQZCABA100::kUsageBridge, status);
+    require(calibrationOutcome(status), "calibration table construction", status.getCode());
+    table.setElectricalRange(electrical);
+    table.setPhysicalRange(physical);
+    nQZCABS100::tVector<double> x, y;
+    uint32_t domain = 0;
+    toScalingVectors(table, x, y, domain, status);
+    require(calibrationOutcome(status), "table conversion", status.getCode());
+    if (status.isFatal())
+        return;
+    require(!x.empty() && x.size() == y.size(), "table lists of one length",
+            static_cast<long long>(x.size()));
+    require(allFinite(x) && allFinite(y), "finite table lists");
+}
+
+void checkCurve(const tTedsBytes& bytes, const tTedsRange& electrical, const tTedsRange& physical) {
+    tStatus2 status;
+    tTedsCalibrationPolynomial curve(bytes, nQZCABA100::kUsageBridge, status);
+    require(calibrationOutcome(status), "calibration curve construction", status.getCode());
+    curve.setElectricalRange(electrical);
+    curve.setPhysicalRange(physical);
+    nQZCABS100::tVector<double> breakpoints;
+    tTedsCurveLists forward, reverse;
+    buildPiecewisePolynomial(curve, breakpoints, forward, reverse, status);
+    require(calibrationOutcome(status), "piecewise polynomial", status.getCode());
+    if (status.isFatal())
+        return;
+    require(!forward.empty() && forward.size() == reverse.size() && breakpoints.size() == forward.size() + 1,
+            "one breakpoint more than segments", static_cast<long long>(breakpoints.size()));
+    require(allFinite(breakpoints), "finite breakpoints");
+    const bool rising = breakpoints[1] > breakpoints[0];
+    for (size_t i = 1; i < breakpoints.size(); ++i)
+        require(rising ? breakpoints[i] > breakpoints[i - 1] : breakpoints[i] < breakpoints[i - 1],
+                "monotone breakpoints", static_cast<long long>(i));
+    for (const tTedsCurveLists* lists : {&forward, &reverse}) {
+        for (const tTedsCurvePairs& pairs : *lists) {
+            require(!pairs.empty(), "a polynomial per segment");
+            for (const nQZBRIV100::tScalerPair& pair : pairs)
+                require(std::isfinite(pair.first) && std::isfinite(pair.second), "finite coefficients");
+        }
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int64_t baseline = kepLiveAllocationCount();
+    const int64_t fitBaseline = analysisLiveBlocks();
     {
         // Exactly as many bytes as given, so that the sanitizer sees any read past them.
         tTedsBytes bytes;
@@ -100,8 +198,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         require(cleanOrMalformed(status), "chain walk outcome", status.getCode());
         checkChain(bytes, list);
         readEverything(bytes, list);
+
+        tTedsRange electrical, physical;
+        decoderRanges(bytes, list, electrical, physical);
+        checkTable(bytes, electrical, physical);
+        checkCurve(bytes, electrical, physical);
     }
     require(kepLiveAllocationCount() == baseline, "allocations released",
             kepLiveAllocationCount() - baseline);
+    require(analysisLiveBlocks() == fitBaseline, "fit memory released", analysisLiveBlocks() - fitBaseline);
     return 0;
 }
