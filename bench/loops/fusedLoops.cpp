@@ -95,4 +95,22 @@ void QZ_LOOP(polynomial10PlusLinear)(double* __restrict v, size_t n, const doubl
     }
 }
 
+// The segment chosen per sample without a branch (a breakpoint starts its segment), its
+// coefficients by selects.
+void QZ_LOOP(piecewise4x10)(double* __restrict v, size_t n, const tPiecewiseLoop& p) {
+    const tPiecewiseLoop local = p;
+    for (size_t i = 0; i < n; ++i) {
+        const double x = v[i];
+        const bool at1 = x >= local.bounds[0];
+        const bool at2 = x >= local.bounds[1];
+        const bool at3 = x >= local.bounds[2];
+        double r = at3 ? local.c[3][9] : at2 ? local.c[2][9] : at1 ? local.c[1][9] : local.c[0][9];
+        for (int j = 8; j >= 0; --j) {
+            const double c = at3 ? local.c[3][j] : at2 ? local.c[2][j] : at1 ? local.c[1][j] : local.c[0][j];
+            r = r * x + c;
+        }
+        v[i] = r;
+    }
+}
+
 } // namespace nQZBENCH

@@ -27,6 +27,12 @@ struct tTableLoop {
     double yLast;
 };
 
+// Four segments of ten coefficients (ascending powers) between three inner breakpoints (ascending).
+struct tPiecewiseLoop {
+    double bounds[3];
+    double c[4][10];
+};
+
 #define QZ_DECLARE_FUSED_LOOPS(suffix)                                                                       \
     void typeKInverse##suffix(const tTypeKInverse& k, const double* in, double* out, size_t n);              \
     void linear##suffix(double* v, size_t n, double m, double b);                                            \
@@ -34,7 +40,8 @@ struct tTableLoop {
     void table##suffix(double* v, size_t n, const tTableLoop& t);                                            \
     void addLinear##suffix(double* v, size_t n, double m, double b);                                         \
     void linearPolynomial10##suffix(double* v, size_t n, double m, double b, const double* c);               \
-    void polynomial10PlusLinear##suffix(double* v, size_t n, const double* c, double m, double b);
+    void polynomial10PlusLinear##suffix(double* v, size_t n, const double* c, double m, double b);           \
+    void piecewise4x10##suffix(double* v, size_t n, const tPiecewiseLoop& p);
 
 QZ_DECLARE_FUSED_LOOPS(Native)
 QZ_DECLARE_FUSED_LOOPS(Baseline)

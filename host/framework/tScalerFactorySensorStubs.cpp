@@ -1,5 +1,5 @@
-// The rosette and TEDS piecewise-polynomial creators of the scaler factory, until their scalers
-// exist: each takes over the references it is given, as every creator does, and makes no scaler.
+// The rosette creator of the scaler factory, until its scaler exists: it takes over the references
+// it is given, as every creator does, and makes no scaler.
 #include <cstdint>
 #include <initializer_list>
 
@@ -11,7 +11,6 @@ namespace nQZBRIV100 {
 
 namespace {
 
-using nQZCABS100::tVector;
 using nQZTRAX100::tStatus2;
 
 constexpr char kComponent[] = "qzcabfu";
@@ -34,12 +33,6 @@ iScaler* refuseSensorScaler(tStatus2& status, iScaler* a, iScaler* b = nullptr, 
 iScaler* tScalerFactory::createInputRosetteStrainScaler(uint32_t, uint32_t, double, iScaler* first,
                                                         iScaler* second, iScaler* third, tStatus2& status) {
     return refuseSensorScaler(status, first, second, third);
-}
-
-iScaler* tScalerFactory::createInputTEDSPieceWisePolynomialScaler(const tVector<tVector<tScalerPair>>&,
-                                                                  const tVector<double>&, iScaler* input,
-                                                                  tStatus2& status) {
-    return refuseSensorScaler(status, input);
 }
 
 } // namespace nQZBRIV100

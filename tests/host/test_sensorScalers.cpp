@@ -18,6 +18,7 @@
 #include "qzflav/thermocoupleConvert.h"
 #include "qzkep/memory.h"
 #include "qztrax/tStatus2.h"
+#include "support/scalerTesting.h"
 
 using nQZBRIV100::iScaler;
 using nQZBRIV100::tScalerFactory;
@@ -38,22 +39,6 @@ double cvdOhms(double t) {
     const double cold = t < 0.0 ? kC * (t - 100.0) * t * t * t : 0.0;
     return kR0 * (1.0 + kA * t + kB * t * t + cold);
 }
-
-// A scaler that counts the live ones, to see that a creator gives its input up.
-class tCountedScaler : public nQZBRIV100::tReferenceCountingScaler {
-public:
-    static int alive;
-    tCountedScaler() { ++alive; }
-    ~tCountedScaler() override { --alive; }
-    bool supportsDataType(int32_t) const override { return true; }
-    int32_t getOutputDataType() const override { return nQZBRIV100::kScalerDataTypeScaledFloat64; }
-    uint64_t getStreamDataMask(uint32_t, tStatus2&) override { return 0; }
-    void readExternal(nQZKOB100::iObjectReader&, tStatus2&) override {}
-    void writeExternal(nQZKOB100::iObjectWriter&, tStatus2&) const override {}
-    void scaleSamples(void*, uint32_t, const void*, uint32_t, int32_t, uint64_t, int32_t,
-                      tStatus2&) override {}
-};
-int tCountedScaler::alive = 0;
 
 using tCreate = std::function<iScaler*(iScaler* input, tStatus2& status)>;
 using tSingle = std::function<double(double)>;

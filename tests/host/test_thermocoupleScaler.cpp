@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
@@ -16,6 +15,7 @@
 #include "qzflav/thermocoupleConvert.h"
 #include "qzkep/memory.h"
 #include "qztrax/tStatus2.h"
+#include "support/scalerTesting.h"
 
 using nQZBRIV100::iScaler;
 using nQZBRIV100::tScalerFactory;
@@ -154,23 +154,14 @@ TEST_P(ThermocoupleKernel, AgreesWithTheRoutinesOverEachTypesRange) {
             ASSERT_NE(scaler.scaler, nullptr);
             ASSERT_EQ(status.getCode(), 0);
             const std::vector<double> inputs = inputsFor(t.type, direction);
-            std::vector<double> packed = inputs;
-            std::vector<double> wide(2 * inputs.size());
-            for (size_t i = 0; i < inputs.size(); ++i) {
-                wide[2 * i] = inputs[i];
-                wide[2 * i + 1] = -12345.0;
-            }
-            scaler->scaleSamples(packed.data(), 8, nullptr, 0, 0, packed.size(), 2, status);
-            scaler->scaleSamples(wide.data(), 16, nullptr, 0, 0, inputs.size(), 2, status);
+            const std::vector<double> packed = convertPackedAndSpread(scaler.scaler, inputs, status);
             ASSERT_EQ(status.getCode(), 0);
             int mismatches = 0;
             for (size_t i = 0; i < inputs.size() && mismatches < 10; ++i) {
                 const double expected = routine(t.type, direction, inputs[i]);
-                if (!agrees(t.type, direction, inputs[i], packed[i]) ||
-                    std::memcmp(&wide[2 * i], &packed[i], 8) != 0 || wide[2 * i + 1] != -12345.0) {
+                if (!agrees(t.type, direction, inputs[i], packed[i])) {
                     ++mismatches;
-                    ADD_FAILURE() << "input " << inputs[i] << ": packed " << packed[i] << ", stride 16 "
-                                  << wide[2 * i] << ", expected " << expected;
+                    ADD_FAILURE() << "input " << inputs[i] << ": " << packed[i] << ", expected " << expected;
                 }
             }
         }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 #include "qzbriv/tScalerFactory.h"
 
@@ -97,6 +98,31 @@ iScaler* tScalerFactory::createInputThermistorScaler(int32_t resistanceConfigura
                               "7iScalerERN10nQZTRAX1008tStatus2E");
     return host(resistanceConfiguration, excitationKind, excitationValue, r1, leadWireResistance, a, b, c,
                 extraParameter, input, status);
+}
+
+// The lists flattened: the segment count, each segment's pair count and its pairs (coefficient,
+// power), then the breakpoint count and the breakpoints.
+iScaler* tScalerFactory::createInputTEDSPieceWisePolynomialScaler(
+    const nQZCABS100::tVector<nQZCABS100::tVector<tScalerPair>>& segments,
+    const nQZCABS100::tVector<double>& breakpoints, iScaler* input, tStatus2& status) {
+    std::vector<double> flat{double(segments.size())};
+    for (const nQZCABS100::tVector<tScalerPair>& segment : segments) {
+        flat.push_back(double(segment.size()));
+        for (const tScalerPair& pair : segment) {
+            flat.push_back(pair.first);
+            flat.push_back(pair.second);
+        }
+    }
+    flat.push_back(double(breakpoints.size()));
+    flat.insert(flat.end(), breakpoints.begin(), breakpoints.end());
+    lastCall = tFactoryCall{"TEDS piecewise polynomial", flat, {input}};
+    using tCreator = iScaler* (*)(const nQZCABS100::tVector<nQZCABS100::tVector<tScalerPair>>&,
+                                  const nQZCABS100::tVector<double>&, iScaler*, tStatus2&);
+    static const tCreator host =
+        hostCreator<tCreator>("_ZN10nQZBRIV10014tScalerFactory40createInputTEDSPieceWisePolynomialScalerERKN1"
+                              "0nQZCABS1007tVectorINS2_"
+                              "INS_11tScalerPairEEEEERKNS2_IdEEPNS_7iScalerERN10nQZTRAX1008tStatus2E");
+    return host(segments, breakpoints, input, status);
 }
 
 } // namespace nQZBRIV100

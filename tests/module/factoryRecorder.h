@@ -10,7 +10,9 @@
 
 struct tFactoryCall {
     std::string creator;
-    std::vector<double> parameters; // every argument before the scalers, in order, integers included
+    // Every argument before the scalers, in order, integers included; lists flattened with their
+    // lengths first (factoryRecorder.cpp).
+    std::vector<double> parameters;
     std::vector<nQZBRIV100::iScaler*> scalers;
 };
 

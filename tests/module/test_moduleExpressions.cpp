@@ -182,19 +182,24 @@ const tSingleInputCase kSingleInputCases[] = {
      0},
     {"TEDS piecewise polynomial",
      [](iInputExpression* input, tStatus2& status) {
+         // 1.5 + 2.25 x from -1 to 0.5, then -0.75 x^2 to 4.
          tInputTEDSPieceWisePolynomialScaleExpression e;
          tInputTEDSPieceWisePolynomialScaleExpression::tSegments segments;
-         tInputTEDSPieceWisePolynomialScaleExpression::tSegment segment;
-         segment.push_back({1.0, 1.0});
-         segments.push_back(segment);
+         tInputTEDSPieceWisePolynomialScaleExpression::tSegment first, second;
+         first.push_back({1.5, 0.0});
+         first.push_back({2.25, 1.0});
+         second.push_back({-0.75, 2.0});
+         segments.push_back(first);
+         segments.push_back(second);
          e.setSegments(segments, status);
-         e.setBreakpoints(vectorOf({0.0, 1.0}), status);
+         e.setBreakpoints(vectorOf({-1.0, 0.5, 4.0}), status);
          e.setInputPtr(input);
          return e.createScaler(tScalerContext{}, status);
      },
-     nullptr,
-     {},
-     nQZCABA100::kErrorOperationNotSupported},
+     "TEDS piecewise polynomial",
+     // Two segments: two pairs, one pair; three breakpoints.
+     {2.0, 2.0, 1.5, 0.0, 2.25, 1.0, 1.0, -0.75, 2.0, 3.0, -1.0, 0.5, 4.0},
+     0},
 };
 
 } // namespace
@@ -213,12 +218,10 @@ TEST(SensorScaleExpressions, AskTheirInputFirstAndHandTheirFieldsToTheFactory) {
             iScaler* scaler = c.build(&input, status);
             EXPECT_EQ(status.getCode(), c.code) << renderStatus(status);
             EXPECT_EQ(scaler != nullptr, c.code == 0);
-            if (c.creator) {
-                const tFactoryCall call = takeFactoryCall();
-                EXPECT_EQ(call.creator, c.creator);
-                EXPECT_EQ(call.parameters, c.parameters);
-                EXPECT_EQ(call.scalers, std::vector<iScaler*>{input.made});
-            }
+            const tFactoryCall call = takeFactoryCall();
+            EXPECT_EQ(call.creator, c.creator);
+            EXPECT_EQ(call.parameters, c.parameters);
+            EXPECT_EQ(call.scalers, std::vector<iScaler*>{input.made});
             if (scaler)
                 scaler->removeReference();
         }
@@ -230,7 +233,8 @@ TEST(SensorScaleExpressions, AskTheirInputFirstAndHandTheirFieldsToTheFactory) {
 }
 
 // Without an input the scalers convert the buffer's volts as the single-value routines do (the
-// thermistor's in kelvins, the expert subtracting 273.15 above it).
+// thermistor's in kelvins, the expert subtracting 273.15 above it); the TEDS curve's second segment
+// gives -0.75 x^2.
 TEST(SensorScaleExpressions, ConvertThroughTheHostScalers) {
     struct tCase {
         const char* name;
@@ -246,9 +250,11 @@ TEST(SensorScaleExpressions, ConvertThroughTheHostScalers) {
         nQZFLAV100::thermistorVoltageToTemperature(1.2, 3, nQZCABA100::kValueVoltage, 2.5, 5000.0, 2.0,
                                                    1.295e-3, 2.158e-4, 9.179e-8, 0.25, single) +
         273.15;
-    const tCase cases[] = {
-        {"RTD", 0.0605, rtd}, {"strain", -0.0011, strain}, {"thermistor", 1.2, thermistor}};
-    for (size_t i = 0; i < 3; ++i) {
+    const tCase cases[] = {{"RTD", 0.0605, rtd},
+                           {"strain", -0.0011, strain},
+                           {"thermistor", 1.2, thermistor},
+                           {"TEDS piecewise polynomial", 2.0, -3.0}};
+    for (size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(cases[i].name);
         tStatus2 status;
         iScaler* scaler = kSingleInputCases[i].build(nullptr, status);

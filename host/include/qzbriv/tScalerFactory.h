@@ -100,6 +100,13 @@ public:
                                                 double excitationValue, double r1, double leadWireResistance,
                                                 double a, double b, double c, double extraParameter,
                                                 iScaler* input, nQZTRAX100::tStatus2& status);
+    // One polynomial per segment, the sum of coefficient (first) times x to the power (second);
+    // breakpoints, one more than segments, ascend or descend strictly. x at breakpoint i takes
+    // segment i; x beyond either end takes the end segment; NaN gives NaN. Terms with a zero
+    // coefficient are dropped. Refused: no segment, another count of breakpoints, breakpoints that
+    // are not strictly monotonic (kErrorScalerTableInvalid); an empty segment, a NaN or infinite
+    // coefficient, power or breakpoint (kErrorScalerParameterInvalid). Whole powers 0 to 25 are
+    // evaluated by Horner's rule; others by pow, so a negative x with a fractional power gives NaN.
     static iScaler* createInputTEDSPieceWisePolynomialScaler(
         const nQZCABS100::tVector<nQZCABS100::tVector<tScalerPair>>& segments,
         const nQZCABS100::tVector<double>& breakpoints, iScaler* input, nQZTRAX100::tStatus2& status);
