@@ -46,10 +46,6 @@ const struct {
     {kRtdTypeAlpha3930, {0.0039888, -5.915e-07, -3.85e-12}},
 };
 
-double clamp(double value, double low, double high) {
-    return value < low ? low : (value > high ? high : value);
-}
-
 } // namespace
 
 // In export order, which is also the order of binding and reset. R0, the type, A, B and the
@@ -254,50 +250,34 @@ double tRTDExpert::electricalToNormalized(double value, tStatus2& status) {
     return status.isFatal() ? value : value / _excitation.inUse() - lead;
 }
 
-void tRTDExpert::physicalFromElectrical(double& value, int32_t, int32_t coerce, tStatus2& status) {
+bool tRTDExpert::conversionBounds(int32_t, tConversionBounds& bounds, tStatus2& status) {
     if (!ensureSettingsInUse(status))
-        return;
-    if (coerce == 0 && (value < _electricalLow || value > _electricalHigh)) {
-        QZ_RAISE(status, kErrorValueOutOfRange, nullptr);
-        return;
-    }
-    const double volts = clamp(value, _electricalLow, _electricalHigh);
-    if (_tedsLinearExpression) {
-        const double normalized = electricalToNormalized(volts, status);
-        value = _tedsLinearExpression->scaleForward(normalized, status);
-        return;
-    }
+        return false;
+    bounds.electricalLow = _electricalLow;
+    bounds.electricalHigh = _electricalHigh;
+    bounds.physicalLow = kLowestTemperature;
+    bounds.physicalHigh = kHighestTemperature;
+    return true;
+}
+
+void tRTDExpert::physicalFromElectrical(double& value, int32_t, int32_t, tStatus2& status) {
     const double r0 = _r0.getAttributeValueRef(status);
     const double lead = _excitation.leadResistance.getAttributeValueRef(status);
     const int32_t wires = _excitation.wiring.getAttributeValueRef(status);
     if (status.isFatal())
         return;
-    double temperature = volts;
-    nQZFLAV100::rtdVoltageToTemperature(temperature, _excitation.inUse(), r0, _coefficients.a,
-                                        _coefficients.b, _coefficients.c, lead, wires);
-    value = temperature;
+    nQZFLAV100::rtdVoltageToTemperature(value, _excitation.inUse(), r0, _coefficients.a, _coefficients.b,
+                                        _coefficients.c, lead, wires);
 }
 
-void tRTDExpert::electricalFromPhysical(double& value, int32_t, int32_t coerce, tStatus2& status) {
-    if (!ensureSettingsInUse(status))
-        return;
-    if (coerce == 0 && (value < kLowestTemperature || value > kHighestTemperature)) {
-        QZ_RAISE(status, kErrorValueOutOfRange, nullptr);
-        return;
-    }
-    const double temperature = clamp(value, kLowestTemperature, kHighestTemperature);
-    if (_tedsLinearExpression) {
-        const double normalized = _tedsLinearExpression->scaleReverse(temperature, status);
-        value = normalizedToElectrical(normalized, status);
-        return;
-    }
+void tRTDExpert::electricalFromPhysical(double& value, int32_t, int32_t, tStatus2& status) {
     // Neither the C term nor the leads enter the range the device is asked for.
     const double r0 = _r0.getAttributeValueRef(status);
     if (status.isFatal())
         return;
     const double a = _coefficients.a;
     const double b = _coefficients.b;
-    value = r0 * (1.0 + a * temperature + b * temperature * temperature) * _excitation.inUse();
+    value = r0 * (1.0 + a * value + b * value * value) * _excitation.inUse();
 }
 
 // ---- connection ----

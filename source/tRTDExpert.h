@@ -62,11 +62,14 @@ protected:
     void verifySteps(nQZTRAX100::tStatus2& status) override;
     // The device's excitation taken back, the RTD scale set over the lower provider's expression.
     void buildSteps(nQZTRAX100::tStatus2& status) override;
-    // Volts to degrees through the inverse of Callendar-Van Dusen, within the electrical limits
-    // (clamped with coerce, -200077 without); or through an attached TEDS linear expression.
+    // The electrical limits for the current, R0 and set in use and [-273.15, 800] degC, each checked
+    // (-200077 without coerce) or clamped before the conversion, a TEDS linear expression's too.
+    bool conversionBounds(int32_t limitRole, tConversionBounds& bounds,
+                          nQZTRAX100::tStatus2& status) override;
+    // Volts to degrees through the inverse of Callendar-Van Dusen.
     void physicalFromElectrical(double& value, int32_t limitRole, int32_t coerce,
                                 nQZTRAX100::tStatus2& status) override;
-    // Degrees within [-273.15, 800] (clamped with coerce, -200077 without) to volts.
+    // Degrees to volts, R0 (1 + A T + B T^2) I.
     void electricalFromPhysical(double& value, int32_t limitRole, int32_t coerce,
                                 nQZTRAX100::tStatus2& status) override;
 

@@ -49,10 +49,6 @@ constexpr double kColdestCjcTemperature = 0.0;
 // Rounding allowance of the minimum's check against the inverse functions.
 constexpr double kInverseLimitTolerance = 1e-07;
 
-constexpr double clamp(double value, double low, double high) {
-    return value < low ? low : (value > high ? high : value);
-}
-
 // The reference function in microvolts.
 double microvoltsAt(double temperature, uint32_t type, tStatus2& status) {
     double value = temperature;
@@ -619,66 +615,40 @@ double tThermocoupleExpert::assumedCjcTemperature(int32_t limitRole) const {
     return _cjcTemperature;
 }
 
-void tThermocoupleExpert::physicalFromElectrical(double& value, int32_t limitRole, int32_t coerce,
-                                                 tStatus2& status) {
+bool tThermocoupleExpert::conversionBounds(int32_t, tConversionBounds& bounds, tStatus2& status) {
     const uint32_t type = currentType(status);
     const double lead = _leadOffsetVoltage.getAttributeValueRef(status);
     // Limits made for another type would clamp into that type's range.
     if (type != _limitsType)
         computeElectricalLimits(type, status);
-    if (status.isFatal())
-        return;
-    double volts = value - lead;
-    if (coerce == 0 && (volts < _electricalLow || volts > _electricalHigh)) {
-        QZ_RAISE(status, kErrorValueOutOfRange, nullptr);
-        return;
-    }
-    volts = clamp(volts, _electricalLow, _electricalHigh);
-    double temperature = 0.0;
-    if (!_tedsLinearExpression) {
-        volts += microvoltsAt(assumedCjcTemperature(limitRole), type, status) / kMicrovoltsPerVolt;
-        temperature = nQZFLAV100::voltageToThermocoupleTemperature(volts, type, status);
-    } else {
-        temperature = _tedsLinearExpression->scaleForward(electricalToNormalized(volts, status), status);
-    }
-    if (coerce != 0) {
-        const double coldest = nQZFLAV100::getThermocoupleMinTemperature(type, status);
-        const double hottest = nQZFLAV100::getThermocoupleMaxTemperature(type, status);
-        temperature = clamp(temperature, coldest, hottest);
-    }
+    bounds.physicalLow = nQZFLAV100::getThermocoupleMinTemperature(type, status);
+    bounds.physicalHigh = nQZFLAV100::getThermocoupleMaxTemperature(type, status);
+    // The electrical limits are without the lead offset; with coerce both sides are clamped.
+    bounds.electricalOffset = lead;
+    bounds.electricalLow = _electricalLow;
+    bounds.electricalHigh = _electricalHigh;
+    bounds.rules = kBoundsClampResult;
+    return status.isNotFatal();
+}
+
+void tThermocoupleExpert::physicalFromElectrical(double& value, int32_t limitRole, int32_t,
+                                                 tStatus2& status) {
+    const uint32_t type = currentType(status);
+    const double volts =
+        value + microvoltsAt(assumedCjcTemperature(limitRole), type, status) / kMicrovoltsPerVolt;
+    const double temperature = nQZFLAV100::voltageToThermocoupleTemperature(volts, type, status);
     if (status.isNotFatal())
         value = temperature;
 }
 
-void tThermocoupleExpert::electricalFromPhysical(double& value, int32_t limitRole, int32_t coerce,
+void tThermocoupleExpert::electricalFromPhysical(double& value, int32_t limitRole, int32_t,
                                                  tStatus2& status) {
     const uint32_t type = currentType(status);
-    const double coldest = nQZFLAV100::getThermocoupleMinTemperature(type, status);
-    const double hottest = nQZFLAV100::getThermocoupleMaxTemperature(type, status);
-    const double lead = _leadOffsetVoltage.getAttributeValueRef(status);
-    if (type != _limitsType)
-        computeElectricalLimits(type, status);
-    if (status.isFatal())
-        return;
-    if (coerce == 0 && (value < coldest || value > hottest)) {
-        QZ_RAISE(status, kErrorValueOutOfRange, nullptr);
-        return;
-    }
-    const double temperature = clamp(value, coldest, hottest);
-    double volts = 0.0;
-    if (!_tedsLinearExpression) {
-        volts = (microvoltsAt(temperature, type, status) -
-                 microvoltsAt(assumedCjcTemperature(limitRole), type, status)) /
-                kMicrovoltsPerVolt;
-    } else {
-        volts = normalizedToElectrical(_tedsLinearExpression->scaleReverse(temperature, status), status);
-    }
-    if (status.isFatal())
-        return;
-    // The limits are without the lead offset, as in convertToPhysical.
-    if (coerce != 0)
-        volts = clamp(volts, _electricalLow, _electricalHigh);
-    value = volts + lead;
+    const double volts =
+        (microvoltsAt(value, type, status) - microvoltsAt(assumedCjcTemperature(limitRole), type, status)) /
+        kMicrovoltsPerVolt;
+    if (status.isNotFatal())
+        value = volts;
 }
 
 // ---- the chain ----

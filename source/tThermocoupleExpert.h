@@ -87,10 +87,13 @@ protected:
     void verifySteps(nQZTRAX100::tStatus2& status) override;
     // Links the expressions for the current type, scale type and cold-junction source.
     void buildSteps(nQZTRAX100::tStatus2& status) override;
-    // Volts (lower expert) to degrees Celsius and back. The cold junction is taken at 50 degC for a
-    // minimum, 0 degC for a maximum and at the temperature in use for any other value; coerce clamps
-    // into the electrical limits and the type's temperature range, without it a value outside them
-    // gives -200077.
+    // The lead offset, the electrical limits of the type (computed again for another type) and the
+    // type's temperature range; coerce clamps into both around the conversion, without it a value
+    // outside them gives -200077.
+    bool conversionBounds(int32_t limitRole, tConversionBounds& bounds,
+                          nQZTRAX100::tStatus2& status) override;
+    // Volts less the lead offset to degrees Celsius and back. The cold junction is taken at 50 degC
+    // for a minimum, 0 degC for a maximum and at the temperature in use for any other value.
     void physicalFromElectrical(double& value, int32_t limitRole, int32_t coerce,
                                 nQZTRAX100::tStatus2& status) override;
     void electricalFromPhysical(double& value, int32_t limitRole, int32_t coerce,

@@ -33,9 +33,7 @@ void raiseBrokerStatus(tStatus2& status, int32_t bare) {
 
 const nQZKOB100::tClassID tTransducerExpert::classID{"nQZTOVK100::tTransducerExpert"};
 
-tTransducerExpert::tTransducerExpert() = default;
-
-tTransducerExpert::tTransducerExpert(const tExpertDeclaration& declaration) : _declaration(&declaration) {}
+tTransducerExpert::tTransducerExpert(const tExpertDeclaration& declaration) : _declaration(declaration) {}
 
 tTransducerExpert::~tTransducerExpert() = default;
 
@@ -73,17 +71,15 @@ void tTransducerExpert::applyRangeInitializer(const nQZCABS100::tNarrowString& c
 }
 
 void* tTransducerExpert::declaredSelf() {
-    if (!_self && _declaration)
-        _self = ___CPPVOXDynamicCast(_declaration->classID);
+    if (!_self)
+        _self = ___CPPVOXDynamicCast(_declaration.classID);
     return _self;
 }
 
 nQZHLX200::tAttributeBase* tTransducerExpert::findOwnAttribute(int32_t attributeID) {
-    if (!_declaration)
-        return nullptr;
     void* self = declaredSelf();
-    for (uint32_t i = 0; i < _declaration->attributeCount; ++i) {
-        nQZHLX200::tAttributeBase& attribute = _declaration->attributes[i].attribute(self);
+    for (uint32_t i = 0; i < _declaration.attributeCount; ++i) {
+        nQZHLX200::tAttributeBase& attribute = _declaration.attributes[i].attribute(self);
         if (attribute.getID() == attributeID)
             return &attribute;
     }
@@ -91,11 +87,9 @@ nQZHLX200::tAttributeBase* tTransducerExpert::findOwnAttribute(int32_t attribute
 }
 
 bool tTransducerExpert::isAnyOwnAttributeUnprocessed(uint32_t role) {
-    if (!_declaration)
-        return false;
     void* self = declaredSelf();
-    for (uint32_t i = 0; i < _declaration->attributeCount; ++i) {
-        const tOwnAttribute& row = _declaration->attributes[i];
+    for (uint32_t i = 0; i < _declaration.attributeCount; ++i) {
+        const tOwnAttribute& row = _declaration.attributes[i];
         if ((row.roles & role) != 0 && row.attribute(self).getValidMark() == 0)
             return true;
     }
@@ -106,16 +100,13 @@ void tTransducerExpert::forEachOwnAttributeInResetOrder(void (*action)(nQZHLX200
                                                                        const tOwnAttribute&,
                                                                        tTransducerExpert&, tStatus2&),
                                                         tStatus2& status) {
-    if (!_declaration)
-        return;
     void* self = declaredSelf();
-    for (uint32_t rank = 0; rank < _declaration->attributeCount; ++rank)
-        for (uint32_t i = 0; i < _declaration->attributeCount; ++i)
-            if ((_declaration->attributes[i].resetRank == kRankOfRow
+    for (uint32_t rank = 0; rank < _declaration.attributeCount; ++rank)
+        for (uint32_t i = 0; i < _declaration.attributeCount; ++i)
+            if ((_declaration.attributes[i].resetRank == kRankOfRow
                      ? i
-                     : _declaration->attributes[i].resetRank) == rank)
-                action(_declaration->attributes[i].attribute(self), _declaration->attributes[i], *this,
-                       status);
+                     : _declaration.attributes[i].resetRank) == rank)
+                action(_declaration.attributes[i].attribute(self), _declaration.attributes[i], *this, status);
 }
 
 void tTransducerExpert::bindAttributes(tStatus2&) {}
@@ -131,7 +122,7 @@ void tTransducerExpert::initializeAttributes(tStatus2& status) {
                     row.resetAndCommit(attribute, s);
             },
             status);
-        if (!_declaration || (_declaration->options & kOptionResetRangeOnReinitialization) != 0) {
+        if ((_declaration.options & kOptionResetRangeOnReinitialization) != 0) {
             _minimum.resetAttributeToDefaultAndCommit(status);
             _maximum.resetAttributeToDefaultAndCommit(status);
             _connectionName.resetAttributeToDefaultAndCommit(status);
@@ -143,7 +134,7 @@ void tTransducerExpert::initializeAttributes(tStatus2& status) {
     initializeFirstTime(status);
     // Set whatever the first run reported, for an expert that asks for it: a later call must
     // then never reset what the user set.
-    if (_declaration && (_declaration->options & kOptionInitializedWhateverHappened) != 0)
+    if ((_declaration.options & kOptionInitializedWhateverHappened) != 0)
         _initialized = 1;
 }
 
@@ -204,34 +195,51 @@ void tTransducerExpert::initializeFirstTime(tStatus2& status) {
 }
 
 void tTransducerExpert::getAttributeRangeInitializerClassName(nQZCABS100::tNarrowString& name) {
-    if (_declaration && _declaration->rangeInitializer)
-        name.assign(_declaration->rangeInitializer);
+    if (_declaration.rangeInitializer)
+        name.assign(_declaration.rangeInitializer);
+}
+
+bool tTransducerExpert::conversionBounds(int32_t, tConversionBounds&, tStatus2& status) {
+    return status.isNotFatal();
 }
 
 void tTransducerExpert::physicalFromElectrical(double& value, int32_t, int32_t, tStatus2& status) {
-    const double normalized = electricalToNormalized(value, status);
-    value = _tedsLinearExpression ? _tedsLinearExpression->scaleForward(normalized, status) : normalized;
+    value = electricalToNormalized(value, status);
 }
 
 void tTransducerExpert::electricalFromPhysical(double& value, int32_t, int32_t, tStatus2& status) {
-    const double normalized =
-        _tedsLinearExpression ? _tedsLinearExpression->scaleReverse(value, status) : value;
-    value = normalizedToElectrical(normalized, status);
+    value = normalizedToElectrical(value, status);
+}
+
+bool tTransducerExpert::keepWithin(double& value, double low, double high, int32_t coerce, int32_t code,
+                                   tStatus2& status) {
+    if (coerce == 0 && (value < low || value > high)) {
+        // Only the code: the range logic and the scale report what the value was for.
+        QZ_RAISE(status, code, nullptr);
+        return false;
+    }
+    value = value < low ? low : (value > high ? high : value);
+    return true;
 }
 
 void tTransducerExpert::convertToPhysical(double& value, int32_t limitRole, int32_t coerce, int32_t& inverted,
                                           tStatus2& status) {
+    tConversionBounds bounds;
+    if (status.isFatal() || !conversionBounds(limitRole, bounds, status) || status.isFatal())
+        return;
+    const bool bounded = !_tedsLinearExpression || (bounds.rules & kBoundsOwnConversionOnly) == 0;
+    double converted = value - bounds.electricalOffset;
+    if (bounded &&
+        !keepWithin(converted, bounds.electricalLow, bounds.electricalHigh, coerce, bounds.code, status))
+        return;
+    if (_tedsLinearExpression)
+        converted = _tedsLinearExpression->scaleForward(electricalToNormalized(converted, status), status);
+    else
+        physicalFromElectrical(converted, limitRole, coerce, status);
     if (status.isFatal())
         return;
-    if (!_declaration) {
-        if (_tedsLinearExpression)
-            value = _tedsLinearExpression->scaleForward(electricalToNormalized(value, status), status);
-        return;
-    }
-    double converted = value;
-    physicalFromElectrical(converted, limitRole, coerce, status);
-    if (status.isFatal())
-        return;
+    if (bounded && coerce != 0 && (bounds.rules & kBoundsClampResult) != 0)
+        keepWithin(converted, bounds.physicalLow, bounds.physicalHigh, coerce, bounds.code, status);
     value = converted;
     if (_rangeReversed == 1)
         inverted = inverted == 0 ? 1 : 0;
@@ -239,18 +247,23 @@ void tTransducerExpert::convertToPhysical(double& value, int32_t limitRole, int3
 
 void tTransducerExpert::convertToElectrical(double& value, int32_t limitRole, int32_t coerce,
                                             int32_t& inverted, tStatus2& status) {
-    if (status.isFatal())
+    tConversionBounds bounds;
+    if (status.isFatal() || !conversionBounds(limitRole, bounds, status) || status.isFatal())
         return;
-    if (!_declaration) {
-        if (_tedsLinearExpression)
-            value = normalizedToElectrical(_tedsLinearExpression->scaleReverse(value, status), status);
-        return;
-    }
+    const bool bounded = !_tedsLinearExpression || (bounds.rules & kBoundsOwnConversionOnly) == 0;
     double converted = value;
-    electricalFromPhysical(converted, limitRole, coerce, status);
+    if (bounded &&
+        !keepWithin(converted, bounds.physicalLow, bounds.physicalHigh, coerce, bounds.code, status))
+        return;
+    if (_tedsLinearExpression)
+        converted = normalizedToElectrical(_tedsLinearExpression->scaleReverse(converted, status), status);
+    else
+        electricalFromPhysical(converted, limitRole, coerce, status);
     if (status.isFatal())
         return;
-    value = converted;
+    if (bounded && coerce != 0 && (bounds.rules & kBoundsClampResult) != 0)
+        keepWithin(converted, bounds.electricalLow, bounds.electricalHigh, coerce, bounds.code, status);
+    value = converted + bounds.electricalOffset;
     if (_rangeReversed == 1)
         inverted = inverted == 0 ? 1 : 0;
 }
@@ -383,10 +396,6 @@ void tTransducerExpert::buildSteps(tStatus2&) {}
 void tTransducerExpert::verifyConfiguration(tStatus2& status) {
     if (status.isFatal())
         return;
-    if (!_declaration) {
-        pushRange(status);
-        return;
-    }
     _rangeChanged = 0;
     if (!_channelName.empty()) {
         verifySteps(status);
@@ -460,18 +469,14 @@ void tTransducerExpert::explainRefusedLimit(const tAttribute<double>& userLimit,
 void tTransducerExpert::buildScalingChain(tStatus2& status) {
     if (status.isFatal())
         return;
-    if (!_declaration) {
-        readBackRange(status);
-        return;
-    }
     if (!_channelName.empty()) {
         buildSteps(status);
         readBackRange(status);
         if (status.isNotFatal()) {
             void* self = declaredSelf();
-            for (uint32_t i = 0; i < _declaration->attributeCount; ++i)
-                if ((_declaration->attributes[i].roles & kRoleMarkValid) != 0)
-                    _declaration->attributes[i].attribute(self).setValidMark(1);
+            for (uint32_t i = 0; i < _declaration.attributeCount; ++i)
+                if ((_declaration.attributes[i].roles & kRoleMarkValid) != 0)
+                    _declaration.attributes[i].attribute(self).setValidMark(1);
         }
     }
     nameChannelInFailure(_channelName, status);
@@ -512,14 +517,12 @@ nQZHLX200::tAttributeBase* tTransducerExpert::findAttribute(int32_t attributeID,
 }
 
 void tTransducerExpert::exportUserDesiredValues(nQZKOB100::iObjectWriter& writer, tStatus2& status) {
-    if (_declaration) {
-        if (status.isFatal())
-            return;
-        void* self = declaredSelf();
-        for (uint32_t i = 0; i < _declaration->attributeCount; ++i)
-            if ((_declaration->attributes[i].roles & kRoleExport) != 0)
-                _declaration->attributes[i].attribute(self).exportUserDesiredValue(writer, status);
-    }
+    if (status.isFatal())
+        return;
+    void* self = declaredSelf();
+    for (uint32_t i = 0; i < _declaration.attributeCount; ++i)
+        if ((_declaration.attributes[i].roles & kRoleExport) != 0)
+            _declaration.attributes[i].attribute(self).exportUserDesiredValue(writer, status);
     _maximum.exportUserDesiredValue(writer, status);
     _minimum.exportUserDesiredValue(writer, status);
     if (_lowerExpert)
@@ -530,8 +533,8 @@ bool tTransducerExpert::connectionNamedForOtherValues() {
     void* self = declaredSelf();
     uint32_t key = 0;
     bool differs = _connectionKeysValid == 0;
-    for (uint32_t i = 0; i < _declaration->attributeCount && key < kMaxConnectionKeys; ++i) {
-        const tOwnAttribute& row = _declaration->attributes[i];
+    for (uint32_t i = 0; i < _declaration.attributeCount && key < kMaxConnectionKeys; ++i) {
+        const tOwnAttribute& row = _declaration.attributes[i];
         if ((row.roles & kRoleNamesConnection) == 0)
             continue;
         const auto* value = nQZHLX200::attributeCast<tAttribute<int32_t>>(&row.attribute(self));
@@ -556,7 +559,7 @@ nQZHLX200::tAttributeBase* tTransducerExpert::getAttribute(int32_t attributeID, 
     // The connection is named after some of the expert's values: a change composes it again.
     const bool connection = attributeID == kAttrConnectionName || attributeID == kAttrChannelTerminalNames ||
                             attributeID == kAttrDeviceTerminalNames;
-    if (connection && _declaration && _initialized == 1 && connectionNamedForOtherValues())
+    if (connection && _initialized == 1 && connectionNamedForOtherValues())
         _connectionName.setValidMark(0);
     return tTovkan::getAttribute(attributeID, status);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <type_traits>
 
 #include "iTedsSensor.h"
@@ -122,6 +123,32 @@ struct tExpertDeclaration {
     uint32_t options;
 };
 
+// The bounds of one conversion, as an expert reports them (conversionBounds). Without coerce a
+// value outside them gives the code (no description) and the conversion stops; with coerce it is
+// clamped into them.
+struct tConversionBounds {
+    // The device's value less this offset is what the bounds and the conversion see; the offset is
+    // added back to a converted electrical value.
+    double electricalOffset = 0.0;
+    // Checked before the conversion into physical units.
+    double electricalLow = -std::numeric_limits<double>::infinity();
+    double electricalHigh = std::numeric_limits<double>::infinity();
+    // Checked before the conversion into electrical units.
+    double physicalLow = -std::numeric_limits<double>::infinity();
+    double physicalHigh = std::numeric_limits<double>::infinity();
+    int32_t code = nQZCABA100::kErrorValueOutOfRange;
+    uint32_t rules = 0;
+};
+
+// Rules of the bounds.
+enum tBoundsRule : uint32_t {
+    // With coerce the result is also clamped into the other side's bounds (the bounds hold around
+    // the conversion, not only before it).
+    kBoundsClampResult = 1u << 0,
+    // The bounds hold for the expert's own conversion; a TEDS linear expression goes unchecked.
+    kBoundsOwnConversionOnly = 1u << 1,
+};
+
 // Options of a declaration.
 enum tExpertOption : uint32_t {
     // A later initialisation also resets 6110, 6109 and the connection attributes.
@@ -185,17 +212,12 @@ consteval tExpertDeclaration declareExpert(const char* rangeInitializer, uint32_
 // The base then serves getAttribute, export, ownership, resets, valid marks, the guards, the
 // channel check, the channel name on failures, the TEDS branch and the inverted toggle.
 //
-// An expert without a declaration (an abstract use, as the tests make) gets the bare steps: the
-// range push and read-back without the skeleton around them, and conversions that only go
-// through a TEDS linear expression.
-//
 // Without a lower expert the stack below is simply empty: findAttribute ends with this expert's
 // own attributes (null, no error), initializeAttributes applies no device initializer, the range
 // push writes nothing and the read-back, which needs both lower limits found at the last push,
 // leaves 6109 and 6110 as they are.
 class tTransducerExpert : public tTovkan {
 public:
-    tTransducerExpert();
     explicit tTransducerExpert(const tExpertDeclaration& declaration);
     ~tTransducerExpert() override;
 
@@ -215,12 +237,12 @@ public:
     bool isOutputProvider() override { return false; }
     // First run: owners bound, the expert's range initializer and then the device's (6436 of the
     // lower expert) applied; any failure leaves the expert uninitialised, to be repeated in full.
-    // Later runs reset the own attributes marked for it, then (without a declaration, or when it
-    // asks for it) 6110, 6109, 8649, 8652 and 8653 to their defaults and commit them.
+    // Later runs reset the own attributes marked for it, then (when the declaration asks for it)
+    // 6110, 6109, 8649, 8652 and 8653 to their defaults and commit them.
     void initializeAttributes(nQZTRAX100::tStatus2& status) override;
-    // With a declaration: the expert's conversion (TEDS or normalised by default), the inverted
-    // flag toggled when the last push found the range reversed. Without one: through the TEDS
-    // linear expression when one is attached, unchanged otherwise.
+    // The expert's bounds (conversionBounds) checked or clamped, then through the attached TEDS
+    // linear expression or the expert's own conversion, the bounds of the result clamped where the
+    // expert asks for it; the inverted flag toggled when the last push found the range reversed.
     void convertToPhysical(double& value, int32_t limitRole, int32_t coerce, int32_t& inverted,
                            nQZTRAX100::tStatus2& status) override;
     void convertToElectrical(double& value, int32_t limitRole, int32_t coerce, int32_t& inverted,
@@ -239,12 +261,11 @@ public:
                                              nQZTRAX100::tStatus2& status) override;
     // Also forgets the lower limits found at the last push: they go with the channel.
     void deleteChannel(tText channelName, nQZTRAX100::tStatus2& status) override;
-    // With a declaration: the range-changed mark cleared, then with a channel the expert's steps
-    // and the range push, and the channel name added to a failure. Without one the range push
-    // alone.
+    // The range-changed mark cleared, then with a channel the expert's steps and the range push,
+    // and the channel name added to a failure.
     void verifyConfiguration(nQZTRAX100::tStatus2& status) override;
-    // With a declaration: with a channel the expert's steps, the read-back and the valid marks,
-    // and the channel name added to a failure. Without one the read-back alone.
+    // With a channel the expert's steps, the read-back and the valid marks, and the channel name
+    // added to a failure.
     void buildScalingChain(nQZTRAX100::tStatus2& status) override;
     // This expert's getAttribute (the most-derived one), then the lower expert's findAttribute.
     nQZHLX200::tAttributeBase* findAttribute(int32_t attributeID, nQZTRAX100::tStatus2& status) override;
@@ -264,7 +285,7 @@ public:
     const nQZKOB100::tGUID& getComponentGUID() const { return _componentGUID; }
     const tText& getEndpointDeviceIdentifier() const { return _endpointDeviceIdentifier; }
     const tText& getPhysicalChannelName() const { return _physicalChannelName; }
-    const tExpertDeclaration* getDeclaration() const { return _declaration; }
+    const tExpertDeclaration& getDeclaration() const { return _declaration; }
 
     static const nQZKOB100::tClassID classID;
 
@@ -276,8 +297,11 @@ protected:
     virtual void buildSteps(nQZTRAX100::tStatus2& status);
     // First initialisation, after the owners are bound and before the range initializers.
     virtual void bindAttributes(nQZTRAX100::tStatus2& status);
-    // The conversion of one value without the inverted toggle: by default through the TEDS linear
-    // expression when one is attached, the normalised value otherwise.
+    // The bounds of one conversion of the limit role; true to go on. By default none. Called first by
+    // both conversions (the expert may bring what they use up to date here).
+    virtual bool conversionBounds(int32_t limitRole, tConversionBounds& bounds, nQZTRAX100::tStatus2& status);
+    // The expert's own conversion of one value, within the bounds and without a TEDS linear
+    // expression (the base goes through that one itself): by default the normalised value.
     virtual void physicalFromElectrical(double& value, int32_t limitRole, int32_t coerce,
                                         nQZTRAX100::tStatus2& status);
     virtual void electricalFromPhysical(double& value, int32_t limitRole, int32_t coerce,
@@ -317,6 +341,9 @@ protected:
     // A limit the lower expert refused with a range report: the report says that the layer below
     // refused it in its own units, and which user value (ID and desired value) it came from.
     void explainRefusedLimit(const nQZHLX200::tAttribute<double>& userLimit, nQZTRAX100::tStatus2& status);
+    // Value within [low, high]: clamped with coerce; outside without coerce the code, and false.
+    static bool keepWithin(double& value, double low, double high, int32_t coerce, int32_t code,
+                           nQZTRAX100::tStatus2& status);
     // The range push and the read-back, without the skeleton around them.
     void pushRange(nQZTRAX100::tStatus2& status);
     void readBackRange(nQZTRAX100::tStatus2& status);
@@ -344,7 +371,7 @@ private:
     bool connectionNamedForOtherValues();
     void initializeFirstTime(nQZTRAX100::tStatus2& status);
 
-    const tExpertDeclaration* _declaration = nullptr;
+    const tExpertDeclaration& _declaration;
     void* _self = nullptr;
     // Values of the kRoleNamesConnection attributes at the last connection update.
     int32_t _connectionKeys[kMaxConnectionKeys] = {};

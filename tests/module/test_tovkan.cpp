@@ -397,7 +397,7 @@ const auto gNotAnInitializerClass = nQZTEST::registerTestClass<tNotAnInitializer
 // the base's defaults.
 class tLinearSensorExpert : public tTransducerExpert {
 public:
-    tLinearSensorExpert(double slope, double offset) : _slope(slope), _offset(offset) {}
+    tLinearSensorExpert(double slope, double offset);
 
     void getAttributeRangeInitializerClassName(nQZCABS100::tNarrowString& name) override {
         name.assign(initializerName.c_str());
@@ -466,6 +466,11 @@ private:
 };
 
 const tClassID tLinearSensorExpert::classID{"test::tLinearSensorExpert"};
+// Names its range initializer itself; a later initialisation puts the range back.
+constexpr nQZTOVK100::tExpertDeclaration kLinearSensor =
+    nQZTOVK100::declareExpert<tLinearSensorExpert>(nullptr, nQZTOVK100::kOptionResetRangeOnReinitialization);
+tLinearSensorExpert::tLinearSensorExpert(double slope, double offset)
+    : tTransducerExpert(kLinearSensor), _slope(slope), _offset(offset) {}
 class tUnitLinearSensorExpert : public tLinearSensorExpert {
 public:
     tUnitLinearSensorExpert() : tLinearSensorExpert(1.0, 0.0) {}
@@ -495,7 +500,7 @@ protected:
     void buildSteps(tStatus2& status) override { nQZTOVK100::raiseBareCode(status, stepFailsWith); }
 };
 const tClassID tDeclaredSensorExpert::classID{"test::tDeclaredSensorExpert"};
-const nQZTOVK100::tExpertDeclaration kDeclaredSensor =
+constexpr nQZTOVK100::tExpertDeclaration kDeclaredSensor =
     nQZTOVK100::declareExpert<tDeclaredSensorExpert>("test::tOwnRangeInitializer");
 tDeclaredSensorExpert::tDeclaredSensorExpert() : tTransducerExpert(kDeclaredSensor) {}
 
@@ -1292,9 +1297,9 @@ TEST_F(TovkanTest, VerifiedRangeWithoutChangeIsNotPushedAgain) {
     EXPECT_EQ(channel.lookups[kAttrMax], 0);
 }
 
-// After a read-back the range-changed mark still stands: the next verification pushes again, so a
-// device limit changed since gets the expert's value back.
-TEST_F(TovkanTest, AVerificationAfterAReadBackPushesAgain) {
+// Verification clears the range-changed mark first: after a read-back the next verification pushes
+// only when a limit changed again, and then the device gets the expert's values back.
+TEST_F(TovkanTest, AVerificationAfterAReadBackPushesOnlyAChangedRange) {
     createExpert();
     setRange(0.0, 2.0);
     tStatus2 status;
@@ -1303,6 +1308,11 @@ TEST_F(TovkanTest, AVerificationAfterAReadBackPushesAgain) {
     ASSERT_EQ(expert.maximumAttribute().getValidMark(), 1);
     ASSERT_EQ(expert.minimumAttribute().getValidMark(), 1);
     channel.maximum.setAttributeValue(kAttributeStateUser, 7.0, status);
+    expert.verifyConfiguration(status);
+    EXPECT_EQ(channel.maximum.getState(), kAttributeStateUser);
+    EXPECT_EQ(expert.rangeChangedMark(), 0);
+    // The user writes the maximum again.
+    expert.maximumAttribute().setValidMark(0);
     expert.verifyConfiguration(status);
     EXPECT_EQ(channel.maximum.getState(), kAttributeStateExpert);
     EXPECT_DOUBLE_EQ(channel.maximum.getDesiredValue(), 5.0);

@@ -32,8 +32,16 @@ const auto gFahrenheitClass = registerTestClass<tFahrenheitTestExpert>(kFahrenhe
 
 } // namespace
 
+const nQZKOB100::tClassID tLinearTestExpert::classID{"test::tLinearTestExpert"};
+
+namespace {
+// Names its range initializer itself; a later initialisation puts the range back.
+constexpr nQZTOVK100::tExpertDeclaration kDeclaration =
+    nQZTOVK100::declareExpert<tLinearTestExpert>(nullptr, nQZTOVK100::kOptionResetRangeOnReinitialization);
+} // namespace
+
 tLinearTestExpert::tLinearTestExpert(double slope, double offset, const char* initializer)
-    : _slope(slope), _offset(offset), _initializer(initializer) {}
+    : tTransducerExpert(kDeclaration), _slope(slope), _offset(offset), _initializer(initializer) {}
 
 void tLinearTestExpert::getAttributeRangeInitializerClassName(nQZCABS100::tNarrowString& name) {
     name.assign(_initializer);

@@ -35,6 +35,7 @@ public:
     void verifyConfiguration(nQZTRAX100::tStatus2& status) override;
 
     double getSlope() const { return _slope; }
+    static const nQZKOB100::tClassID classID;
     double getOffset() const { return _offset; }
 
 private:
