@@ -19,27 +19,45 @@ constexpr nQZHLX200::tContinuousRangeFlyweight<double> kExcitationValueRange{1e-
 constexpr char kComponent[] = "qzhost";
 constexpr char kSource[] = "host/device/tSimulatedAnalogInputChannel";
 
-const int32_t kBothSources[] = {nQZCABA100::kValueInternal, nQZCABA100::kValueExternal};
-const int32_t kExternalSourceOnly[] = {nQZCABA100::kValueExternal};
-const int32_t kExcitationKinds[] = {nQZCABA100::kValueCurrent, nQZCABA100::kValueVoltage};
+// Every source a channel accepts, and those left where it offers no internal excitation.
+constexpr int32_t kSources[] = {nQZCABA100::kValueInternal, nQZCABA100::kValueExternal,
+                                nQZCABA100::kValueNone};
+constexpr int32_t kSourcesWithoutInternal[] = {nQZCABA100::kValueExternal, nQZCABA100::kValueNone};
+constexpr int32_t kExcitationKinds[] = {nQZCABA100::kValueCurrent, nQZCABA100::kValueVoltage};
+constexpr int32_t kCouplings[] = {nQZCABA100::kCouplingAc, nQZCABA100::kCouplingDc};
+constexpr int32_t kWirings[] = {2, 3, 4};
+
+constexpr auto kSourceSet = simulatedValueSet(kSources);
+constexpr auto kExcitationKindSet = simulatedValueSet(kExcitationKinds);
+constexpr auto kCouplingSet = simulatedValueSet(kCouplings);
+constexpr auto kWiringSet = simulatedValueSet(kWirings);
 // Smallest first.
 constexpr double kCurrentLevels[] = {0.0001, 0.0005, 0.001, 0.002};
 constexpr double kVoltageLevels[] = {2.5, 5.0, 10.0};
 
-// "aiN" has "exN+" and "exN-"; other names get "_ex+" and "_ex-".
-void excitationTerminalOf(const tText& physical, char16_t sign, tText& terminal) {
+// Current excitation: "aiN" has "exN+" and "exN-", other names "_ex+" and "_ex-"; voltage
+// excitation has terminals of its own, "vexN+" and "vexN-" or "_vex+" and "_vex-".
+void excitationTerminalOf(const tText& physical, const char16_t* kind, char16_t sign, tText& terminal) {
     const std::u16string name(physical.c_str(), physical.size());
     const std::u16string stem =
-        tSimulatedChannelExpert::isNumberedInput(name) ? u"ex" + name.substr(2) : name + u"_ex";
+        tSimulatedChannelExpert::isNumberedInput(name) ? kind + name.substr(2) : name + u"_" + kind;
     terminal.assign((stem + sign).c_str());
 }
 
 void positiveExcitationTerminalOf(const tText& physical, tText& terminal) {
-    excitationTerminalOf(physical, u'+', terminal);
+    excitationTerminalOf(physical, u"ex", u'+', terminal);
 }
 
 void negativeExcitationTerminalOf(const tText& physical, tText& terminal) {
-    excitationTerminalOf(physical, u'-', terminal);
+    excitationTerminalOf(physical, u"ex", u'-', terminal);
+}
+
+void positiveVoltageExcitationTerminalOf(const tText& physical, tText& terminal) {
+    excitationTerminalOf(physical, u"vex", u'+', terminal);
+}
+
+void negativeVoltageExcitationTerminalOf(const tText& physical, tText& terminal) {
+    excitationTerminalOf(physical, u"vex", u'-', terminal);
 }
 
 using enum tSimulatedValueType;
@@ -54,23 +72,32 @@ const tSimulatedAttributeRow kAnalogInputRows[] = {
      .number = 25.0,
      .validRange = &kBuiltInCjcTemperatureRange},
     {.id = nQZCABA100::kAttrTcDeviceFlag, .type = kUInt32, .number = 1},
-    {.id = nQZCABA100::kAttrCoupling, .type = kInt32, .number = nQZCABA100::kCouplingDc},
+    {.id = nQZCABA100::kAttrCoupling,
+     .type = kInt32,
+     .number = nQZCABA100::kCouplingDc,
+     .values = &kCouplingSet},
     {.id = nQZCABA100::kAttrCjcCapable, .type = kUInt32, .number = 1},
     {.id = nQZCABA100::kAttrSimulatedInternalExcitation, .type = kUInt32, .number = 1},
     {.id = nQZCABA100::kAttrExcitationSource,
      .type = kInt32,
      .number = nQZCABA100::kValueExternal,
+     .values = &kSourceSet,
      .strategy = kCoercing},
     {.id = nQZCABA100::kAttrExcitationKind,
      .type = kInt32,
      .number = nQZCABA100::kValueCurrent,
+     .values = &kExcitationKindSet,
      .strategy = kCoercing},
     {.id = nQZCABA100::kAttrExcitationValue,
      .type = kDouble,
      .number = 0.001,
      .validRange = &kExcitationValueRange,
      .strategy = kCoercing},
-    {.id = nQZCABA100::kAttrResistanceConfiguration, .type = kInt32, .number = 4},
+    {.id = nQZCABA100::kAttrActualExcitationValue,
+     .type = kDouble,
+     .number = 0.001,
+     .validRange = &kExcitationValueRange},
+    {.id = nQZCABA100::kAttrResistanceConfiguration, .type = kInt32, .number = 4, .values = &kWiringSet},
     {.id = nQZCABA100::kAttrResistiveExcitationPosTerminal,
      .type = kText,
      .from = tSimulatedDefaultSource::kPhysicalChannel,
@@ -79,6 +106,14 @@ const tSimulatedAttributeRow kAnalogInputRows[] = {
      .type = kText,
      .from = tSimulatedDefaultSource::kPhysicalChannel,
      .derive = negativeExcitationTerminalOf},
+    {.id = nQZCABA100::kAttrExcitationPosTerminal,
+     .type = kText,
+     .from = tSimulatedDefaultSource::kPhysicalChannel,
+     .derive = positiveVoltageExcitationTerminalOf},
+    {.id = nQZCABA100::kAttrExcitationNegTerminal,
+     .type = kText,
+     .from = tSimulatedDefaultSource::kPhysicalChannel,
+     .derive = negativeVoltageExcitationTerminalOf},
 };
 
 void refuseValue(int32_t value, int32_t attributeID, const int32_t* allowed, uint32_t count,
@@ -87,13 +122,6 @@ void refuseValue(int32_t value, int32_t attributeID, const int32_t* allowed, uin
                                                                    status);
     if (status.isNotFatal())
         QZ_RAISE(status, nQZCABA100::kErrorValueOutOfRange, &description);
-}
-
-bool isListed(int32_t value, const int32_t* allowed, uint32_t count) {
-    for (uint32_t i = 0; i < count; ++i)
-        if (allowed[i] == value)
-            return true;
-    return false;
 }
 
 } // namespace
@@ -123,18 +151,13 @@ int32_t tSimulatedAnalogInputChannel::tExcitationStrategy::commit(nQZHLX200::tAt
     tSimulatedAnalogInputChannel& c = _channel;
     if (!c._internalExcitationOffered || !c._excitationSource || !c._excitationKind || !c._excitationValue)
         return 0;
+    // The value sets of the rows have refused any other source or kind already.
     if (&attribute == c._excitationSource) {
-        const bool offered = c._internalExcitationOffered->getCurrentValue() != 0;
-        const int32_t* allowed = offered ? kBothSources : kExternalSourceOnly;
-        const uint32_t count = offered ? 2 : 1;
-        if (!isListed(c._excitationSource->getCurrentValue(), allowed, count))
-            refuseValue(c._excitationSource->getCurrentValue(), attribute.getID(), allowed, count, status);
+        const int32_t source = c._excitationSource->getCurrentValue();
+        if (source == nQZCABA100::kValueInternal && c._internalExcitationOffered->getCurrentValue() == 0)
+            refuseValue(source, attribute.getID(), kSourcesWithoutInternal,
+                        sizeof kSourcesWithoutInternal / sizeof kSourcesWithoutInternal[0], status);
         return status.isFatal() ? 0 : 1;
-    }
-    if (&attribute == c._excitationKind &&
-        !isListed(c._excitationKind->getCurrentValue(), kExcitationKinds, 2)) {
-        refuseValue(c._excitationKind->getCurrentValue(), attribute.getID(), kExcitationKinds, 2, status);
-        return 0;
     }
     // The value the device supplies: the nearest of the kind's levels to what was asked.
     const bool voltage = c._excitationKind->getCurrentValue() == nQZCABA100::kValueVoltage;

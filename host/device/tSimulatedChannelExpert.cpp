@@ -25,6 +25,7 @@ const struct {
     {tSimulatedChannelKind::kCurrent, "current"},
     {tSimulatedChannelKind::kAnalogOutput, "analogOutput"},
     {tSimulatedChannelKind::kCounterInput, "counterInput"},
+    {tSimulatedChannelKind::kColdJunction, "coldJunction"},
 };
 
 // "aiN" pairs with "ai(N+8)" as on differential inputs; other names get "+" and "-".
@@ -56,6 +57,17 @@ void negativeTerminalOf(const tText& physical, tText& value) {
 
 using enum tSimulatedValueType;
 using enum tSimulatedDefaultSource;
+
+// Gives the attribute the range object of a row's valid range or value set; false when it failed.
+template <class T, class tDescription>
+bool limitTo(nQZHLX200::tAttribute<T>& attribute, const tDescription& range) {
+    nQZTRAX100::tStatus2 status;
+    nQZHLX200::iRange<T>* made = nQZHLX200::tRangeFactory::getRangeInstancePtr(range, status);
+    if (!made || status.isFatal())
+        return false;
+    attribute.setRange(made, range);
+    return true;
+}
 
 // What every channel kind offers, in the order the expert finds and exports them.
 const tSimulatedAttributeRow kChannelRows[] = {
@@ -159,6 +171,14 @@ void tSimulatedChannelExpert::addRows(const tSimulatedAttributeRow* rows, size_t
         case kText:
             _makeText(row, strategy);
             break;
+        case kDoubleList: {
+            nQZCABS100::tVector<double> list;
+            for (double element : row.list)
+                if (!list.push_back(element))
+                    _incomplete = true;
+            _make(row, list, strategy);
+            break;
+        }
         }
     }
 }
@@ -193,17 +213,12 @@ void tSimulatedChannelExpert::_make(const tSimulatedAttributeRow& row, const T& 
             _incomplete = true;
     if (scratch.isFatal())
         _incomplete = true;
-    if constexpr (std::is_same_v<T, double>) {
-        if (row.validRange) {
-            nQZTRAX100::tStatus2 status;
-            nQZHLX200::iRange<double>* made =
-                nQZHLX200::tRangeFactory::getRangeInstancePtr(*row.validRange, status);
-            if (!made || status.isFatal())
-                _incomplete = true;
-            else
-                attribute->setRange(made, *row.validRange);
-        }
-    }
+    if constexpr (std::is_same_v<T, double>)
+        if (row.validRange && !limitTo(*attribute, *row.validRange))
+            _incomplete = true;
+    if constexpr (std::is_same_v<T, int32_t>)
+        if (row.values && !limitTo(*attribute, *row.values))
+            _incomplete = true;
     if (row.strategy == tSimulatedStrategy::kCoercing && strategy)
         attribute->setCommittalStrategy(strategy);
     attribute->setOwner(_owner);

@@ -14,8 +14,14 @@ constexpr tSimulatedRange kCurrentRanges[] = {{-0.0002, 0.0002}, {-0.002, 0.002}
 // Any shunt a user can wire, never zero or negative.
 constexpr nQZHLX200::tContinuousRangeFlyweight<double> kShuntRange{1e-07, HUGE_VAL, 0};
 
+constexpr int32_t kShuntLocations[] = {nQZCABA100::kValueInternal, nQZCABA100::kValueExternal};
+constexpr auto kShuntLocationSet = simulatedValueSet(kShuntLocations);
+
 const tSimulatedAttributeRow kCurrentRows[] = {
-    {.id = nQZCABA100::kAttrShuntResistorLocation, .type = kInt32, .number = nQZCABA100::kValueInternal},
+    {.id = nQZCABA100::kAttrShuntResistorLocation,
+     .type = kInt32,
+     .number = nQZCABA100::kValueInternal,
+     .values = &kShuntLocationSet},
     {.id = nQZCABA100::kAttrShuntResistorValue, .type = kDouble, .number = 249.0, .validRange = &kShuntRange},
 };
 

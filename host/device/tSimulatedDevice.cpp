@@ -3,7 +3,9 @@
 #include <utility>
 
 #include "qzcaba/namedConstants.h"
+#include "qzhlx/tAttribute.h"
 #include "qzhlx/tPhysicalChannelConfiguration.h"
+#include "qzhost/tSimulatedColdJunctionChannel.h"
 #include "qzhost/tSimulatedCounterChannel.h"
 #include "qzhost/tSimulatedCurrentChannel.h"
 #include "qzhost/tSimulatedOutputChannel.h"
@@ -32,7 +34,9 @@ bool startsWith(const tText& text, const char16_t* prefix) {
 }
 
 bool impliedKind(const tText& physical, tSimulatedChannelKind& kind) {
-    if (physical == u"cjtemp" || startsWith(physical, u"ai"))
+    if (physical == u"cjtemp")
+        kind = tSimulatedChannelKind::kColdJunction;
+    else if (startsWith(physical, u"ai"))
         kind = tSimulatedChannelKind::kVoltage;
     else if (startsWith(physical, u"ao"))
         kind = tSimulatedChannelKind::kAnalogOutput;
@@ -60,6 +64,43 @@ void raiseAbout(int32_t code, const tText& device, const tText& physical, int32_
 
 #define QZ_RAISE_ABOUT(code, device, physical, attributeID, status)                                          \
     raiseAbout((code), (device), (physical), (attributeID), (status), __LINE__)
+
+template <class T> void refuseOutOfRange(const nQZHLX200::tAttribute<T>& attribute, tStatus2& status) {
+    T value = attribute.getDefaultValue();
+    if (attribute.getRange() && !attribute.getRange()->contains(value))
+        attribute.getRange()->coerce(value, attribute.getID(), status);
+}
+
+// A setting is a value the device holds: what a write would refuse (a double beyond its valid
+// range, an enumeration outside its set, a NaN in a list) is refused here too.
+void refuseWhatNoWriteTakes(nQZHLX200::tAttributeBase& attribute, tStatus2& status) {
+    using nQZHLX200::attributeCast;
+    using nQZHLX200::tAttribute;
+    if (status.isFatal())
+        return;
+    if (const auto* real = attributeCast<tAttribute<double>>(&attribute))
+        refuseOutOfRange(*real, status);
+    else if (const auto* whole = attributeCast<tAttribute<int32_t>>(&attribute))
+        refuseOutOfRange(*whole, status);
+    else if (const auto* list = attributeCast<tAttribute<nQZCABS100::tVector<double>>>(&attribute))
+        nQZHLX200::detail::rejectNonFiniteElements(list->getDefaultValue(), attribute.getID(), status);
+}
+
+// Adds the physical channel to a refusal that names only the attribute (a range's description).
+void namePhysicalChannel(const tText& device, const tText& physical, tStatus2& status) {
+    auto* generic = nQZKOB100::kobCast<nQZPLOV100::tGenericStatusDescription>(
+        const_cast<nQZTRAX100::iStatus2Description*>(status.getDescription()));
+    if (status.isNotFatal() || !generic)
+        return;
+    for (const nQZPLOV100::tUsageAndDataType& entry : generic->getUsageAndDataTypeVector())
+        if (entry.usage == kUsagePhysicalChannel)
+            return;
+    tStatus2 scratch;
+    tText where(device);
+    where.push_back(u'/');
+    where.append(physical);
+    generic->set(kUsagePhysicalChannel, where, scratch);
+}
 
 } // namespace
 
@@ -152,6 +193,9 @@ tSimulatedChannelExpert* tSimulatedDevice::_newChannelExpert(tSimulatedChannelKi
     case tSimulatedChannelKind::kCounterInput:
         made.reset(new tSimulatedCounterChannel(_accessor, _name, channelName, physical, rawIndex));
         break;
+    case tSimulatedChannelKind::kColdJunction:
+        made.reset(new tSimulatedColdJunctionChannel(_accessor, _name, channelName, physical, rawIndex));
+        break;
     }
     // A copy that failed in the constructor would give wrong names or defaults.
     return made && made->isComplete() ? made.release() : nullptr;
@@ -167,12 +211,7 @@ void tSimulatedDevice::_applySettings(const tPhysicalChannel& physical, tSimulat
             return;
         }
         setAttributeDefault(*attribute, setting.value, status);
-        // A setting is a value the device holds: its valid range applies as to a user's write.
-        if (auto* real = nQZHLX200::attributeCast<nQZHLX200::tAttribute<double>>(attribute)) {
-            double value = real->getDefaultValue();
-            if (real->getRange() && status.isNotFatal() && !real->getRange()->contains(value))
-                real->getRange()->coerce(value, setting.attributeID, status);
-        }
+        refuseWhatNoWriteTakes(*attribute, status);
         if (status.isFatal())
             return;
     }
@@ -200,6 +239,7 @@ void tSimulatedDevice::setPhysicalChannelDefault(const tText& physical, int32_t 
         return;
     }
     _applySettings(trial, *scratch, status);
+    namePhysicalChannel(_name, entry->name, status);
     if (status.isFatal())
         return;
     for (auto it = entry->settings.begin(); it != entry->settings.end(); ++it) {

@@ -12,9 +12,15 @@ constexpr tSimulatedRange kVoltageRanges[] = {{-0.1, 0.1}, {-0.2, 0.2}, {-0.5, 0
 tSimulatedVoltageChannel::tSimulatedVoltageChannel(nQZHLX200::iDeviceExpertAccessor* owner,
                                                    const tText& deviceName, const tText& channelName,
                                                    const tText& physicalChannelName, uint32_t rawIndex)
-    : tSimulatedAnalogInputChannel({tSimulatedChannelKind::kVoltage, nQZCABA100::kValueVoltage,
-                                    kVoltageRanges, sizeof kVoltageRanges / sizeof kVoltageRanges[0], -10.0,
-                                    10.0},
+    : tSimulatedVoltageChannel(tSimulatedChannelKind::kVoltage, owner, deviceName, channelName,
+                               physicalChannelName, rawIndex) {}
+
+tSimulatedVoltageChannel::tSimulatedVoltageChannel(tSimulatedChannelKind kind,
+                                                   nQZHLX200::iDeviceExpertAccessor* owner,
+                                                   const tText& deviceName, const tText& channelName,
+                                                   const tText& physicalChannelName, uint32_t rawIndex)
+    : tSimulatedAnalogInputChannel({kind, nQZCABA100::kValueVoltage, kVoltageRanges,
+                                    sizeof kVoltageRanges / sizeof kVoltageRanges[0], -10.0, 10.0},
                                    owner, deviceName, channelName, physicalChannelName, rawIndex) {}
 
 tSimulatedVoltageChannel::~tSimulatedVoltageChannel() = default;

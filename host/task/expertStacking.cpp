@@ -11,14 +11,17 @@ constexpr unsigned kindBit(tSimulatedChannelKind kind) {
 }
 
 constexpr unsigned kVoltageChannel = kindBit(tSimulatedChannelKind::kVoltage);
+constexpr unsigned kColdJunctionChannel = kindBit(tSimulatedChannelKind::kColdJunction);
 
 // One row per module expert class, from what each expert converts: these all take volts from the
-// device's analog-input voltage channel.
+// device's analog-input voltage channel. The cold-junction channel measures a device's own
+// temperature sensor: an RTD (inside the cold-junction expert) stands there, and a voltage
+// expert reads its volts.
 constexpr tStackingRule kRules[] = {
     {"nQZTOVK100::tThermocoupleExpert", kVoltageChannel, nullptr},
-    {"nQZTOVK100::tVoltageExpert", kVoltageChannel, nullptr},
+    {"nQZTOVK100::tVoltageExpert", kVoltageChannel | kColdJunctionChannel, nullptr},
     {"nQZTOVK100::tCurrentExpert", kVoltageChannel, nullptr},
-    {"nQZTOVK100::tRTDExpert", kVoltageChannel, nullptr},
+    {"nQZTOVK100::tRTDExpert", kVoltageChannel | kColdJunctionChannel, nullptr},
     {"nQZTOVK100::tResistanceExpert", kVoltageChannel, nullptr},
 };
 
@@ -50,7 +53,8 @@ std::string describeStackingRule(const tStackingRule& rule) {
     auto add = [&](const std::string& part) { text += (text.empty() ? "" : " or ") + part; };
     for (tSimulatedChannelKind kind :
          {tSimulatedChannelKind::kVoltage, tSimulatedChannelKind::kCurrent,
-          tSimulatedChannelKind::kAnalogOutput, tSimulatedChannelKind::kCounterInput})
+          tSimulatedChannelKind::kAnalogOutput, tSimulatedChannelKind::kCounterInput,
+          tSimulatedChannelKind::kColdJunction})
         if (rule.deviceKinds & kindBit(kind))
             add(deviceChannelOfKind(kind));
     for (const char* const* expert = rule.experts; expert && *expert; ++expert)

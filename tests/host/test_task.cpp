@@ -629,7 +629,7 @@ TEST_F(tTaskTest, HiddenLocalChannelsAreBuiltFromTheirScaleNames) {
         EXPECT_EQ(task.getModuleExperts(u"_Dev1/cjtemp").size(), 1u);
         EXPECT_EQ(task.getDeviceChannelExpert(u"_Dev1/cjtemp")->getPhysicalChannelName(), u"cjtemp");
         EXPECT_EQ(task.getDeviceChannelExpert(u"_Dev1/cjtemp")->getKind(),
-                  nQZHOST::tSimulatedChannelKind::kVoltage);
+                  nQZHOST::tSimulatedChannelKind::kColdJunction);
 
         task.addDevice(u"Dev2", status);
         task.addChannel(u"tc2", u"Dev2/ai0", {kTestExpertClass}, status);

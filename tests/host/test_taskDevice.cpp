@@ -69,8 +69,30 @@ TEST(SimulatedDevice, EachKindHasItsAttributesWithTheirDefaults) {
           {kAttrBuiltInCjcEnable, int64_t{0}},
           {kAttrBuiltInCjcTemperature, 25.0},
           {kAttrTcDeviceFlag, int64_t{1}},
-          {kAttrCoupling, int64_t{kCouplingDc}}},
-         {kAttrShuntResistorLocation, kAttrShuntResistorValue, kAttrConnectionName}},
+          {kAttrCoupling, int64_t{kCouplingDc}},
+          {kAttrExcitationSource, int64_t{kValueExternal}},
+          {kAttrActualExcitationValue, 0.001},
+          {kAttrResistiveExcitationPosTerminal, std::u16string(u"ex3+")},
+          {kAttrResistiveExcitationNegTerminal, std::u16string(u"ex3-")},
+          {kAttrExcitationPosTerminal, std::u16string(u"vex3+")},
+          {kAttrExcitationNegTerminal, std::u16string(u"vex3-")}},
+         {kAttrShuntResistorLocation, kAttrShuntResistorValue, kAttrConnectionName, kAttrThermistorTableX}},
+        // The cold-junction sensor's channel: a voltage channel with the sensor's own settings.
+        {tSimulatedChannelKind::kColdJunction,
+         u"cjtemp",
+         {{kAttrMax, 10.0},
+          {kAttrMin, -10.0},
+          {kAttrUsageType, int64_t{kValueVoltage}},
+          {kAttrPositiveInputTerminal, std::u16string(u"cjtemp+")},
+          {kAttrExcitationKind, int64_t{kValueCurrent}},
+          {kAttrResistanceConfiguration, int64_t{4}},
+          {kAttrResistiveExcitationPosTerminal, std::u16string(u"cjtemp_ex+")},
+          {kAttrExcitationNegTerminal, std::u16string(u"cjtemp_vex-")},
+          {kAttrThermistorTableX, std::vector<double>{}},
+          {kAttrThermistorTableY, std::vector<double>{}}},
+         {kAttrShuntResistorValue}},
+        // Declared a voltage channel, "cjtemp" is one.
+        {tSimulatedChannelKind::kVoltage, u"cjtemp", {{kAttrMax, 10.0}}, {kAttrThermistorTableX}},
         {tSimulatedChannelKind::kCurrent,
          u"ai0",
          {{kAttrMax, 0.02},
@@ -179,45 +201,136 @@ TEST(SimulatedDevice, RangeIsCoercedToTheSmallestCoveringOneAndRejectedBeyondThe
     }
 }
 
-// The device's other double attributes have the ranges of a real device, as a user's write and as
-// a device setting.
+// The device's other attributes take what a real device takes, as a user's or an expert's write
+// and as a device setting: doubles within their ranges, enumerations within their value sets,
+// lists of finite doubles. Each refusal names the attribute, a value set lists its values, and a
+// setting's refusal names the physical channel.
 TEST(SimulatedDevice, DeviceAttributesRefuseValuesNoDeviceHas) {
+    using tList = std::vector<double>;
     const struct {
         tSimulatedChannelKind kind;
+        const char16_t* physical;
         int32_t attribute;
-        double accepted;
-        std::vector<double> refused;
+        tAttributeValue accepted;
+        std::vector<tAttributeValue> refused;
+        const char* mentions; // in every refusal
     } cases[] = {
         {tSimulatedChannelKind::kCurrent,
+         u"ai0",
          kAttrShuntResistorValue,
          100.0,
-         {kNaN, HUGE_VAL, -HUGE_VAL, 0.0, -1.0}},
+         {kNaN, HUGE_VAL, -HUGE_VAL, 0.0, -1.0},
+         "kAttrShuntResistorValue"},
         {tSimulatedChannelKind::kVoltage,
+         u"ai0",
          kAttrBuiltInCjcTemperature,
          30.5,
-         {kNaN, HUGE_VAL, -HUGE_VAL, 400.0}},
+         {kNaN, HUGE_VAL, -HUGE_VAL, 400.0},
+         "kAttrBuiltInCjcTemperature"},
+        {tSimulatedChannelKind::kVoltage,
+         u"ai0",
+         kAttrActualExcitationValue,
+         2.48,
+         {kNaN, 0.0, -1.0, 10.5},
+         "kAttrActualExcitationValue"},
+        {tSimulatedChannelKind::kVoltage,
+         u"ai0",
+         kAttrCoupling,
+         int64_t{kCouplingAc},
+         {int64_t{12345}, int64_t{kValueNone}},
+         "kCouplingAc (10045), kCouplingDc (10050)"},
+        {tSimulatedChannelKind::kVoltage,
+         u"ai0",
+         kAttrExcitationSource,
+         int64_t{kValueNone},
+         {int64_t{12345}},
+         "kValueInternal (10200), kValueExternal (10167), kValueNone (10230)"},
+        {tSimulatedChannelKind::kCurrent,
+         u"ai0",
+         kAttrExcitationKind,
+         int64_t{kValueVoltage},
+         {int64_t{kValueNone}},
+         "kValueCurrent (10134), kValueVoltage (10322)"},
+        {tSimulatedChannelKind::kCurrent,
+         u"ai0",
+         kAttrShuntResistorLocation,
+         int64_t{kValueExternal},
+         {int64_t{kValueNone}},
+         "kValueInternal (10200), kValueExternal (10167)"},
+        {tSimulatedChannelKind::kVoltage,
+         u"ai0",
+         kAttrResistanceConfiguration,
+         int64_t{3},
+         {int64_t{5}, int64_t{0}},
+         "2, 3, 4"},
+        {tSimulatedChannelKind::kColdJunction,
+         u"cjtemp",
+         kAttrThermistorTableX,
+         tList{0.05, 0.5, 1.0},
+         {tList{0.05, kNaN}, tList{HUGE_VAL}},
+         "kAttrThermistorTableX"},
     };
     for (const auto& c : cases) {
-        for (double value : c.refused) {
-            SCOPED_TRACE(std::to_string(c.attribute) + " = " + std::to_string(value));
-            tOneChannel one(c.kind, u"ai0");
+        for (size_t i = 0; i < c.refused.size(); ++i) {
+            const tAttributeValue& value = c.refused[i];
+            SCOPED_TRACE(std::string(c.mentions) + ", refused value " + std::to_string(i));
+            tOneChannel one(c.kind, c.physical);
             tStatus2 status;
             one.task.setAttribute(u"c", c.attribute, value, status);
             EXPECT_EQ(status.getCode(), kErrorValueOutOfRange) << nQZTRAX100::renderStatus(status);
+            EXPECT_NE(nQZTRAX100::renderStatus(status).find(c.mentions), std::string::npos)
+                << nQZTRAX100::renderStatus(status);
             tStatus2 read;
-            const double kept = std::get<double>(one.task.getAttribute(u"c", c.attribute, read));
-            EXPECT_NE(kept, value);
-            EXPECT_TRUE(std::isfinite(kept));
+            EXPECT_NE(one.task.getAttribute(u"c", c.attribute, read), value);
             tStatus2 setting;
-            one.device->setPhysicalChannelDefault(u"ai0", c.attribute, value, setting);
-            EXPECT_EQ(setting.getCode(), kErrorValueOutOfRange) << nQZTRAX100::renderStatus(setting);
+            one.device->setPhysicalChannelDefault(c.physical, c.attribute, value, setting);
+            const std::string refusal = nQZTRAX100::renderStatus(setting);
+            EXPECT_EQ(setting.getCode(), kErrorValueOutOfRange) << refusal;
+            EXPECT_NE(refusal.find(c.mentions), std::string::npos) << refusal;
+            EXPECT_NE(refusal.find("Dev1/" + nQZHOST::toUtf8(std::u16string(c.physical))), std::string::npos)
+                << refusal;
         }
-        tOneChannel one(c.kind, u"ai0");
+        tOneChannel one(c.kind, c.physical);
         tStatus2 status;
         one.task.setAttribute(u"c", c.attribute, c.accepted, status);
-        one.device->setPhysicalChannelDefault(u"ai0", c.attribute, c.accepted, status);
         EXPECT_EQ(status.getCode(), 0) << nQZTRAX100::renderStatus(status);
-        EXPECT_EQ(std::get<double>(one.task.getAttribute(u"c", c.attribute, status)), c.accepted);
+        EXPECT_EQ(one.task.getAttribute(u"c", c.attribute, status), c.accepted);
+        one.device->setPhysicalChannelDefault(c.physical, c.attribute, c.accepted, status);
+        EXPECT_EQ(status.getCode(), 0) << nQZTRAX100::renderStatus(status);
+        one.task.addChannel(u"d", (u"Dev1/" + std::u16string(c.physical)).c_str(), {}, status);
+        EXPECT_EQ(one.task.getAttribute(u"d", c.attribute, status), c.accepted);
+    }
+}
+
+// Any channel accepts no excitation (10230) and external excitation; internal excitation only
+// where the channel offers it, else -200077 listing what it accepts.
+TEST(SimulatedDevice, ExcitationSourceIsInternalOnlyWhereOffered) {
+    for (const int64_t offered : {int64_t{1}, int64_t{0}}) {
+        SCOPED_TRACE(offered ? "offered" : "not offered");
+        tTask task;
+        tStatus2 status;
+        task.addDevice(u"Dev1", status)
+            ->setPhysicalChannelDefault(u"ai0", kAttrSimulatedInternalExcitation, offered, status);
+        task.addChannel(u"c", u"Dev1/ai0", {}, status);
+        ASSERT_EQ(status.getCode(), 0) << nQZTRAX100::renderStatus(status);
+        for (const int64_t source : {int64_t{kValueNone}, int64_t{kValueExternal}}) {
+            task.setAttribute(u"c", kAttrExcitationSource, source, status);
+            EXPECT_EQ(task.getAttribute(u"c", kAttrExcitationSource, status), tAttributeValue(source));
+        }
+        ASSERT_EQ(status.getCode(), 0) << nQZTRAX100::renderStatus(status);
+        tStatus2 internal;
+        task.setAttribute(u"c", kAttrExcitationSource, int64_t{kValueInternal}, internal);
+        if (offered) {
+            EXPECT_EQ(internal.getCode(), 0) << nQZTRAX100::renderStatus(internal);
+            continue;
+        }
+        EXPECT_EQ(internal.getCode(), kErrorValueOutOfRange);
+        EXPECT_NE(nQZTRAX100::renderStatus(internal).find(
+                      "is not one of kValueExternal (10167), kValueNone (10230); channel \"c\""),
+                  std::string::npos)
+            << nQZTRAX100::renderStatus(internal);
+        EXPECT_EQ(task.getAttribute(u"c", kAttrExcitationSource, status),
+                  tAttributeValue(int64_t{kValueExternal}));
     }
 }
 
@@ -417,6 +530,7 @@ TEST(SimulatedDevice, AcquiredSamplesSaturateAtTheCoercedRange) {
          {0.58, -0.58, 0.5, -0.5, 0.25, kNaN, inf, -inf},
          {0.5, -0.5, 0.5, -0.5, 0.25, kNaN, 0.5, -0.5}},
         {tSimulatedChannelKind::kCurrent, u"ai1", -0.01, 0.02, {0.03, -1.0, 0.001}, {0.02, -0.02, 0.001}},
+        {tSimulatedChannelKind::kColdJunction, u"cjtemp", -0.05, 0.05, {0.3, -0.3, 0.01}, {0.1, -0.1, 0.01}},
         {tSimulatedChannelKind::kCounterInput, u"ctr0", 0.0, 1000.0, {2e8, -5.0}, {2e8, -5.0}},
     };
     for (const auto& c : cases) {

@@ -416,7 +416,7 @@ private:
                 tSimulatedChannelKind kind;
                 if (!simulatedChannelKindFromName(channel.kind->c_str(), kind))
                     fail(at + "/kind", "unknown kind \"" + *channel.kind +
-                                           "\" (voltage, current, analogOutput, counterInput)");
+                                           "\" (voltage, current, analogOutput, counterInput, coldJunction)");
             }
             channel.settings = settings(entry, at);
             if (entry.contains("samples"))

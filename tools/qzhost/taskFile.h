@@ -5,12 +5,13 @@
 //   "hostURL":  the storage session's host address ("localhost" when missing); the IPv4 part of it
 //               is the address TEDS bit streams are stored under.
 //   "devices":  [{"name"*: "Dev1", "channels": [{"physical"*: "ai0",
-//                 "kind": "voltage" | "current" | "analogOutput" | "counterInput",
+//                 "kind": "voltage" | "current" | "analogOutput" | "counterInput" | "coldJunction",
 //                 "set": {attribute: value, ...}, "samples": [raw values]}]}]
 //               Device settings of a physical channel: defaults (state 0) of its device channel
 //               expert's attributes. Samples stand in for channels that give none of their own.
 //               Devices that channels name need not be declared: their physical channels are
-//               made on demand ("ai..." and "cjtemp" are voltage, "ao..." analog output, "ctr..."
+//               made on demand ("ai..." are voltage, "cjtemp" cold junction: a voltage channel
+//               with the device's cold-junction sensor settings, "ao..." analog output, "ctr..."
 //               counter input). A declared device has the physical channels it lists (and
 //               "cjtemp"): a channel naming another is refused (kErrorTaskChannelUnknown).
 //   "scales":   [{"name"*, "type"*: value name or number, "units": text, "rawUnits": value,

@@ -11,20 +11,27 @@ namespace nQZHOST {
 //   6433 kAttrBuiltInCjcEnable      uint32, 0
 //   6434 kAttrBuiltInCjcTemperature double, 25.0 (degrees Celsius the device reports)
 //   12146 kAttrTcDeviceFlag         uint32, 1
-//   100 kAttrCoupling               int32, 10050 kCouplingDc
+//   100 kAttrCoupling               int32, 10050 kCouplingDc; 10045 kCouplingAc the only other value
 //   6392 kAttrCjcCapable            uint32, 1: any channel may measure a cold junction
 //   88001 kAttrSimulatedInternalExcitation  uint32, 1: the channel offers internal excitation;
-//                                   0 leaves external excitation the only source it accepts
-//   6132 kAttrExcitationSource      int32, 10167 kValueExternal; 10200 kValueInternal only where
-//                                   offered, else -200077 naming the sources the channel accepts
+//                                   0 leaves external excitation and none the only sources it accepts
+//   6132 kAttrExcitationSource      int32, 10167 kValueExternal; 10230 kValueNone also accepted, and
+//                                   10200 kValueInternal only where offered, else -200077 naming the
+//                                   sources the channel accepts
 //   6134 kAttrExcitationKind        int32, 10134 kValueCurrent; 10322 kValueVoltage also accepted
 //   6133 kAttrExcitationValue       double, 0.001, valid 1e-07 to 10: coerced to the nearest level
 //                                   the device supplies for the kind (amperes 0.0001, 0.0005,
 //                                   0.001, 0.002; volts 2.5, 5, 10)
-//   6273 kAttrResistanceConfiguration  int32, 4 (wires)
+//   6275 kAttrActualExcitationValue double, 0.001, valid 1e-07 to 10, kept as written: the
+//                                   excitation the sensor really receives, which experts push
+//   6273 kAttrResistanceConfiguration  int32, 4 (wires); 2 and 3 also accepted
 //   8657 kAttrResistiveExcitationPosTerminal, 8658 kAttrResistiveExcitationNegTerminal  strings:
 //                                   for "aiN" "exN+" and "exN-", for any other name "name_ex+"
 //                                   and "name_ex-"
+//   8659 kAttrExcitationPosTerminal, 8660 kAttrExcitationNegTerminal  strings, the voltage
+//                                   excitation's: "vexN+" and "vexN-", or "name_vex+" and "name_vex-"
+// Enumerations refuse any value outside their set with -200077 listing the set. Acquired samples
+// saturate at the coerced range.
 class QZHOST_API tSimulatedAnalogInputChannel : public tSimulatedChannelExpert {
 public:
     ~tSimulatedAnalogInputChannel() override;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,14 +23,16 @@ enum class tSimulatedChannelKind : int32_t {
     kCurrent,      // analog input, amperes
     kAnalogOutput, // analog output, volts
     kCounterInput, // counter input, hertz
+    kColdJunction, // analog input, volts: a device's built-in cold-junction sensor ("cjtemp")
 };
 
-// Task-file names of the kinds: "voltage", "current", "analogOutput", "counterInput".
+// Task-file names of the kinds: "voltage", "current", "analogOutput", "counterInput",
+// "coldJunction".
 QZHOST_API const char* simulatedChannelKindName(tSimulatedChannelKind kind);
 QZHOST_API bool simulatedChannelKindFromName(const char* name, tSimulatedChannelKind& kind);
 
 // The type of a device attribute's value.
-enum class tSimulatedValueType : int32_t { kInt32, kUInt32, kDouble, kText };
+enum class tSimulatedValueType : int32_t { kInt32, kUInt32, kDouble, kText, kDoubleList };
 
 // Where a device attribute's default comes from when not from its row.
 enum class tSimulatedDefaultSource : int32_t {
@@ -46,18 +49,28 @@ enum class tSimulatedDefaultSource : int32_t {
 enum class tSimulatedStrategy : int32_t { kKeeping, kCoercing };
 
 // One attribute a channel kind offers, declared once: the channel expert makes, owns, finds and
-// exports it from this row.
+// exports it from this row. What a row accepts holds for a user's or an expert's write and for a
+// device setting alike: a double within its valid range, an enumeration one of its values (else
+// -200077 naming the attribute and listing them), a list of doubles finite values only.
 struct tSimulatedAttributeRow {
     int32_t id;
     tSimulatedValueType type;
     double number = 0.0;                                                      // default of a number
     const char16_t* text = u"";                                               // default of a text
+    std::span<const double> list = {};                                        // default of a list
     const nQZHLX200::tContinuousRangeFlyweight<double>* validRange = nullptr; // of a double; null: any
+    const nQZHLX200::tDiscreteRangeFlyweight<int32_t>* values = nullptr;      // of an int32; null: any
     tSimulatedStrategy strategy = tSimulatedStrategy::kKeeping;
     bool overridable = true; // a task file may set it per physical channel
     tSimulatedDefaultSource from = tSimulatedDefaultSource::kRow;
     void (*derive)(const tText& physical, tText& value) = nullptr; // kPhysicalChannel
 };
+
+// The value set of an enumeration row, over a constant array.
+template <size_t N>
+constexpr nQZHLX200::tDiscreteRangeFlyweight<int32_t> simulatedValueSet(const int32_t (&values)[N]) {
+    return {values, static_cast<uint32_t>(N), 0};
+}
 
 // The device's channel expert at the bottom of a channel's stack. Its attributes are the
 // device's settings for the channel, made from its kind's row tables and owned by the accessor

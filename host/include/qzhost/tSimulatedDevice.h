@@ -16,8 +16,8 @@ namespace nQZHOST {
 // A simulated data-acquisition device: the device expert at the bottom of every stack. The
 // bottom module expert's createChannel reaches it with the channel's endpoint configuration; it
 // makes the channel expert of the physical channel named there, of the kind declared for it, or
-// else the kind its name tells: "ai..." and "cjtemp" voltage, "ao..." analog output, "ctr..."
-// counter input. Each physical channel may carry settings (defaults of its channel experts'
+// else the kind its name tells: "ai..." voltage, "cjtemp" cold junction, "ao..." analog output,
+// "ctr..." counter input. Each physical channel may carry settings (defaults of its channel experts'
 // attributes) and simulated raw samples.
 class QZHOST_API tSimulatedDevice : public virtual nQZKOB100::tObject,
                                     public virtual nQZHLX200::iDeviceExpert {
@@ -37,8 +37,10 @@ public:
     bool addPhysicalChannel(const tText& physical, tSimulatedChannelKind kind);
     // A setting of a physical channel: the default value of one attribute of every channel expert
     // made for it from now on. A range limit is coerced as the device coerces it. An attribute the
-    // kind has not: kErrorTaskAttributeUnknown; a value it cannot hold: kErrorStreamTypeMismatch;
-    // a physical channel of no kind: kErrorTaskChannelUnknown.
+    // kind has not: kErrorTaskAttributeUnknown; a value of another type: kErrorStreamTypeMismatch;
+    // a value no write would take (beyond a valid range, outside a value set, a NaN in a list):
+    // kErrorValueOutOfRange naming the attribute and the physical channel; a physical channel of
+    // no kind: kErrorTaskChannelUnknown.
     void setPhysicalChannelDefault(const tText& physical, int32_t attributeID, const tAttributeValue& value,
                                    nQZTRAX100::tStatus2& status);
     // The raw samples a physical channel gives when no channel of the task gives its own; a physical

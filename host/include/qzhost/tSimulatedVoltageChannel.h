@@ -11,6 +11,12 @@ public:
     tSimulatedVoltageChannel(nQZHLX200::iDeviceExpertAccessor* owner, const tText& deviceName,
                              const tText& channelName, const tText& physicalChannelName, uint32_t rawIndex);
     ~tSimulatedVoltageChannel() override;
+
+protected:
+    // A voltage channel of another kind, with the same ranges.
+    tSimulatedVoltageChannel(tSimulatedChannelKind kind, nQZHLX200::iDeviceExpertAccessor* owner,
+                             const tText& deviceName, const tText& channelName,
+                             const tText& physicalChannelName, uint32_t rawIndex);
 };
 
 } // namespace nQZHOST
