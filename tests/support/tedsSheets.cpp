@@ -132,15 +132,32 @@ const tTemplateWriter& writerFor(uint8_t templateID) {
     return templateWriters().front();
 }
 
-// The templates in order, then the end of the chain unless the sheet stops at its last template.
-tTedsSheet chain(const std::string& name, const std::vector<uint8_t>& templateIDs, bool endChain = true) {
+// The templates in order, each by its writer or by the one given in its place, then the end of the
+// chain unless the sheet stops at its last template.
+tTedsSheet chain(const std::string& name, const std::vector<uint8_t>& templateIDs, bool endChain = true,
+                 const tTemplateWriter* replacement = nullptr) {
     tTedsEncoder encoder;
     for (uint8_t id : templateIDs)
-        writerFor(id).write(encoder);
+        (replacement && replacement->templateID == id ? *replacement : writerFor(id)).write(encoder);
     if (endChain)
         encoder.endChain();
     return {name, encoder.bytes(), templateIDs, encoder.error()};
 }
+
+// The calibration templates in their other domain: a curve from electrical values in three
+// segments (a broken line through 0, 40, 85 and 100 percent), a table at physical values.
+const tTemplateWriter kElectricalCurve = {
+    41, "electrical-curve", [](tTedsEncoder& e) {
+        e.beginTemplate(41).bits(8, 1, 0).bits(9, 8, 3);
+        uint32_t next = e.curveSegment(17, 0.0, {{1.0, 1.0f}});
+        next = e.curveSegment(next, 40.0, {{0.0, -20.0f}, {1.0, 1.5f}});
+        e.endTemplate(e.curveSegment(next, 70.0, {{0.0, 50.0f}, {1.0, 0.5f}}));
+    }};
+const tTemplateWriter kPhysicalTable = {
+    40, "physical-table", [](tTedsEncoder& e) {
+        e.beginTemplate(40).bits(8, 1, 1).bits(9, 7, 2);
+        e.tablePoint(16, 25.0, 0.5).tablePoint(53, 75.0, -0.25).endTemplate(90);
+    }};
 
 } // namespace
 
@@ -151,6 +168,8 @@ std::vector<tTedsSheet> tedsSampleSheets() {
     sheets.push_back(chain("measured-then-voltage", {26, 29, 39, 42, 43, 30}));
     sheets.push_back(chain("thermocouple-with-table", {36, 40}));
     sheets.push_back(chain("bridge-with-curve", {33, 41}));
+    sheets.push_back(chain("voltage-with-electrical-curve", {30, 41}, true, &kElectricalCurve));
+    sheets.push_back(chain("resistance-with-physical-table", {32, 40}, true, &kPhysicalTable));
     sheets.push_back(chain("microphone-27-28", {27, 28}));
     // Legacy sheets stop at the byte-aligned end of their template, with no end of chain.
     sheets.push_back(chain("legacy-0-alone", {0}, false));
