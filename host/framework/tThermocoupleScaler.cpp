@@ -74,22 +74,13 @@ HWY_INLINE void hornerMixed(tD d, const nQZFLAV100::tPolynomialSet& set, size_t 
 }
 
 // The same with each step's coefficients of every range in the first lanes of rows[k]: each lane
-// picks its range's by permute.
-template <uint32_t kBounds, size_t kCount>
-HWY_INLINE void hornerPermuted(tD d, size_t steps, const double* rows,
-                               const hn::Mask<tD> (&atOrBelow)[nQZFLAV100::kMaxPolynomialBounds][kCount],
+// picks its range's (range[j], the count of bounds it lies above) by permute.
+template <size_t kCount, class tIndices>
+HWY_INLINE void hornerPermuted(tD d, size_t steps, const double* rows, const tIndices (&range)[kCount],
                                const tV (&x)[kCount], tV (&r)[kCount]) {
-    const hn::RebindToSigned<tD> di;
-    using tIndices = decltype(hn::IndicesFromVec(d, hn::Zero(di)));
-    tIndices range[kCount];
     QZ_EACH_VECTOR
-    for (size_t j = 0; j < kCount; ++j) {
-        auto above = hn::Zero(di);
-        for (uint32_t b = 0; b < kBounds; ++b)
-            above = hn::Sub(above, hn::VecFromMask(di, hn::RebindMask(di, hn::Not(atOrBelow[b][j]))));
-        range[j] = hn::IndicesFromVec(d, above);
+    for (size_t j = 0; j < kCount; ++j)
         r[j] = hn::Zero(d);
-    }
     for (size_t k = steps; k-- > 0;) {
         const tV row = hn::LoadU(d, rows + k * kRowStride);
         QZ_EACH_VECTOR
@@ -105,19 +96,53 @@ HWY_INLINE void hornerPermuted(tD d, size_t steps, const double* rows,
 // count of steps; a mixed group picks each lane's coefficient per step from the ranges' rows and
 // runs the set's largest count of steps (rows are zero above their own count, and from 0 those
 // steps leave 0).
-template <uint32_t kBounds> struct tThermocoupleOp {
+template <uint32_t kBounds, bool kExponential> struct tThermocoupleOp {
     // Whether a vector holds every range's coefficient of a step, so a lane picks its own with
     // one permute instead of a select per bound.
     static constexpr bool kPermute = kBounds > 0 &&
                                      hn::MaxLanes(tD()) >= kBounds + 1 && hn::MaxLanes(tD()) <= kRowStride;
+    // Whether a group tells it shares a range from its extremes rather than from each bound's
+    // masks (measured): AVX-512 keeps masks in few mask registers and reduces them slowly, and
+    // SSE4 and SSSE3 gain on a sweep; AVX2 and scalar code reduce their masks cheaply, and their
+    // mixed groups (the most of random samples) reuse them.
+    static constexpr bool kExtremes = HWY_TARGET != HWY_AVX2 && HWY_TARGET != HWY_SCALAR;
     const tThermocoupleParameters* p;
     bool identity;
-    template <size_t kCount> HWY_INLINE void apply(tD d, tV (&x)[kCount]) const {
-        const nQZFLAV100::tPolynomialSet& set = *p->set;
-        applyAffine(d, p->map, identity, x);
-        hn::Mask<tD> atOrBelow[nQZFLAV100::kMaxPolynomialBounds][kCount];
+
+    // Whether every sample of the group that is a number lies in one range, and which: the
+    // group's extremes against the bounds. Lanes that are not numbers take NaN from any range's
+    // coefficients (Horner starts from 0), but a NaN may hide another lane from a minimum, so a
+    // group holding one (its sum is NaN) counts as mixed.
+    template <size_t kCount>
+    static HWY_INLINE bool oneRange(tD d, const nQZFLAV100::tPolynomialSet& set, const tV (&x)[kCount],
+                                    uint32_t& range) {
+        tV low = x[0], high = x[0], sum = x[0];
+        QZ_EACH_VECTOR
+        for (size_t j = 1; j < kCount; ++j) {
+            low = hn::Min(low, x[j]);
+            high = hn::Max(high, x[j]);
+            sum = hn::Add(sum, x[j]);
+        }
+        const double lowest = hn::GetLane(hn::MinOfLanes(d, low));
+        const double highest = hn::GetLane(hn::MaxOfLanes(d, high));
+        // No branch per bound: a random signal would mispredict them.
+        bool uniform = hn::AllFalse(d, hn::IsNaN(sum));
+        range = 0;
+        for (uint32_t b = 0; b < kBounds; ++b) {
+            const bool above = lowest > set.bounds[b];
+            uniform &= above | (highest <= set.bounds[b]);
+            range += static_cast<uint32_t>(above);
+        }
+        return uniform;
+    }
+
+    // The same from each bound's masks, which stay for a mixed group.
+    template <size_t kCount>
+    static HWY_INLINE bool
+    masksShareRange(tD d, const nQZFLAV100::tPolynomialSet& set, const tV (&x)[kCount],
+                    hn::Mask<tD> (&atOrBelow)[nQZFLAV100::kMaxPolynomialBounds][kCount], uint32_t& range) {
         bool uniform = true;
-        uint32_t range = 0;
+        range = 0;
         for (uint32_t b = 0; b < kBounds; ++b) {
             const tV bound = hn::Set(d, set.bounds[b]);
             QZ_EACH_VECTOR
@@ -134,16 +159,49 @@ template <uint32_t kBounds> struct tThermocoupleOp {
             range += static_cast<uint32_t>(none);
             uniform &= none | hn::AllTrue(d, all);
         }
+        return uniform;
+    }
+
+    template <size_t kCount> HWY_INLINE void apply(tD d, tV (&x)[kCount]) const {
+        const nQZFLAV100::tPolynomialSet& set = *p->set;
+        applyAffine(d, p->map, identity, x);
         tV r[kCount];
+        uint32_t range = 0;
+        hn::Mask<tD> atOrBelow[nQZFLAV100::kMaxPolynomialBounds][kCount];
+        bool uniform;
+        if constexpr (kExtremes)
+            uniform = oneRange(d, set, x, range);
+        else
+            uniform = masksShareRange(d, set, x, atOrBelow, range);
         if (uniform) {
             const nQZFLAV100::tPolynomialRange& row = set.ranges[range];
             hornerFromZero(d, row.coefficients, row.coefficientCount, x, r);
         } else if constexpr (kPermute) {
-            hornerPermuted<kBounds>(d, p->steps, p->rows, atOrBelow, x, r);
+            // A lane's range is the count of bounds it lies above.
+            const hn::RebindToSigned<tD> di;
+            const auto one = hn::Set(di, 1);
+            decltype(hn::IndicesFromVec(d, hn::Zero(di))) lanes[kCount];
+            QZ_EACH_VECTOR
+            for (size_t j = 0; j < kCount; ++j) {
+                auto above = hn::Zero(di);
+                for (uint32_t b = 0; b < kBounds; ++b)
+                    above = hn::IfThenElse(hn::RebindMask(di, hn::Le(x[j], hn::Set(d, set.bounds[b]))), above,
+                                           hn::Add(above, one));
+                lanes[j] = hn::IndicesFromVec(d, above);
+            }
+            hornerPermuted(d, p->steps, p->rows, lanes, x, r);
         } else {
+            if constexpr (kExtremes) {
+                for (uint32_t b = 0; b < kBounds; ++b) {
+                    const tV bound = hn::Set(d, set.bounds[b]);
+                    QZ_EACH_VECTOR
+                    for (size_t j = 0; j < kCount; ++j)
+                        atOrBelow[b][j] = hn::Le(x[j], bound);
+                }
+            }
             hornerMixed<kBounds>(d, set, p->steps, atOrBelow, x, r);
         }
-        if (p->exponential) {
+        if constexpr (kExponential) {
             // Above 0 degC only.
             constexpr size_t kMaxLanes = hn::MaxLanes(tD());
             const size_t lanes = hn::Lanes(d);
@@ -164,23 +222,32 @@ template <uint32_t kBounds> struct tThermocoupleOp {
     }
 };
 
-// Four vectors a group: eight would keep more masks than the mask registers hold.
-constexpr size_t kGroup = 4;
+// Vectors a group: enough independent multiply-adds to cover their latency (eight where 32
+// vector registers hold them and the lanes' ranges), within the registers.
+constexpr size_t kGroup = kUnroll;
+
+template <uint32_t kBounds>
+HWY_INLINE void convertWith(double* values, size_t n, const tThermocoupleParameters& parameters) {
+    const bool identity = parameters.map.isIdentity();
+    if (parameters.exponential)
+        convertInPlace<kGroup>(values, n, tThermocoupleOp<kBounds, true>{&parameters, identity});
+    else
+        convertInPlace<kGroup>(values, n, tThermocoupleOp<kBounds, false>{&parameters, identity});
+}
 
 void thermocoupleKernel(double* values, size_t n, const tThermocoupleParameters& parameters) {
-    const bool identity = parameters.map.isIdentity();
     switch (parameters.set->boundCount) {
     case 0:
-        convertInPlace<kGroup>(values, n, tThermocoupleOp<0>{&parameters, identity});
+        convertWith<0>(values, n, parameters);
         break;
     case 1:
-        convertInPlace<kGroup>(values, n, tThermocoupleOp<1>{&parameters, identity});
+        convertWith<1>(values, n, parameters);
         break;
     case 2:
-        convertInPlace<kGroup>(values, n, tThermocoupleOp<2>{&parameters, identity});
+        convertWith<2>(values, n, parameters);
         break;
     default:
-        convertInPlace<kGroup>(values, n, tThermocoupleOp<3>{&parameters, identity});
+        convertWith<3>(values, n, parameters);
         break;
     }
 }

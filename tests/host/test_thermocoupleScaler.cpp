@@ -168,6 +168,35 @@ TEST_P(ThermocoupleKernel, AgreesWithTheRoutinesOverEachTypesRange) {
     }
 }
 
+// A group of samples in one range but for one sample in another and one that is not a number, at
+// every pair of places in a group: no lane may take another range's coefficients.
+TEST_P(ThermocoupleKernel, OneSampleInAnotherRangeBesideANaNKeepsItsRange) {
+    tStatus2 status;
+    tHeld scaler(tScalerFactory::createInputThermocoupleMultiRangePolynomialScaler(
+        kThermocoupleTypeK, kScalingDirectionForward, nullptr, status));
+    ASSERT_NE(scaler.scaler, nullptr);
+    constexpr size_t kGroup = 64; // the most samples a group holds on any target
+    for (double special : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                           -std::numeric_limits<double>::infinity()}) {
+        for (size_t odd = 0; odd < kGroup; ++odd) {
+            for (size_t at = 0; at < kGroup; ++at) {
+                if (at == odd)
+                    continue;
+                std::vector<double> inputs(kGroup, 4000.0); // microvolts, 0 to 500 degC
+                inputs[odd] = -3000.0;                      // below 0 degC
+                inputs[at] = special;
+                std::vector<double> values = inputs;
+                scaler->scaleSamples(values.data(), 8, nullptr, 0, 0, values.size(), 2, status);
+                ASSERT_EQ(status.getCode(), 0);
+                for (size_t i = 0; i < kGroup; ++i)
+                    ASSERT_TRUE(agrees(kThermocoupleTypeK, kScalingDirectionForward, inputs[i], values[i]))
+                        << "special " << special << " at " << at << ", odd at " << odd << ": sample " << i
+                        << " gave " << values[i];
+            }
+        }
+    }
+}
+
 // Below a stage that converts volts to microvolts: the input fills the buffer, then the
 // thermocouple stage converts it; one value the way the module converts single values.
 TEST(ThermocoupleScaler, ConvertsWhatItsInputProduced) {
