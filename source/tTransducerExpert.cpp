@@ -76,37 +76,8 @@ void* tTransducerExpert::declaredSelf() {
     return _self;
 }
 
-nQZHLX200::tAttributeBase* tTransducerExpert::findOwnAttribute(int32_t attributeID) {
-    void* self = declaredSelf();
-    for (uint32_t i = 0; i < _declaration.attributeCount; ++i) {
-        nQZHLX200::tAttributeBase& attribute = _declaration.attributes[i].attribute(self);
-        if (attribute.getID() == attributeID)
-            return &attribute;
-    }
-    return nullptr;
-}
-
 bool tTransducerExpert::isAnyOwnAttributeUnprocessed(uint32_t role) {
-    void* self = declaredSelf();
-    for (uint32_t i = 0; i < _declaration.attributeCount; ++i) {
-        const tOwnAttribute& row = _declaration.attributes[i];
-        if ((row.roles & role) != 0 && row.attribute(self).getValidMark() == 0)
-            return true;
-    }
-    return false;
-}
-
-void tTransducerExpert::forEachOwnAttributeInResetOrder(void (*action)(nQZHLX200::tAttributeBase&,
-                                                                       const tOwnAttribute&,
-                                                                       tTransducerExpert&, tStatus2&),
-                                                        tStatus2& status) {
-    void* self = declaredSelf();
-    for (uint32_t rank = 0; rank < _declaration.attributeCount; ++rank)
-        for (uint32_t i = 0; i < _declaration.attributeCount; ++i)
-            if ((_declaration.attributes[i].resetRank == kRankOfRow
-                     ? i
-                     : _declaration.attributes[i].resetRank) == rank)
-                action(_declaration.attributes[i].attribute(self), _declaration.attributes[i], *this, status);
+    return _declaration.attributes.isAnyUnprocessed(declaredSelf(), role);
 }
 
 void tTransducerExpert::bindAttributes(tStatus2&) {}
@@ -115,13 +86,7 @@ void tTransducerExpert::initializeAttributes(tStatus2& status) {
     if (status.isFatal())
         return;
     if (_initialized == 1) {
-        forEachOwnAttributeInResetOrder(
-            [](nQZHLX200::tAttributeBase& attribute, const tOwnAttribute& row, tTransducerExpert&,
-               tStatus2& s) {
-                if ((row.roles & kRoleReset) != 0)
-                    row.resetAndCommit(attribute, s);
-            },
-            status);
+        _declaration.attributes.reset(declaredSelf(), status);
         if ((_declaration.options & kOptionResetRangeOnReinitialization) != 0) {
             _minimum.resetAttributeToDefaultAndCommit(status);
             _maximum.resetAttributeToDefaultAndCommit(status);
@@ -139,19 +104,13 @@ void tTransducerExpert::initializeAttributes(tStatus2& status) {
 }
 
 void tTransducerExpert::initializeFirstTime(tStatus2& status) {
-    forEachOwnAttributeInResetOrder([](nQZHLX200::tAttributeBase& attribute, const tOwnAttribute& row,
-                                       tTransducerExpert&,
-                                       tStatus2& s) { row.checkAllocation(attribute, s); },
-                                    status);
+    _declaration.attributes.checkAllocations(declaredSelf(), status);
     _connectionName.checkAttributeAllocation(status);
     _channelTerminalNames.checkAttributeAllocation(status);
     _deviceTerminalNames.checkAttributeAllocation(status);
     if (status.isFatal())
         return;
-    forEachOwnAttributeInResetOrder([](nQZHLX200::tAttributeBase& attribute, const tOwnAttribute&,
-                                       tTransducerExpert& expert,
-                                       tStatus2&) { attribute.setOwner(expert.getAccessor()); },
-                                    status);
+    _declaration.attributes.bindOwners(declaredSelf(), _accessor);
     bindAttributes(status);
     if (status.isFatal())
         return;
@@ -472,12 +431,8 @@ void tTransducerExpert::buildScalingChain(tStatus2& status) {
     if (!_channelName.empty()) {
         buildSteps(status);
         readBackRange(status);
-        if (status.isNotFatal()) {
-            void* self = declaredSelf();
-            for (uint32_t i = 0; i < _declaration.attributeCount; ++i)
-                if ((_declaration.attributes[i].roles & kRoleMarkValid) != 0)
-                    _declaration.attributes[i].attribute(self).setValidMark(1);
-        }
+        if (status.isNotFatal())
+            _declaration.attributes.markValid(declaredSelf());
     }
     nameChannelInFailure(_channelName, status);
 }
@@ -519,38 +474,17 @@ nQZHLX200::tAttributeBase* tTransducerExpert::findAttribute(int32_t attributeID,
 void tTransducerExpert::exportUserDesiredValues(nQZKOB100::iObjectWriter& writer, tStatus2& status) {
     if (status.isFatal())
         return;
-    void* self = declaredSelf();
-    for (uint32_t i = 0; i < _declaration.attributeCount; ++i)
-        if ((_declaration.attributes[i].roles & kRoleExport) != 0)
-            _declaration.attributes[i].attribute(self).exportUserDesiredValue(writer, status);
+    _declaration.attributes.exportDesired(declaredSelf(), writer, status);
     _maximum.exportUserDesiredValue(writer, status);
     _minimum.exportUserDesiredValue(writer, status);
     if (_lowerExpert)
         _lowerExpert->exportUserDesiredValues(writer, status);
 }
 
-bool tTransducerExpert::connectionNamedForOtherValues() {
-    void* self = declaredSelf();
-    uint32_t key = 0;
-    bool differs = _connectionKeysValid == 0;
-    for (uint32_t i = 0; i < _declaration.attributeCount && key < kMaxConnectionKeys; ++i) {
-        const tOwnAttribute& row = _declaration.attributes[i];
-        if ((row.roles & kRoleNamesConnection) == 0)
-            continue;
-        const auto* value = nQZHLX200::attributeCast<tAttribute<int32_t>>(&row.attribute(self));
-        const int32_t current = value ? value->getCurrentValue() : 0;
-        if (current != _connectionKeys[key])
-            differs = true;
-        _connectionKeys[key++] = current;
-    }
-    _connectionKeysValid = 1;
-    return differs && key > 0;
-}
-
 nQZHLX200::tAttributeBase* tTransducerExpert::getAttribute(int32_t attributeID, tStatus2& status) {
     if (status.isFatal())
         return nullptr;
-    if (nQZHLX200::tAttributeBase* own = findOwnAttribute(attributeID))
+    if (nQZHLX200::tAttributeBase* own = _declaration.attributes.find(declaredSelf(), attributeID))
         return own;
     if (attributeID == kAttrMax)
         return &_maximum;
@@ -559,7 +493,8 @@ nQZHLX200::tAttributeBase* tTransducerExpert::getAttribute(int32_t attributeID, 
     // The connection is named after some of the expert's values: a change composes it again.
     const bool connection = attributeID == kAttrConnectionName || attributeID == kAttrChannelTerminalNames ||
                             attributeID == kAttrDeviceTerminalNames;
-    if (connection && _initialized == 1 && connectionNamedForOtherValues())
+    if (connection && _initialized == 1 &&
+        _declaration.attributes.namedForOtherValues(declaredSelf(), _connectionKeys))
         _connectionName.setValidMark(0);
     return tTovkan::getAttribute(attributeID, status);
 }

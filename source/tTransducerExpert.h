@@ -9,6 +9,7 @@
 #include "qzkob/tGUID.h"
 #include "registeredObject.h"
 #include "tExcitationAndWiring.h"
+#include "tOwnAttributeTable.h"
 #include "tTovkan.h"
 
 namespace nQZVRQL200 {
@@ -19,107 +20,13 @@ namespace nQZTOVK100 {
 
 class tInputTEDSLinearScaleExpression;
 
-// What the base does with one of an expert's own attributes. Every row is owned (its owner bound
-// at the first initialisation, its allocation checked there) and served by getAttribute.
-enum tAttributeRole : uint32_t {
-    // Reset to its default (and committed) by every later initialisation.
-    kRoleReset = 1u << 0,
-    // Written by exportUserDesiredValues, in the order of the rows.
-    kRoleExport = 1u << 1,
-    // Marked valid after a good chain build.
-    kRoleMarkValid = 1u << 2,
-    // Enters convertToElectrical: a change makes the next verification push the range again.
-    kRoleEntersConversion = 1u << 3,
-    // A 32-bit attribute the connection is named after: a change composes 8649 again.
-    kRoleNamesConnection = 1u << 4,
-    // Enters the expert's own scale expression: a change builds it again (isAnyOwnAttributeUnprocessed).
-    kRoleEntersScale = 1u << 5,
-};
-
-// The roles of a row that names none: reset, exported and marked valid.
-inline constexpr uint32_t kDefaultRoles = kRoleReset | kRoleExport | kRoleMarkValid;
-// The rank of a row that gives none: its place in the table.
-inline constexpr uint32_t kRankOfRow = 0xFFFFFFFFu;
-// How many naming rows (kRoleNamesConnection) the base keeps the values of.
-inline constexpr uint32_t kMaxConnectionKeys = 4;
-
-// One row of an expert's attribute table; write it with QZ_OWN_ATTRIBUTE or QZ_COMPONENT_ATTRIBUTE
-// and name only what differs from the default: .with(roles), .without(roles), .ranked(rank).
-struct tOwnAttribute {
-    nQZHLX200::tAttributeBase& (*attribute)(void* expert);
-    int32_t (*resetAndCommit)(nQZHLX200::tAttributeBase& attribute, nQZTRAX100::tStatus2& status);
-    void (*checkAllocation)(const nQZHLX200::tAttributeBase& attribute, nQZTRAX100::tStatus2& status);
-    // A tAttribute<int32_t> (or derived from it), as a naming row must be.
-    bool holdsInt32;
-    uint32_t roles = kDefaultRoles;
-    // Position in the order of binding and reset, where it differs from the order of the rows.
-    uint32_t resetRank = kRankOfRow;
-
-    constexpr tOwnAttribute with(uint32_t more) const {
-        tOwnAttribute row = *this;
-        row.roles |= more;
-        return row;
-    }
-    constexpr tOwnAttribute without(uint32_t fewer) const {
-        tOwnAttribute row = *this;
-        row.roles &= ~fewer;
-        return row;
-    }
-    constexpr tOwnAttribute ranked(uint32_t rank) const {
-        tOwnAttribute row = *this;
-        row.resetRank = rank;
-        return row;
-    }
-};
-
-namespace detail {
-template <class E, class A, A E::*kMember> nQZHLX200::tAttributeBase& ownAttribute(void* expert) {
-    return static_cast<E*>(expert)->*kMember;
-}
-template <class E, class C, C E::*kComponent, class A, A C::*kMember>
-nQZHLX200::tAttributeBase& componentAttribute(void* expert) {
-    return (static_cast<E*>(expert)->*kComponent).*kMember;
-}
-template <class A>
-int32_t resetOwnAttribute(nQZHLX200::tAttributeBase& attribute, nQZTRAX100::tStatus2& status) {
-    // The attribute's own reset: an observable one tells its observer.
-    return static_cast<A&>(attribute).resetAttributeToDefaultAndCommit(status);
-}
-template <class A>
-void checkOwnAttribute(const nQZHLX200::tAttributeBase& attribute, nQZTRAX100::tStatus2& status) {
-    static_cast<const A&>(attribute).checkAttributeAllocation(status);
-}
-template <class A> constexpr tOwnAttribute row(nQZHLX200::tAttributeBase& (*attribute)(void*)) {
-    return {attribute, &resetOwnAttribute<A>, &checkOwnAttribute<A>,
-            std::is_base_of_v<nQZHLX200::tAttribute<int32_t>, A>};
-}
-
-// Never defined: a declaration that calls one does not compile, and the compiler names the fault.
-void declaredRanksAreNotAPermutation();
-void namingRowIsNot32Bit();
-void moreNamingRowsThanTheBaseKeeps();
-} // namespace detail
-
-// A row of the table: the expert's class and the attribute member.
-#define QZ_OWN_ATTRIBUTE(Class, member)                                                                      \
-    ::nQZTOVK100::detail::row<decltype(Class::member)>(                                                      \
-        &::nQZTOVK100::detail::ownAttribute<Class, decltype(Class::member), &Class::member>)
-// A row for an attribute of a component the expert holds (its excitation and wiring, say): the
-// component member and the component's attribute member.
-#define QZ_COMPONENT_ATTRIBUTE(Class, component, member)                                                     \
-    ::nQZTOVK100::detail::row<decltype(decltype(Class::component)::member)>(                                 \
-        &::nQZTOVK100::detail::componentAttribute<Class, decltype(Class::component), &Class::component,      \
-                                                  decltype(decltype(Class::component)::member),              \
-                                                  &decltype(Class::component)::member>)
-
 // What a concrete expert tells its base: its class, its range initializer and its attribute
 // table (in the order of export).
 struct tExpertDeclaration {
     const nQZKOB100::tClassID* classID;
     // The registered class name; null when the expert chooses it (getAttributeRangeInitializerClassName).
     const char* rangeInitializer;
-    const tOwnAttribute* attributes;
-    uint32_t attributeCount;
+    tOwnAttributeTable attributes;
     uint32_t options;
 };
 
@@ -158,31 +65,15 @@ enum tExpertOption : uint32_t {
     kOptionInitializedWhateverHappened = 1u << 1,
 };
 
-// The declaration, checked as it compiles: the ranks of the rows (their place where they give none)
-// are each position once, and the naming rows are 32-bit and no more than the base keeps.
+// The declaration; its table is checked as it compiles (tOwnAttributeTable).
 template <class E, uint32_t kCount>
 consteval tExpertDeclaration declareExpert(const char* rangeInitializer, const tOwnAttribute (&rows)[kCount],
                                            uint32_t options = 0) {
-    uint32_t naming = 0;
-    for (uint32_t rank = 0; rank < kCount; ++rank) {
-        uint32_t holders = 0;
-        for (uint32_t i = 0; i < kCount; ++i)
-            holders += (rows[i].resetRank == kRankOfRow ? i : rows[i].resetRank) == rank ? 1 : 0;
-        if (holders != 1)
-            detail::declaredRanksAreNotAPermutation();
-        if ((rows[rank].roles & kRoleNamesConnection) != 0) {
-            ++naming;
-            if (!rows[rank].holdsInt32)
-                detail::namingRowIsNot32Bit();
-        }
-    }
-    if (naming > kMaxConnectionKeys)
-        detail::moreNamingRowsThanTheBaseKeeps();
-    return {&E::classID, rangeInitializer, rows, kCount, options};
+    return {&E::classID, rangeInitializer, tOwnAttributeTable(rows), options};
 }
 template <class E>
 consteval tExpertDeclaration declareExpert(const char* rangeInitializer, uint32_t options = 0) {
-    return {&E::classID, rangeInitializer, nullptr, 0, options};
+    return {&E::classID, rangeInitializer, tOwnAttributeTable(), options};
 }
 
 // Base of the experts for physical sensors: adds the channel range in physical units (6109, 6110),
@@ -363,19 +254,12 @@ protected:
 private:
     // The most-derived expert, as the declared attribute rows take it.
     void* declaredSelf();
-    nQZHLX200::tAttributeBase* findOwnAttribute(int32_t attributeID);
-    void forEachOwnAttributeInResetOrder(void (*action)(nQZHLX200::tAttributeBase&, const tOwnAttribute&,
-                                                        tTransducerExpert&, nQZTRAX100::tStatus2&),
-                                         nQZTRAX100::tStatus2& status);
-    // The values of the attributes the connection was last named after differ from now.
-    bool connectionNamedForOtherValues();
     void initializeFirstTime(nQZTRAX100::tStatus2& status);
 
     const tExpertDeclaration& _declaration;
     void* _self = nullptr;
     // Values of the kRoleNamesConnection attributes at the last connection update.
-    int32_t _connectionKeys[kMaxConnectionKeys] = {};
-    int32_t _connectionKeysValid = 0;
+    tConnectionKeys _connectionKeys;
 };
 
 } // namespace nQZTOVK100
