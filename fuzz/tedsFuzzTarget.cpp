@@ -1,16 +1,17 @@
-// TEDS bit streams as they come from a sensor's memory: the chain walk, every length rule, every
-// template reader, and the calibration table and curve over arbitrary bytes. Beyond what the
-// sanitizers catch, the outcomes are checked: the walk gives 0 or -200753, each reader 0 or
-// -200753, chain offsets increase and lie within the data, lists stay within their counts, the
-// calibration objects give 0, -200753 or -200756 and on success finite scale data of consistent
-// shape, and nothing stays allocated afterwards, on the host allocator or the fit's heap.
+// TEDS bit streams as they come from a sensor's memory: the chain walk, every length rule, the
+// template lookup, every template reader, and the calibration table and curve over arbitrary
+// bytes. Beyond what the sanitizers catch, the outcomes are checked: the walk gives 0 or -200753,
+// each reader 0 or -200753, chain offsets increase and lie within the data, the lookup finds the
+// first entry of an ID or reports -200756, lists stay within their counts, the calibration
+// objects give 0, -200753 or -200756 and on success finite scale data of consistent shape, and
+// nothing stays allocated afterwards, on the host allocator or the fit's heap.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
 #include "analysis/analysisMemory.h"
-
+#include "iTedsSensor.h"
 #include "qzcaba/namedConstants.h"
 #include "qzkep/memory.h"
 #include "qztrax/tStatus2.h"
@@ -64,6 +65,31 @@ void checkChain(const tTedsBytes& bytes, const tTedsTemplateList& list) {
         require(end > entry.bitOffset + 8, "a template ends after its ID", end);
         if (i + 1 < list.size())
             require(list[i + 1].bitOffset == uint64_t{end} + 2, "next template follows its selector", end);
+    }
+}
+
+// Every ID of the chain is found at its first entry; the lowest absent ID is missing.
+void checkLookup(const tTedsTemplateList& list) {
+    bool present[256] = {};
+    for (size_t i = 0; i < list.size(); ++i) {
+        const uint8_t id = list[i].templateID;
+        tStatus2 status;
+        const tTedsTemplateEntry found = findTemplate(list, id, 1, status);
+        require(status.getCode() == 0, "lookup of a present template", status.getCode());
+        if (!present[id])
+            require(found.bitOffset == list[i].bitOffset, "lookup finds the first entry", found.bitOffset);
+        present[id] = true;
+    }
+    for (int id = 0; id < 256; ++id) {
+        if (present[id])
+            continue;
+        tStatus2 status;
+        const tTedsTemplateEntry found = findTemplate(list, static_cast<uint8_t>(id), 1, status);
+        require(status.getCode() == nQZCABA100::kErrorTedsTemplateMissing, "lookup of a missing template",
+                status.getCode());
+        require(found.templateID == 0 && found.bitOffset == 0, "a missing template reads as none",
+                found.bitOffset);
+        break;
     }
 }
 
@@ -197,6 +223,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         parseTemplateChain(bytes, list, status);
         require(cleanOrMalformed(status), "chain walk outcome", status.getCode());
         checkChain(bytes, list);
+        checkLookup(list);
         readEverything(bytes, list);
 
         tTedsRange electrical, physical;

@@ -20,10 +20,6 @@ constexpr char kSource[] = "source/tedsBitStream";
 // The basic TEDS, skipped and never interpreted.
 constexpr uint32_t kBasicTedsBits = 64;
 
-void malformed(tStatus2& status) {
-    QZ_RAISE(status, kErrorTedsMalformed, nullptr);
-}
-
 uint32_t lowMask(uint32_t width) {
     return static_cast<uint32_t>((uint64_t{1} << width) - 1);
 }
@@ -124,7 +120,7 @@ uint64_t lengthRule(const tTedsTemplateFields& t, uint8_t templateID, tStatus2& 
             end = t.bit(43) ? 323 : 308;
             break;
         default:
-            malformed(status);
+            markTedsMalformed(status);
         }
         break;
     case 29:
@@ -132,7 +128,7 @@ uint64_t lengthRule(const tTedsTemplateFields& t, uint8_t templateID, tStatus2& 
         break;
     case 30:
         if (!unitFieldValid(t)) {
-            malformed(status);
+            markTedsMalformed(status);
             break;
         }
         {
@@ -143,7 +139,7 @@ uint64_t lengthRule(const tTedsTemplateFields& t, uint8_t templateID, tStatus2& 
         break;
     case 31:
         if (!unitFieldValid(t)) {
-            malformed(status);
+            markTedsMalformed(status);
             break;
         }
         {
@@ -153,7 +149,7 @@ uint64_t lengthRule(const tTedsTemplateFields& t, uint8_t templateID, tStatus2& 
         break;
     case 32: {
         if (!unitFieldValid(t)) {
-            malformed(status);
+            markTedsMalformed(status);
             break;
         }
         static constexpr uint32_t kEnds[4] = {172, 178, 190, 222};
@@ -162,7 +158,7 @@ uint64_t lengthRule(const tTedsTemplateFields& t, uint8_t templateID, tStatus2& 
     }
     case 33: {
         if (!unitFieldValid(t)) {
-            malformed(status);
+            markTedsMalformed(status);
             break;
         }
         static constexpr uint32_t kEnds[3] = {209, 225, 251};
@@ -170,12 +166,12 @@ uint64_t lengthRule(const tTedsTemplateFields& t, uint8_t templateID, tStatus2& 
         if (select < 3)
             end = kEnds[select];
         else
-            malformed(status);
+            markTedsMalformed(status);
         break;
     }
     case 34:
         if (t.bits(8, 3) > 4)
-            malformed(status);
+            markTedsMalformed(status);
         else
             end = t.bit(75) ? 259 : 217;
         break;
@@ -196,7 +192,7 @@ uint64_t lengthRule(const tTedsTemplateFields& t, uint8_t templateID, tStatus2& 
         break;
     case 39:
         if (!unitFieldValid(t))
-            malformed(status);
+            markTedsMalformed(status);
         else
             end = t.bit(78) ? 220 : 180;
         break;
@@ -209,19 +205,25 @@ uint64_t lengthRule(const tTedsTemplateFields& t, uint8_t templateID, tStatus2& 
         end = 15 + 36 * t.bits(8, 7);
         break;
     default:
-        malformed(status);
+        markTedsMalformed(status);
     }
     return t.absolute(end);
 }
 
 } // namespace
 
+void markTedsMalformed(tStatus2& status) {
+    // The caller decides what a malformed stream means; the code travels alone.
+    if (status.isNotFatal())
+        status.setCode(kErrorTedsMalformed);
+}
+
 uint32_t readTedsBits(const tTedsBytes& bytes, uint32_t bitOffset, uint8_t width, tStatus2& status) {
     if (status.isFatal())
         return 0;
     const size_t count = bytes.size();
     if (uint64_t{count} * 8 <= bitOffset || width > 32) {
-        malformed(status);
+        markTedsMalformed(status);
         return 0;
     }
     size_t q = bitOffset / 8;
@@ -240,7 +242,7 @@ uint32_t readTedsBits(const tTedsBytes& bytes, uint32_t bitOffset, uint8_t width
     }
     while (remaining >= 8) {
         if (q == count) {
-            malformed(status);
+            markTedsMalformed(status);
             return accumulator;
         }
         accumulator |= uint32_t{bytes[q]} << shift;
@@ -251,7 +253,7 @@ uint32_t readTedsBits(const tTedsBytes& bytes, uint32_t bitOffset, uint8_t width
     if (remaining == 0)
         return accumulator;
     if (q == count) {
-        malformed(status);
+        markTedsMalformed(status);
         return accumulator;
     }
     return accumulator | ((uint32_t{bytes[q]} & lowMask(remaining)) << shift);
@@ -289,7 +291,7 @@ uint32_t templateEndOffset(const tTedsBytes& bytes, const tTedsTemplateEntry& en
     const uint64_t end = lengthRule(fields, entry.templateID, status);
     // A stream is addressed by 32-bit offsets; an end past them lies past the data.
     if (end > UINT32_MAX)
-        malformed(status);
+        markTedsMalformed(status);
     return status.isFatal() ? entry.bitOffset : static_cast<uint32_t>(end);
 }
 
@@ -298,7 +300,7 @@ void parseTemplateChain(const tTedsBytes& bytes, tTedsTemplateList& list, tStatu
         return;
     const uint64_t total = uint64_t{bytes.size()} * 8;
     if (total == 0 || total > UINT32_MAX) {
-        malformed(status);
+        markTedsMalformed(status);
         return;
     }
     uint64_t position = kBasicTedsBits;
@@ -307,7 +309,7 @@ void parseTemplateChain(const tTedsBytes& bytes, tTedsTemplateList& list, tStatu
         if (status.isFatal() || selector == 3)
             break;
         if (selector != 0) {
-            malformed(status);
+            markTedsMalformed(status);
             break;
         }
         const tTedsTemplateEntry entry{
@@ -330,7 +332,7 @@ void parseTemplateChain(const tTedsBytes& bytes, tTedsTemplateList& list, tStatu
     // Legacy sheets with template 0 or 1 may end short of their last template's byte-aligned end.
     if (containsTemplate(list, 0, status) || containsTemplate(list, 1, status))
         return;
-    malformed(status);
+    markTedsMalformed(status);
 }
 
 bool tTedsTemplateFields::failed() const {

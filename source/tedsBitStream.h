@@ -17,7 +17,8 @@ class tStatus2;
 // allocated but the caller's list entries.
 //
 // Every routine does nothing (and returns 0) when the status already holds an error. A malformed
-// stream gives -200753 (kErrorTedsMalformed) without a description; it replaces a warning.
+// stream gives -200753 (kErrorTedsMalformed) alone, without a description or an origin; it
+// replaces a warning.
 namespace nQZTOVK100 {
 
 using tTedsBytes = nQZCABS100::tVector<uint8_t>;
@@ -58,6 +59,10 @@ void parseTemplateChain(const tTedsBytes& bytes, tTedsTemplateList& list, nQZTRA
 // the status already failed or the rule fails (-200753).
 uint32_t templateEndOffset(const tTedsBytes& bytes, const tTedsTemplateEntry& entry,
                            nQZTRAX100::tStatus2& status);
+
+// Stores -200753 alone (no description, no origin) unless the status already holds an error; a
+// warning is overwritten. Used by every bit-level routine and template reader.
+void markTedsMalformed(nQZTRAX100::tStatus2& status);
 
 // Whether some entry has the ID; false when the status already failed.
 bool containsTemplate(const tTedsTemplateList& list, uint8_t templateID, const nQZTRAX100::tStatus2& status);

@@ -25,16 +25,12 @@ enum : uint32_t {
     kUnitVoltsPerVolt = 48,
 };
 
-void malformed(tStatus2& status) {
-    QZ_RAISE(status, kErrorTedsMalformed, nullptr);
-}
-
 // What every reader checks first: a clean status and its own template.
 bool startsReading(const tTedsTemplateEntry& entry, uint8_t templateID, tStatus2& status) {
     if (status.isFatal())
         return false;
     if (entry.templateID != templateID) {
-        malformed(status);
+        markTedsMalformed(status);
         return false;
     }
     return true;
@@ -68,7 +64,7 @@ void readFloatRange(const tTedsTemplateFields& fields, uint32_t k, tTedsRange& r
 
 // A select outside its cases: -200753, and the range reads as failed fields do.
 void failRange(tTedsRange& range, tStatus2& status) {
-    malformed(status);
+    markTedsMalformed(status);
     range.minimum = 0.0;
     range.maximum = 0.0;
 }
@@ -113,7 +109,7 @@ void readAccelerometerForceTemplate(const tTedsBytes& bytes, const tTedsTemplate
         return;
     const tTedsTemplateFields fields(bytes, entry, status);
     if (fields.bits(9, 1) != 0)
-        malformed(status);
+        markTedsMalformed(status);
     sensitivity = fields.conRelRes(10, 16, 5e-7, 0.00015);
 }
 
@@ -123,7 +119,7 @@ void readMicrophoneTemplate27(const tTedsBytes& bytes, const tTedsTemplateEntry&
         return;
     const tTedsTemplateFields fields(bytes, entry, status);
     if (fields.bits(8, 1) != 0)
-        malformed(status);
+        markTedsMalformed(status);
     sensitivity = fields.conRelRes(9, 16, 1e-5, 0.0001);
 }
 
@@ -133,7 +129,7 @@ void readMicrophoneTemplate28(const tTedsBytes& bytes, const tTedsTemplateEntry&
         return;
     const tTedsTemplateFields fields(bytes, entry, status);
     if (fields.bits(8, 2) != 2 || fields.bits(43, 1) != 0)
-        malformed(status);
+        markTedsMalformed(status);
     level = fields.conRes(44, 12, -40.0, 0.025);
     sensitivity = fields.conRelRes(120, 16, 1e-5, 0.0001);
 }
@@ -245,7 +241,7 @@ void readLvdtRvdtTemplate(const tTedsBytes& bytes, const tTedsTemplateEntry& ent
     if (unitSelect < 5) {
         physical.unitCode = kUnits[unitSelect];
     } else {
-        malformed(status);
+        markTedsMalformed(status);
         physical.unitCode = 0;
     }
     physical.minimum = fields.float32(11);

@@ -120,7 +120,10 @@ TEST(TedsBits, MalformedReplacesAWarningAndItsDescriptionAndLeavesAnErrorAlone) 
     tStatus2 status = warningStatus();
     readTedsBits(bytes, 8, 1, status);
     EXPECT_EQ(status.getCode(), kMalformed);
+    // The code alone: no description and no origin.
     EXPECT_EQ(status.getDescription(), nullptr);
+    EXPECT_STREQ(status.getComponent(), "");
+    EXPECT_STREQ(status.getSource(), "");
 
     status.setCode(-1);
     EXPECT_EQ(readTedsBits(bytes, 0, 1, status), 0u);

@@ -54,6 +54,8 @@ TEST(TedsReaders, EachReadsOnlyItsOwnTemplateAndNothingOnAFailedStatus) {
         tStatus2 status;
         reader.read(s.bytes, {static_cast<uint8_t>(reader.templateID ^ 1), kT}, status);
         EXPECT_EQ(status.getCode(), kMalformed) << reader.name;
+        // The code alone, as the bit routines store it.
+        EXPECT_STREQ(status.getSource(), "") << reader.name;
 
         status.setCode(-1);
         reader.read(s.bytes, s.entry, status);
