@@ -355,7 +355,7 @@ void tThermocoupleExpert::cjcSourceChanged(const tAttributeBase& before, tAttrib
         _taskFacade->removeChannelUser(joined, _channelName, scratch);
     if (!previous.empty())
         joinCjcChannel(previous, scratch);
-    _builtInCjcChannelName = previousName;
+    _builtInCjcChannelName.restoreFromSnapshot(previousName);
     _cjcChannel.assignValueIfDifferent(previousChannel, scratch);
 }
 
@@ -387,26 +387,23 @@ void tThermocoupleExpert::cjcChannelChanged(const tAttributeBase& before, tAttri
     if (status.isFatal())
         return;
 
-    tText joined;
-    leaveCjcChannel(status);
-    const tText& wanted = channel->getCurrentValue();
-    if (status.isNotFatal() && !wanted.empty()) {
-        joinCjcChannel(wanted, status);
-        if (status.isNotFatal())
-            copyText(joined, wanted, status);
-        writeBuiltInCjcChannelName(wanted, status);
-    }
-    if (status.isNotFatal())
-        return;
-
-    // 4148 comes back from its snapshot; the links follow it.
-    tStatus2 scratch;
+    // The new channel is joined before the old one is left, so that a failure is undone by
+    // removals and a swap, which need no memory.
     const tText& previous = previousName.getCurrentValue();
-    if (!joined.empty() && joined != previous)
-        _taskFacade->removeChannelUser(joined, _channelName, scratch);
-    if (!previous.empty())
-        joinCjcChannel(previous, scratch);
-    _builtInCjcChannelName = previousName;
+    const tText& wanted = channel->getCurrentValue();
+    const bool joining = !wanted.empty() && wanted != previous;
+    if (joining)
+        joinCjcChannel(wanted, status);
+    writeBuiltInCjcChannelName(wanted, status);
+    if (status.isNotFatal()) {
+        if (!previous.empty() && wanted != previous)
+            _taskFacade->removeChannelUser(previous, _channelName, status);
+        return;
+    }
+    tStatus2 scratch;
+    if (joining)
+        _taskFacade->removeChannelUser(wanted, _channelName, scratch);
+    _builtInCjcChannelName.restoreFromSnapshot(previousName);
 }
 
 void tThermocoupleExpert::deleteChannel(tText channelName, tStatus2& status) {

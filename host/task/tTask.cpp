@@ -562,20 +562,39 @@ tAttributeValue tTask::getAttribute(const tText& channel, int32_t attributeID, t
 
 // ---- verification ----
 
-void tTask::_addUser(tChannel& channel, const tText& user) {
+namespace {
+
+// A copy of the name at the end of the list; false with -50352 (and the list as it was) when the
+// copy cannot be allocated.
+bool appendName(std::vector<tText>& list, const tText& name, tStatus2& status) {
+    list.push_back(name);
+    if (!list.back().allocationFailed())
+        return true;
+    list.pop_back();
+    QZ_RAISE(status, nQZCABA100::kErrorOutOfMemory, nullptr);
+    return false;
+}
+
+} // namespace
+
+void tTask::_addUser(tChannel& channel, const tText& user, tStatus2& status) {
     for (const tText& known : channel.users)
         if (known == user)
             return;
-    channel.users.push_back(user);
-    _noteUse(channel.name, user);
+    if (appendName(channel.users, user, status) && !_noteUse(channel.name, user, status))
+        channel.users.pop_back();
 }
 
-void tTask::_noteUse(const tText& used, const tText& user) {
-    std::vector<tText>& list = _usesIndex[foldedKey(user)];
-    for (const tText& known : list)
+bool tTask::_noteUse(const tText& used, const tText& user, tStatus2& status) {
+    const auto entry = _usesIndex.try_emplace(foldedKey(user)).first;
+    for (const tText& known : entry->second)
         if (known == used)
-            return;
-    list.push_back(used);
+            return true;
+    if (appendName(entry->second, used, status))
+        return true;
+    if (entry->second.empty())
+        _usesIndex.erase(entry);
+    return false;
 }
 
 void tTask::_forgetUse(const tText& used, const tText& user) {
@@ -613,8 +632,10 @@ void tTask::_makeRequiredChannels() {
         if (!_find(required.name))
             _addChannel(required.name, required.name, {}, false, true, outcome);
         if (tChannel* made = _find(required.name)) {
-            for (const tText& user : required.users)
-                _addUser(*made, user);
+            // The uses were noted when the users came; the names move over without a copy.
+            for (tText& user : required.users)
+                if (std::find(made->users.begin(), made->users.end(), user) == made->users.end())
+                    made->users.push_back(std::move(user));
             _requiredIndex.erase(foldedKey(required.name));
             _required.erase(_required.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
@@ -890,7 +911,7 @@ void tTask::addRequiredChannel(const tText& channelName, const tText& userName, 
     if (status.isFatal())
         return;
     if (tChannel* channel = _find(channelName)) {
-        _addUser(*channel, userName);
+        _addUser(*channel, userName, status);
         return;
     }
     tRequired* required = _findRequired(channelName);
@@ -908,8 +929,13 @@ void tTask::addRequiredChannel(const tText& channelName, const tText& userName, 
     for (const tText& user : required->users)
         if (user == userName)
             return;
-    required->users.push_back(userName);
-    _noteUse(channelName, userName);
+    if (appendName(required->users, userName, status) && !_noteUse(channelName, userName, status))
+        required->users.pop_back();
+    if (status.isFatal() && required->users.empty()) {
+        // No user is left to require it.
+        tStatus2 scratch;
+        removeChannelUser(channelName, userName, scratch);
+    }
 }
 
 void tTask::addChannelUser(const tText& channelName, const tText& userName, tStatus2& status) {
@@ -951,7 +977,7 @@ void tTask::createLocalChannel(const nQZHLX200::tLocalChannelSpecification& spec
     }
     const tText& name = specification.getName();
     if (tChannel* known = _find(name)) {
-        _addUser(*known, userName);
+        _addUser(*known, userName, status);
         return;
     }
     tAbout about;
@@ -984,7 +1010,7 @@ void tTask::createLocalChannel(const nQZHLX200::tLocalChannelSpecification& spec
     }
     _addChannel(name, physical, classes, true, true, status);
     if (tChannel* made = status.isFatal() ? nullptr : _find(name))
-        _addUser(*made, userName);
+        _addUser(*made, userName, status);
 }
 
 void tTask::setChannelFlag(const tText& channelName, int32_t flag, tStatus2& status) {

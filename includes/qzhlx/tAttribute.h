@@ -568,6 +568,8 @@ public:
     const tDiscreteRangeFlyweight<T>* getDiscreteRangeDescription() const requires kHasRange {
         return _range.discrete;
     }
+    // Every field exchanged with a snapshot's: puts a snapshot back without allocating.
+    void restoreFromSnapshot(tAttribute& snapshot) { _swapFields(snapshot); }
 
     static const tClassID classID;
 

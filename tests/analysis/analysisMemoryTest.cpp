@@ -28,6 +28,7 @@ int64_t sweep(const std::function<int32_t()>& scenario) {
         EXPECT_EQ(analysisLiveBlocks(), liveBefore) << "allocation " << nth;
         if (calls < nth) {
             EXPECT_GE(code, 0) << "allocation " << nth;
+            EXPECT_GT(nth, 1) << "the scenario allocates nothing: the sweep checks nothing";
             return nth - 1;
         }
         EXPECT_EQ(code, kAnalysisOutOfMemory) << "allocation " << nth;

@@ -1,6 +1,6 @@
-// The thermocouple expert's own allocations, with the module loaded as the host loads it: a
-// cold junction from another channel and the lookup tables make it allocate in verification,
-// chain building and the expression look-up.
+// The thermocouple expert's own allocations, with the module loaded as the host loads it: the
+// lookup tables make it allocate in verification, chain building and the expression look-up, and
+// a cold junction from another channel when that channel is named.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -52,11 +52,13 @@ TEST(ThermocoupleExpertAllocation, EveryFailureIsReportedLeaksNothingAndHeals) {
                 task.addDevice(u"Dev1", setup);
                 task.addChannel(u"temp0", u"Dev1/ai0", {kThermocoupleClass}, setup);
                 task.addChannel(u"cjc0", u"Dev1/ai1", {kSensorClass}, setup);
+                task.addChannel(u"cjc1", u"Dev1/ai2", {kSensorClass}, setup);
                 task.setAttribute(u"temp0", kAttrThermocoupleType, int64_t{kThermocoupleTypeK}, setup);
                 task.setAttribute(u"temp0", kAttrThermocoupleScaleType, int64_t{c.scaleType}, setup);
                 task.setAttribute(u"temp0", kAttrCjcChannel, std::u16string(u"cjc0"), setup);
                 task.setAttribute(u"temp0", kAttrCjcSource, int64_t{c.source}, setup);
                 task.setSamples(u"cjc0", {0.25}, setup);
+                task.setSamples(u"cjc1", {0.25}, setup);
                 if (setup.isFatal())
                     return setup.getCode();
                 nQZKOB100::tObject* top = task.getModuleExperts(u"temp0").at(0);
@@ -68,6 +70,9 @@ TEST(ThermocoupleExpertAllocation, EveryFailureIsReportedLeaksNothingAndHeals) {
                 {
                     const auto fault = run.arm();
                     int32_t changed = 0;
+                    // Another cold-junction channel: the links between the channels are made anew.
+                    if (c.source == kCjcSourceChannel)
+                        task.setAttribute(u"temp0", kAttrCjcChannel, std::u16string(u"cjc1"), status);
                     expert->verifyConfiguration(status);
                     expert->buildScalingChain(status);
                     input->getInputExpression(changed, status);

@@ -816,6 +816,7 @@ void expectAllocationFailuresChangeNothing(const char* what, const std::function
             }
             if (kepFailedAllocationCount() == refused) {
                 ranThrough = true;
+                EXPECT_GT(nth, 1u) << "nothing was refused";
                 EXPECT_EQ(status.getCode(), 0);
                 EXPECT_NE(fieldsOf(attribute), before) << "the operation is expected to change something";
             } else {

@@ -746,6 +746,7 @@ TEST_F(tTaskTest, AStepTheAllocatorRefusesReportsItAndLeavesTheTaskAsItWas) {
             }
             if (kepFailedAllocationCount() == refused) {
                 ASSERT_EQ(outcome.getCode(), 0) << what << ": " << rendered(outcome);
+                EXPECT_GT(nth, 1u) << what << " refused nothing";
                 break;
             }
             if (outcome.isNotFatal()) {

@@ -394,6 +394,7 @@ TEST(TedsChain, AnEntryThatCannotBeStoredIsOutOfMemoryNeverAMissingTemplate) {
             parseTemplateChain(bytes, list, status);
         }
         if (status.getCode() == 0) {
+            EXPECT_GT(nth, 1u) << "nothing was refused";
             EXPECT_EQ(list.size(), 7u);
             EXPECT_TRUE(containsTemplate(list, 36, status));
             break;

@@ -533,8 +533,10 @@ TEST(TedsReaders, CalibrationListsReportOutOfMemoryNeverAShortList) {
         tableStatus.clear();
         curveStatus.clear();
         EXPECT_EQ(kepLiveAllocationCount(), live) << nth;
-        if (done)
+        if (done) {
+            EXPECT_GT(nth, 1u) << "nothing was refused";
             break;
+        }
         ASSERT_LT(nth, 10u);
     }
 }

@@ -38,5 +38,10 @@ void reportRunLimit(const tSweepRun& run) {
                   << modeName(run.mode()) << ")";
 }
 
+void expectSomethingRefused(tFaultMode mode, uint64_t failures) {
+    EXPECT_GT(failures, 0u) << "the scenario refused no allocation (" << modeName(mode)
+                            << "): the sweep checks nothing";
+}
+
 } // namespace detail
 } // namespace nQZTEST

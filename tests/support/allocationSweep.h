@@ -57,13 +57,16 @@ struct tRunOutcome {
 // Checks one run and tells whether the sweep of that mode is complete.
 bool judgeRun(const tRunOutcome& outcome, const tSweepRun& run, const tSweepOptions& options);
 void reportRunLimit(const tSweepRun& run);
+// A sweep whose scenario refused no allocation checks nothing.
+void expectSomethingRefused(tFaultMode mode, uint64_t failures);
 } // namespace detail
 
 // Fails allocation 1, 2, 3, ... of the scenario's armed part, in each mode of the options, until a
 // run refuses nothing. Every run that refused an allocation must end in -50352 (or an accepted
 // code), the run that refused nothing in the success code, and no run may leave an allocation
-// alive. A warm-up run with nothing armed goes first, so that what lives as long as the process
-// is made before counting. No assertion of the test framework runs while a fault is armed.
+// alive, and each mode must refuse at least one allocation. A warm-up run with nothing armed goes
+// first, so that what lives as long as the process is made before counting. No assertion of the
+// test framework runs while a fault is armed.
 template <class Scenario>
 tSweepCounts sweepAllocationFailures(Scenario&& scenario, const tSweepOptions& options = {}) {
     tSweepCounts counts;
@@ -89,6 +92,7 @@ tSweepCounts sweepAllocationFailures(Scenario&& scenario, const tSweepOptions& o
                 break;
             ++failures;
         }
+        detail::expectSomethingRefused(mode, failures);
     }
     return counts;
 }

@@ -1,13 +1,15 @@
 // Whole task files run in process with the platform allocator failing at allocation 1, 2, 3, ...,
 // once or from then on: every run ends with the normal output or reports -50352, and leaves no
-// allocation behind.
+// allocation behind. Every task file of examples/ is swept, found by listing the folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "qzhost/tModuleLoader.h"
 #include "qzkep/memory.h"
@@ -52,7 +54,19 @@ tRun runTask(const std::string& path) {
     return run;
 }
 
-class tTaskAllocationSweep : public ::testing::TestWithParam<const char*> {
+// The examples, and the task files that reach the channel errors and a device without channels.
+std::vector<std::string> sweptFiles() {
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(QZ_SOURCE_DIR) + "/examples"))
+        if (entry.path().extension() == ".json")
+            files.push_back("examples/" + entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    files.push_back("tests/tool/device_only.json");
+    files.push_back("tests/tool/channel_errors.json");
+    return files;
+}
+
+class tTaskAllocationSweep : public ::testing::TestWithParam<std::string> {
 protected:
     static void SetUpTestSuite() {
         loader = new nQZHOST::tModuleLoader;
@@ -105,15 +119,14 @@ TEST_P(tTaskAllocationSweep, EveryAllocationFromThenOn) {
     sweep(true);
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, tTaskAllocationSweep,
-                         ::testing::Values("examples/voltage.json", "examples/current.json",
-                                           "examples/thermocouple.json",
-                                           "examples/thermocouple-cjc-channel.json",
-                                           "tests/tool/device_only.json", "tests/tool/channel_errors.json"),
-                         [](const ::testing::TestParamInfo<const char*>& example) {
+INSTANTIATE_TEST_SUITE_P(Examples, tTaskAllocationSweep, ::testing::ValuesIn(sweptFiles()),
+                         [](const ::testing::TestParamInfo<std::string>& file) {
                              std::string name;
-                             for (const char* c = std::strchr(example.param, '/') + 1; *c && *c != '.'; ++c)
-                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                             for (size_t c = file.param.find('/') + 1;
+                                  c < file.param.size() && file.param[c] != '.'; ++c)
+                                 name += std::isalnum(static_cast<unsigned char>(file.param[c]))
+                                             ? file.param[c]
+                                             : '_';
                              return name;
                          });
 

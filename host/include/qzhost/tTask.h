@@ -185,9 +185,10 @@ private:
                      nQZTRAX100::tStatus2& status);
     void _destroy(tChannel& channel, nQZTRAX100::tStatus2& status);
     void _removeChannelAt(size_t index, nQZTRAX100::tStatus2& status);
-    void _addUser(tChannel& channel, const tText& user);
+    // -50352 when a name cannot be copied; nothing is then added.
+    void _addUser(tChannel& channel, const tText& user, nQZTRAX100::tStatus2& status);
     // What a user uses, kept beside the users lists so that removing a user touches only those.
-    void _noteUse(const tText& used, const tText& user);
+    bool _noteUse(const tText& used, const tText& user, nQZTRAX100::tStatus2& status);
     void _forgetUse(const tText& used, const tText& user);
     void _dropUnusedChannels();
     void _makeRequiredChannels();
