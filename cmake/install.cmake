@@ -1,22 +1,28 @@
 # cmake --install: the host library, the module, qzhost and the headers a consumer compiles
-# against, with a CMake package (find_package(qztovk) gives qztovk::qzhost and qztovk::qztovku)
-# and a pkg-config file. The install tree is relocatable: every path in it is relative.
+# against, with a CMake package (find_package(qztovk) gives qztovk::qzhost and the module's path in
+# QZTOVK_MODULE) and a pkg-config file. The install tree is relocatable: every path in it is
+# relative.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set(QZ_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/qztovk)
 set(QZ_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/qztovk)
+# The module is a plugin: a folder of its own, out of the linker's way.
+set(QZ_INSTALL_MODULEDIR ${CMAKE_INSTALL_LIBDIR}/qztovk)
+set(QZ_INSTALL_MODULE_FILE ${QZ_INSTALL_MODULEDIR}/libqztovku.so)
 file(RELATIVE_PATH QZ_BIN_TO_LIB ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
 
-# The installed host library finds the module next to itself (its default module path follows its
-# run path), the module finds the host library there, and qzhost finds both.
-set_target_properties(qzhost qztovku PROPERTIES INSTALL_RPATH "$ORIGIN")
+# The installed host library finds the installed module on its run path (its default module path
+# follows that run path), the module finds the host library above it, and qzhost finds the host.
+set_target_properties(qzhost PROPERTIES INSTALL_RPATH "$ORIGIN/qztovk")
+set_target_properties(qztovku PROPERTIES INSTALL_RPATH "$ORIGIN/..")
 set_target_properties(qzhost_tool PROPERTIES INSTALL_RPATH "$ORIGIN/${QZ_BIN_TO_LIB}")
 target_include_directories(qzhost INTERFACE $<INSTALL_INTERFACE:${QZ_INSTALL_INCLUDEDIR}>)
 
-install(TARGETS qzhost qztovku qzhost_tool EXPORT qztovkTargets
+install(TARGETS qzhost qzhost_tool EXPORT qztovkTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS qztovku LIBRARY DESTINATION ${QZ_INSTALL_MODULEDIR})
 foreach(headers ${PROJECT_SOURCE_DIR}/host/include/ ${PROJECT_SOURCE_DIR}/includes/)
   install(DIRECTORY ${headers} DESTINATION ${QZ_INSTALL_INCLUDEDIR}
     FILES_MATCHING PATTERN "*.h" PATTERN "*.def")
@@ -24,7 +30,8 @@ endforeach()
 
 install(EXPORT qztovkTargets NAMESPACE qztovk:: DESTINATION ${QZ_INSTALL_CMAKEDIR})
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/qztovkConfig.cmake.in
-  ${PROJECT_BINARY_DIR}/qztovkConfig.cmake INSTALL_DESTINATION ${QZ_INSTALL_CMAKEDIR})
+  ${PROJECT_BINARY_DIR}/qztovkConfig.cmake INSTALL_DESTINATION ${QZ_INSTALL_CMAKEDIR}
+  PATH_VARS QZ_INSTALL_MODULE_FILE)
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/qztovkConfigVersion.cmake
   COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/qztovkConfig.cmake ${PROJECT_BINARY_DIR}/qztovkConfigVersion.cmake

@@ -17,6 +17,15 @@ file(REMOVE_RECURSE ${WORK})
 set(prefix ${WORK}/prefix)
 set(ENV{QZTOVKU_MODULE} "")
 run(${CMAKE_COMMAND} --install ${BUILD} --prefix ${prefix})
+# The host library by its ABI version, the module in a folder of its own.
+foreach(file ${LIBDIR}/libqzhost.so.2 ${LIBDIR}/qztovk/libqztovku.so bin/qzhost)
+  if(NOT EXISTS ${prefix}/${file})
+    message(FATAL_ERROR "the install has no ${file}")
+  endif()
+endforeach()
+if(EXISTS ${prefix}/${LIBDIR}/libqztovku.so)
+  message(FATAL_ERROR "the module is installed beside the libraries to link against")
+endif()
 
 run(${CMAKE_COMMAND} -S ${CMAKE_CURRENT_LIST_DIR}/consumer -B ${WORK}/cmake -G ${GENERATOR}
     -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_CXX_COMPILER=${CXX} "-DCMAKE_CXX_FLAGS=${CXXFLAGS}"
@@ -32,7 +41,8 @@ set(libdir ${out})
 run(pkg-config --variable=module qztovk)
 set(module ${out})
 separate_arguments(extra UNIX_COMMAND "${CXXFLAGS} ${LDFLAGS}")
-run(${CXX} -std=c++20 ${extra} "-DQZ_PACKAGE_MODULE=\"${module}\"" ${CMAKE_CURRENT_LIST_DIR}/consumer/consumer.cpp
+# The C++ standard comes from the package's Cflags.
+run(${CXX} ${extra} "-DQZ_PACKAGE_MODULE=\"${module}\"" ${CMAKE_CURRENT_LIST_DIR}/consumer/consumer.cpp
     ${pkgflags} -Wl,-rpath,${libdir} -o ${WORK}/pkg-config-consumer)
 run(${WORK}/pkg-config-consumer)
 

@@ -1,6 +1,6 @@
 // A program built against the installed package: it loads the module through the installed host
 // and converts a type K thermocouple's voltages, as a driver would. QZ_PACKAGE_MODULE is the module
-// the package names (its CMake target or its pkg-config variable).
+// the package names (its CMake variable or its pkg-config variable).
 #include <climits>
 #include <cmath>
 #include <cstdio>
