@@ -520,13 +520,29 @@ template <class tBody> int guarded(const std::string& path, FILE* err, tBody bod
 
 } // namespace
 
-int runTaskFile(const std::string& path, tOutputFormat format, FILE* out, FILE* err) {
-    return guarded(taskFileName(path), err, [&] {
-        const tTaskFile file = readTaskFile(path);
+namespace {
+
+template <class tRead>
+int runTask(const std::string& name, tRead read, tOutputFormat format, FILE* out, FILE* err) {
+    return guarded(name, err, [&] {
+        const tTaskFile file = read();
         const std::vector<tChannelResult> results = runChannels(file);
-        print(taskFileName(path), results, format, out, err);
+        print(name, results, format, out, err);
         return exitCodeOf(results);
     });
+}
+
+} // namespace
+
+int runTaskFile(const std::string& path, tOutputFormat format, FILE* out, FILE* err) {
+    return runTask(
+        taskFileName(path), [&] { return readTaskFile(path); }, format, out, err);
+}
+
+int runTaskText(const std::string& name, const std::string& text, tOutputFormat format, FILE* out,
+                FILE* err) {
+    return runTask(
+        name, [&] { return readTaskText(name, text); }, format, out, err);
 }
 
 const char kDemoTask[] = R"({
