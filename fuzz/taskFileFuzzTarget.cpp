@@ -67,8 +67,8 @@ tSetUp& setUp() {
 }
 
 [[noreturn]] void broken(const char* what, const std::string& text, const std::string& out) {
-    std::fprintf(stderr, "task-file fuzz invariant broken: %s\n--- task\n%s\n--- output\n%s\n", what, text.c_str(),
-                 out.c_str());
+    std::fprintf(stderr, "task-file fuzz invariant broken: %s\n--- task\n%s\n--- output\n%s\n", what,
+                 text.c_str(), out.c_str());
     std::abort();
 }
 
