@@ -38,7 +38,7 @@ struct tPiecewiseParameters {
     // Segment s's coefficients at coefficients + (s << shift), ascending, zero above its count.
     const double* coefficients;
     int shift;
-    const uint32_t* counts; // each segment's count of coefficients, at least 1
+    const uint32_t* counts; // each segment's count of coefficients, at least 2
     size_t steps;           // the largest count
     // Step k's coefficient of segment s at rows[k * kPiecewiseRowStride + s], when the segments
     // fit in the widest vector: a lane then picks its own by permute instead of a gather.
@@ -55,11 +55,12 @@ HWY_BEFORE_NAMESPACE();
 namespace nQZBRIV100 {
 namespace HWY_NAMESPACE {
 
-// A group whose samples share the first sample's segment (most groups of a real signal) runs that
-// segment's Horner steps. A mixed group finds each lane's segment without a branch and runs the
-// largest count of steps from 0 with each lane's coefficients (zero above a segment's count, and
-// from 0 those steps leave 0), which gives every finite sample the same bits as the shared path.
-// NaN and infinite samples always take the mixed path.
+// A group whose samples share one segment (most groups of a real signal) runs that segment's
+// Horner steps. A mixed group finds each lane's segment without a branch and runs the largest count
+// of steps from 0 with each lane's coefficients (zero above a segment's count, and from 0 those
+// steps leave 0), which gives every finite sample the same bits as the shared path. Every count is
+// at least 2, so a NaN sample gives NaN on either path (the group's minimum and maximum may pass a
+// NaN over); infinite samples lie beyond the outer bounds and always take the mixed path.
 struct tPiecewiseOp {
     const tPiecewiseParameters* p;
     bool identity;
@@ -67,23 +68,31 @@ struct tPiecewiseOp {
     bool counted;
     template <size_t kCount> HWY_INLINE void apply(tD d, tV (&x)[kCount]) const {
         applyAffine(d, p->map, identity, x);
-        tV u[kCount];
+        tV smallest = x[0];
+        tV largest = x[0];
         QZ_EACH_VECTOR
-        for (size_t j = 0; j < kCount; ++j)
-            u[j] = p->descending ? hn::Neg(x[j]) : x[j];
-        const size_t first = segmentOf(p->bounds, p->segments, hn::GetLane(u[0]));
-        const tV low = hn::Set(d, p->bounds[first]);
-        const tV high = hn::Set(d, p->bounds[first + 1]);
-        auto inside = hn::And(hn::Ge(u[0], low), hn::Lt(u[0], high));
-        QZ_EACH_VECTOR
-        for (size_t j = 1; j < kCount; ++j)
-            inside = hn::And(inside, hn::And(hn::Ge(u[j], low), hn::Lt(u[j], high)));
-        if (hn::AllTrue(d, inside)) {
-            tPolynomialOp<0>{tAffineMap(), true, p->coefficients + (first << p->shift), p->counts[first]}
+        for (size_t j = 1; j < kCount; ++j) {
+            smallest = hn::Min(smallest, x[j]);
+            largest = hn::Max(largest, x[j]);
+        }
+        const double xLow = hn::GetLane(hn::MinOfLanes(d, smallest));
+        const double xHigh = hn::GetLane(hn::MaxOfLanes(d, largest));
+        const double low = p->descending ? -xHigh : xLow;
+        const double high = p->descending ? -xLow : xHigh;
+        // The first sample's segment, which the Horner steps need long before the group's extremes
+        // are known; they decide only whether it serves the group.
+        const double first = hn::GetLane(x[0]);
+        const size_t shared = segmentOf(p->bounds, p->segments, p->descending ? -first : first);
+        if (low >= p->bounds[shared] && high < p->bounds[shared + 1]) {
+            tPolynomialOp<0>{tAffineMap(), true, p->coefficients + (shared << p->shift), p->counts[shared]}
                 .apply(d, x);
             return;
         }
 
+        tV u[kCount];
+        QZ_EACH_VECTOR
+        for (size_t j = 0; j < kCount; ++j)
+            u[j] = p->descending ? hn::Neg(x[j]) : x[j];
         const hn::RebindToSigned<tD> di;
         using tI = hn::Vec<decltype(di)>;
         tI at[kCount];
@@ -293,11 +302,12 @@ iScaler* makeScaler(const tSegments& segments, const tVector<double>& breakpoint
     tVector<double> dense;
     if (!counts.resize(count) || !dense.resize(count * kMostCoefficients))
         return nullptr;
-    size_t steps = 1;
+    size_t steps = 2;
     size_t others = 0;
     for (size_t s = 0; s < count; ++s) {
-        counts[s] = static_cast<uint32_t>(
-            denseCoefficients(segments[s], dense.data() + s * kMostCoefficients, others));
+        // A constant's zero x term makes NaN give NaN.
+        const size_t n = denseCoefficients(segments[s], dense.data() + s * kMostCoefficients, others);
+        counts[s] = static_cast<uint32_t>(n > 2 ? n : 2);
         steps = counts[s] > steps ? counts[s] : steps;
     }
     tVector<tScalerPair> otherTerms;

@@ -122,11 +122,13 @@ tCurve randomCurve(unsigned seed, size_t segments, double span, bool descending,
     return curve;
 }
 
+// Longer than a block and not a multiple of a group.
+constexpr size_t kRamp = 9001;
+
 // A ramp across the breakpoints and beyond (neighbours mostly share a segment), then the same values
 // scrambled (they mostly do not), then every breakpoint with the doubles beside it, 0 and NaN.
-// Longer than a block and not a multiple of a group.
 std::vector<double> inputsFor(const tCurve& curve, double span) {
-    const size_t n = 9001;
+    const size_t n = kRamp;
     std::vector<double> values;
     for (size_t i = 0; i < 2 * n; ++i) {
         const size_t step = i < n ? i : (i * 7919) % n;
@@ -136,7 +138,11 @@ std::vector<double> inputsFor(const tCurve& curve, double span) {
         for (double x : {b, std::nextafter(b, -kInfinity), std::nextafter(b, kInfinity)})
             values.push_back(x);
     values.push_back(0.0);
-    values.push_back(kNaN);
+    // Runs beyond either end with NaN among them, so that every group of vectors in a run takes
+    // one segment but for its NaN (the first segment is a constant).
+    for (double x : {-1.2 * span, 1.2 * span})
+        for (size_t i = 0; i < 130; ++i)
+            values.push_back(i == 40 || i == 100 ? kNaN : x);
     return values;
 }
 
@@ -184,7 +190,7 @@ TEST_P(PiecewiseKernel, AgreesWithTheSumOfTheTerms) {
         const std::vector<double> packed = convertPackedAndSpread(scaler, inputs, status);
         scaler->removeReference();
         ASSERT_EQ(status.getCode(), 0);
-        const size_t n = (inputs.size() - 3 * c.curve.breakpoints.size() - 2) / 2;
+        const size_t n = kRamp;
         int mismatches = 0;
         for (size_t i = 0; i < inputs.size() && mismatches < 10; ++i) {
             const tExpected expected = sumOfTerms(c.curve, inputs[i]);
