@@ -17,6 +17,7 @@
 #include "support/allocationSweep.h"
 #include "support/tedsEncoder.h"
 #include "support/tedsSheets.h"
+#include "tInputTEDSPieceWisePolynomialScaleExpression.h"
 #include "tTedsCalibrationPolynomial.h"
 #include "tTedsCalibrationTable.h"
 
@@ -91,6 +92,16 @@ tTedsBytes curveBytes(uint32_t domain, const std::vector<tSegmentSpec>& segments
     });
 }
 
+// Where the decoder finds the template with its ranges.
+tTedsTemplateEntry entryOf(const tTedsBytes& bytes, uint8_t templateID) {
+    tTedsTemplateList list;
+    tStatus2 status;
+    parseTemplateChain(bytes, list, status);
+    const tTedsTemplateEntry entry = findTemplate(list, templateID, kType, status);
+    EXPECT_EQ(status.getCode(), 0);
+    return entry;
+}
+
 tTedsRange range(double minimum, double maximum) {
     return {minimum, maximum, 0};
 }
@@ -150,13 +161,10 @@ TEST(TedsCalibrationTable, ElectricalDomainListsElectricalValuesAndPhysicalDevia
     // 0.05 percent of 500 degC at 0, 50 and 100 percent of 20 mV. The decoder's ranges come from
     // its template.
     const tTedsBytes bytes = sheetBytes("thermocouple-with-table");
-    tTedsTemplateList list;
     tStatus2 status;
-    parseTemplateChain(bytes, list, status);
     tTedsRange temperature, electrical;
     uint32_t type = 0, coldJunction = 0;
-    readThermocoupleTemplate(bytes, findTemplate(list, 36, kType, status), temperature, electrical, type,
-                             coldJunction, status);
+    readThermocoupleTemplate(bytes, entryOf(bytes, 36), temperature, electrical, type, coldJunction, status);
     ASSERT_EQ(status.getCode(), 0);
 
     const tTableLists lists = tableLists(bytes, electrical, temperature);
@@ -387,18 +395,48 @@ TEST(TedsCalibrationPolynomial, SegmentsEndWhereTheNextStartsWithABreakpointAtEa
     }
 }
 
+TEST(TedsCalibrationPolynomial, TheHostsPiecewiseScalerConvertsVoltsToEngineeringUnits) {
+    // The voltage sheet's curve from electrical values, a broken line through 0, 40, 85 and 100
+    // percent at 0, 40, 70 and 100 percent of E, over its template's ranges, as the TEDS expert
+    // hands it to the scale.
+    const tTedsBytes bytes = sheetBytes("voltage-with-electrical-curve");
+    tStatus2 status;
+    tTedsRange physical, electrical;
+    readVoltageTemplate(bytes, entryOf(bytes, 30), physical, electrical, status);
+    const tCurveLists lists = curveLists(bytes, electrical, physical);
+    ASSERT_EQ(lists.code, 0);
+    tInputTEDSPieceWisePolynomialScaleExpression expression;
+    expression.setSegments(lists.forward, status);
+    expression.setBreakpoints(lists.breakpoints, status);
+    nQZBRIV100::iScaler* scaler = expression.createScaler(nQZVRQL200::tScalerContext{}, status);
+    ASSERT_NE(scaler, nullptr);
+
+    auto q = [](double p) { return p < 40 ? p : p < 70 ? -20 + 1.5 * p : 50 + 0.5 * p; };
+    const double eSpan = electrical.maximum - electrical.minimum;
+    const double pSpan = physical.maximum - physical.minimum;
+    std::vector<double> block;
+    for (double percent = 0.5; percent < 100; percent += 3)
+        block.push_back(electrical.minimum + percent / 100 * eSpan);
+    const std::vector<double> volts = block;
+    scaler->scaleSamples(block.data(), sizeof(double), nullptr, 0, nQZBRIV100::kScalerDataTypeNone,
+                         block.size(), nQZBRIV100::kScalerDataTypeFloat64, status);
+    scaler->removeReference();
+    ASSERT_EQ(status.getCode(), 0);
+    for (size_t i = 0; i < volts.size(); ++i) {
+        const double percent = (volts[i] - electrical.minimum) / eSpan * 100;
+        EXPECT_NEAR(block[i], physical.minimum + q(percent) / 100 * pSpan, 1e-6 * pSpan) << volts[i];
+    }
+}
+
 TEST(TedsCalibrationPolynomial, PhysicalDomainBreakpointsComeFromTheDataSheetsPolynomial) {
     // The bridge sheet's curve maps percent of 0 to 1000 over percent of its electrical range:
     // q = 0.5 + 2 p from 0, q = 1.5 p from 50. The decoder's ranges come from its template.
     const tTedsBytes bytes = sheetBytes("bridge-with-curve");
-    tTedsTemplateList list;
     tStatus2 status;
-    parseTemplateChain(bytes, list, status);
     tTedsRange physical, electrical;
     uint32_t bridgeType = 0;
     double impedance = 0.0;
-    readBridgeTemplate(bytes, findTemplate(list, 33, kType, status), physical, electrical, bridgeType,
-                       impedance, status);
+    readBridgeTemplate(bytes, entryOf(bytes, 33), physical, electrical, bridgeType, impedance, status);
     ASSERT_EQ(status.getCode(), 0);
     const double eSpan = electrical.maximum - electrical.minimum;
     auto percentOfE = [&](double e) { return (e - electrical.minimum) / eSpan * 100; };
