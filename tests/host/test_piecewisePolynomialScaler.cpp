@@ -206,10 +206,13 @@ TEST_P(PiecewiseKernel, AgreesWithTheSumOfTheTerms) {
     }
 }
 
-// Over a linear stage, which runs inside the kernel: 2 v + 0.5 rounds once either way.
+// Over a linear stage, which runs inside the kernel: 2 v + 0.5 rounds once either way. With a half
+// power the pow terms see the same x.
 TEST_P(PiecewiseKernel, ConvertsWhatALinearStageBelowProduced) {
-    for (size_t segments : {1, 3}) {
-        const tCurve curve = randomCurve(9, segments, 2.0, false);
+    for (size_t segments : {1, 3, 4}) {
+        tCurve curve = randomCurve(9, segments == 4 ? 3 : segments, 2.0, false);
+        if (segments == 4)
+            curve.segments[2].push_back({0.5, 0.5});
         tStatus2 status;
         iScaler* scaler =
             create(curve, tScalerFactory::createInputLinearScaler(2.0, 0.5, nullptr, status), status);
