@@ -15,7 +15,6 @@ namespace nQZTOVK100 {
 
 namespace {
 
-constexpr char kComponent[] = "qztovku";
 constexpr char kSource[] = "source/iTedsSensor";
 
 using nQZHLX200::attributeCast;

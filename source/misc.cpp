@@ -22,7 +22,6 @@ using nQZKOB100::tObject;
 using nQZTRAX100::tStatus2;
 using namespace nQZCABA100;
 
-constexpr char kComponent[] = "qztovku";
 constexpr char kSource[] = "source/misc";
 
 // Bridge-calibration attributes whose unprocessed state means the range must be pushed again.
@@ -353,8 +352,7 @@ void checkDeviceRange(double minimum, double maximum, tAttribute<double>& device
     const double topValue = topAttribute->getAttributeValueRef(status);
     if (status.isFatal())
         return;
-    reportValueOutsideRange(topValue, attributeID, topMinimum, topMaximum, channelName, kComponent, kSource,
-                            __LINE__, status);
+    reportValueOutsideRange(topValue, attributeID, topMinimum, topMaximum, channelName, QZ_ORIGIN, status);
 }
 
 double scaleThroughExpert(double value, iChannelExpert* expert, tStatus2& status) {

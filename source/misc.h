@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "origin.h"
 #include "qzcabs/tCaseInsensitiveBasicString.h"
 #include "qzcabs/tVector.h"
 #include "qzhlx/expertInterfaces.h"
@@ -56,7 +57,7 @@ void raiseNamingChannel(nQZTRAX100::tStatus2& status, int32_t code,
                         const nQZCABS100::tCaseInsensitiveBasicString& channelName, const char* component,
                         const char* source, int32_t line);
 #define QZ_RAISE_FOR_CHANNEL(status, code, channelName)                                                      \
-    ::nQZTOVK100::raiseNamingChannel((status), (code), (channelName), kComponent, kSource, __LINE__)
+    ::nQZTOVK100::raiseNamingChannel((status), (code), (channelName), QZ_ORIGIN)
 
 // to := a copy of from; -50352 (and to unchanged) when the copy cannot be allocated.
 bool copyText(nQZCABS100::tCaseInsensitiveBasicString& to,

@@ -96,10 +96,10 @@ void tCurrentExpert::buildSteps(tStatus2& status) {
         if (status.isNotFatal()) {
             _inputScale.setScalingValues(1.0 / resistance, 0.0);
             // The limits read back in amperes depend on R.
-            _rangeChanged = 1;
+            markRangeChanged();
         }
     }
-    takeLowerInput(_inputScale, 0, status);
+    takeLowerInput(_inputScale, tLowerInputChange::kAsReported, status);
 }
 
 nQZVRQL200::iInputExpression* tCurrentExpert::getInputExpression(int32_t& changed, tStatus2& status) {

@@ -20,7 +20,6 @@ using tText = tExcitationAndWiring::tText;
 using tTextList = nQZCABS100::tVector<tText>;
 using namespace nQZCABA100;
 
-constexpr char kComponent[] = "qztovku";
 constexpr char kSource[] = "source/tExcitationAndWiring";
 
 // The smallest excitation the experts' ranges allow.
@@ -208,8 +207,8 @@ bool tExcitationAndWiring::checkUsable(double excitation, const tTransducerExper
     if (isUsable(excitation))
         return true;
     reportValueOutsideRange(excitation, kAttrExcitationValue, kSmallestExcitation,
-                            std::numeric_limits<double>::infinity(), expert.getChannelName(), kComponent,
-                            kSource, __LINE__, status);
+                            std::numeric_limits<double>::infinity(), expert.getChannelName(), QZ_ORIGIN,
+                            status);
     return false;
 }
 

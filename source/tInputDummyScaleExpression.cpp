@@ -1,4 +1,5 @@
 #include "tInputDummyScaleExpression.h"
+#include "origin.h"
 #include "qzcaba/namedConstants.h"
 
 #include <new>
@@ -11,7 +12,6 @@ namespace nQZTOVK100 {
 
 namespace {
 
-constexpr char kComponent[] = "qztovku";
 constexpr char kSource[] = "source/tInputDummyScaleExpression";
 
 using nQZCABA100::kErrorOutOfMemory;

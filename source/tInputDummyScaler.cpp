@@ -1,4 +1,5 @@
 #include "tInputDummyScaler.h"
+#include "origin.h"
 #include "qzcaba/namedConstants.h"
 
 #include <cstring>
@@ -11,7 +12,6 @@ namespace nQZTOVK100 {
 
 namespace {
 
-constexpr char kComponent[] = "qztovku";
 constexpr char kSource[] = "source/tInputDummyScaler";
 
 using nQZCABA100::kErrorOutOfMemory;

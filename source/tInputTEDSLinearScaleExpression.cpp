@@ -1,4 +1,5 @@
 #include "tInputTEDSLinearScaleExpression.h"
+#include "origin.h"
 #include "qzcaba/namedConstants.h"
 
 #include <cmath>
@@ -13,7 +14,6 @@ namespace nQZTOVK100 {
 
 namespace {
 
-constexpr char kComponent[] = "qztovku";
 constexpr char kSource[] = "source/tInputTEDSLinearScaleExpression";
 
 using nQZCABA100::kErrorTedsLinearModeUnknown;

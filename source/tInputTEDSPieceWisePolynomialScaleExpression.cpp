@@ -1,4 +1,5 @@
 #include "tInputTEDSPieceWisePolynomialScaleExpression.h"
+#include "origin.h"
 #include "qzcaba/namedConstants.h"
 
 #include "qztrax/tStatus2.h"
@@ -7,7 +8,6 @@ namespace nQZTOVK100 {
 
 namespace {
 
-constexpr char kComponent[] = "qztovku";
 constexpr char kSource[] = "source/tInputTEDSPieceWisePolynomialScaleExpression";
 
 using nQZCABA100::kErrorOutOfMemory;

@@ -18,7 +18,6 @@ using nQZHLX200::tAttribute;
 using nQZTRAX100::tStatus2;
 using namespace nQZCABA100;
 
-constexpr char kComponent[] = "qztovku";
 constexpr char kSource[] = "source/tRTDExpert";
 
 const tConnectionNames kConnectionNames = {
@@ -156,7 +155,7 @@ void tRTDExpert::verifySteps(tStatus2& status) {
     _excitation.pushSource(*this, status);
     if (_excitation.isInternal(status)) {
         if (_excitation.pushKind(*this, status))
-            _rangeChanged = 1;
+            markRangeChanged();
         _excitation.pushValue(*this, status);
     }
     _excitation.pushWiring(*this, status);
@@ -164,7 +163,7 @@ void tRTDExpert::verifySteps(tStatus2& status) {
         return;
 
     if (_excitation.takeAtVerification(*this, status))
-        _rangeChanged = 1;
+        markRangeChanged();
 
     tCoefficients chosen = _coefficients;
     chooseCoefficients(chosen, status);
@@ -172,7 +171,7 @@ void tRTDExpert::verifySteps(tStatus2& status) {
         return;
     // What the pushed voltages depend on changed: the range goes down again.
     if (isAnyOwnAttributeUnprocessed(kRoleEntersConversion) || customCoefficientsUnprocessed(status))
-        _rangeChanged = 1;
+        markRangeChanged();
     _coefficients = chosen;
     _inUseComputed = 1;
 
@@ -190,13 +189,13 @@ void tRTDExpert::verifySteps(tStatus2& status) {
 void tRTDExpert::buildSteps(tStatus2& status) {
     const double before = _excitation.inUse();
     if (_excitation.takeAtBuild(*this, status))
-        _rangeChanged = 1;
+        markRangeChanged();
     if (status.isFatal())
         return;
     if (_excitation.inUse() != before)
         computeElectricalLimits(status);
 
-    if (_rangeChanged == 1 || isAnyOwnAttributeUnprocessed(kRoleEntersScale) ||
+    if (isRangeChanged() || isAnyOwnAttributeUnprocessed(kRoleEntersScale) ||
         customCoefficientsUnprocessed(status)) {
         if (!ensureSettingsInUse(status))
             return;
@@ -212,9 +211,9 @@ void tRTDExpert::buildSteps(tStatus2& status) {
         _rtdExpression.setC(_coefficients.c);
         _rtdExpression.setLeadWireResistance(lead);
         _rtdExpression.setResistanceConfiguration(wires);
-        _rangeChanged = 1;
+        markRangeChanged();
     }
-    takeLowerInput(_rtdExpression, 1, status);
+    takeLowerInput(_rtdExpression, tLowerInputChange::kAlwaysChanged, status);
 }
 
 nQZVRQL200::iInputExpression* tRTDExpert::getInputExpression(int32_t& changed, tStatus2& status) {

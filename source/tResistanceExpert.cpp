@@ -88,18 +88,18 @@ void tResistanceExpert::verifySteps(tStatus2& status) {
     if (_excitation.isInternal(status)) {
         _excitation.pushValue(*this, status);
         if (_excitation.pushKind(*this, status))
-            _rangeChanged = 1;
+            markRangeChanged();
     }
     if (status.isFatal())
         return;
 
     if (_excitation.takeAtVerification(*this, status))
-        _rangeChanged = 1;
+        markRangeChanged();
     // The lead offset enters the pushed range: a change of the lead resistance alone counts too.
     if (isAnyOwnAttributeUnprocessed(kRoleEntersScale) || _inUseComputed == 0) {
         _excitation.pushWiring(*this, status);
         _leadOffset = _excitation.leadOffset(status);
-        _rangeChanged = 1;
+        markRangeChanged();
     }
     if (status.isNotFatal())
         _inUseComputed = 1;
@@ -107,17 +107,17 @@ void tResistanceExpert::verifySteps(tStatus2& status) {
 
 void tResistanceExpert::buildSteps(tStatus2& status) {
     if (_excitation.takeAtBuild(*this, status))
-        _rangeChanged = 1;
+        markRangeChanged();
     if (status.isFatal())
         return;
-    if (_rangeChanged == 1 || isAnyOwnAttributeUnprocessed(kRoleEntersScale)) {
+    if (isRangeChanged() || isAnyOwnAttributeUnprocessed(kRoleEntersScale)) {
         _leadOffset = _excitation.leadOffset(status);
         if (!_excitation.checkUsable(_excitation.inUse(), *this, status))
             return;
         _inputScale.setScalingValues(1.0 / _excitation.inUse(), -_leadOffset);
-        _rangeChanged = 1;
+        markRangeChanged();
     }
-    takeLowerInput(_inputScale, 0, status);
+    takeLowerInput(_inputScale, tLowerInputChange::kAsReported, status);
 }
 
 nQZVRQL200::iInputExpression* tResistanceExpert::getInputExpression(int32_t& changed, tStatus2& status) {

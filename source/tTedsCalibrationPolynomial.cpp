@@ -6,6 +6,7 @@
 
 #include "analysis/analysisMemory.h"
 #include "analysis/polynomialFit.h"
+#include "origin.h"
 #include "qzcaba/namedConstants.h"
 #include "qztrax/tStatus2.h"
 #include "tTedsCalibrationTable.h"
@@ -17,7 +18,6 @@ namespace {
 using nQZTRAX100::tStatus2;
 using namespace nQZCABA100;
 
-constexpr char kComponent[] = "qztovku";
 constexpr char kSource[] = "source/tTedsCalibrationPolynomial";
 
 constexpr uint8_t kCurveTemplate = 41;

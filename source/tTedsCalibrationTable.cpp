@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "origin.h"
 #include "qzcaba/namedConstants.h"
 #include "qztrax/tStatus2.h"
 
@@ -13,7 +14,6 @@ namespace {
 using nQZTRAX100::tStatus2;
 using namespace nQZCABA100;
 
-constexpr char kComponent[] = "qztovku";
 constexpr char kSource[] = "source/tTedsCalibrationTable";
 
 constexpr uint8_t kTableTemplate = 40;

@@ -26,7 +26,6 @@ using nQZHLX200::tAttributeBase;
 using nQZTRAX100::tStatus2;
 using namespace nQZCABA100;
 
-constexpr char kComponent[] = "qztovku";
 constexpr char kSource[] = "source/tThermocoupleExpert";
 
 using tText = tThermocoupleExpert::tText;
@@ -435,8 +434,7 @@ void tThermocoupleExpert::checkCjcTemperature(double temperature, int32_t attrib
     if (status.isFatal() || (temperature >= coldest && temperature <= hottest))
         return;
     // Outside the type's range the reference function gives no voltage to compensate with.
-    reportValueOutsideRange(temperature, attributeID, coldest, hottest, _channelName, kComponent, kSource,
-                            __LINE__, status);
+    reportValueOutsideRange(temperature, attributeID, coldest, hottest, _channelName, QZ_ORIGIN, status);
 }
 
 void tThermocoupleExpert::verifyCjcSource(tStatus2& status) {
@@ -726,7 +724,7 @@ nQZVRQL200::iInputExpression* tThermocoupleExpert::buildChannelCjc(uint32_t type
     }
     if (status.isFatal())
         return nullptr;
-    const bool linked = _builtInCjcChannelName.getValidMark() == 1 && _rangeChanged == 0 &&
+    const bool linked = _builtInCjcChannelName.getValidMark() == 1 && !isRangeChanged() &&
                         cjcUnits == _cjcUnits && _cjcChannelExpert == previous;
     _cjcUnits = cjcUnits;
     if (linked) {
@@ -734,7 +732,7 @@ nQZVRQL200::iInputExpression* tThermocoupleExpert::buildChannelCjc(uint32_t type
         _cjcFromChannel = 1;
         return nullptr;
     }
-    _rangeChanged = 1;
+    markRangeChanged();
 
     if (_cjcUnits != kUnitsDegC) {
         // Units other than the four temperature units give (1, 0).
@@ -775,10 +773,10 @@ void tThermocoupleExpert::buildSteps(tStatus2& status) {
     const uint32_t type = currentType(status);
     if (_thermocoupleType.getValidMark() == 0 || _scaleType.getValidMark() == 0) {
         _conversion->load(type, status);
-        _rangeChanged = 1;
+        markRangeChanged();
     }
     if (_cjcChannel.getValidMark() == 0 || _cjcSource.getValidMark() == 0)
-        _rangeChanged = 1;
+        markRangeChanged();
 
     int32_t source = _cjcSource.getAttributeValueRef(status);
     if (source == kValueInternal) {
@@ -787,19 +785,21 @@ void tThermocoupleExpert::buildSteps(tStatus2& status) {
             source = kCjcSourceConstant;
             _cjcTemperature = _builtInCjcTemperature;
             if (_builtInCjcTemperatureValid == 0)
-                _rangeChanged = 1;
+                markRangeChanged();
         } else {
             source = kCjcSourceChannel;
         }
     } else if (source == kCjcSourceConstant) {
         _cjcTemperature = _cjcValue.getAttributeValueRef(status);
         if (_cjcValue.getValidMark() == 0)
-            _rangeChanged = 1;
+            markRangeChanged();
     }
 
     const double lead = _leadOffsetVoltage.getAttributeValueRef(status);
     // The device's expression may have changed too.
-    nQZVRQL200::iInputExpression* volts = lowerInputExpression(_rangeChanged, status);
+    int32_t changed = isRangeChanged() ? 1 : 0;
+    nQZVRQL200::iInputExpression* volts = lowerInputExpression(changed, status);
+    markRangeChanged(changed != 0);
     if (status.isFatal())
         return;
     _microvoltExpression.setScalingValues(kMicrovoltsPerVolt, -kMicrovoltsPerVolt * lead);
@@ -808,10 +808,10 @@ void tThermocoupleExpert::buildSteps(tStatus2& status) {
     nQZVRQL200::iInputExpression* head = nullptr;
     if (source == kCjcSourceChannel) {
         head = buildChannelCjc(type, status);
-    } else if (source == kCjcSourceConstant && _rangeChanged == 1) {
+    } else if (source == kCjcSourceConstant && isRangeChanged()) {
         head = buildConstantCjc(type, status);
     }
-    if (status.isNotFatal() && _rangeChanged == 1)
+    if (status.isNotFatal() && isRangeChanged())
         _conversion->setTemperatureInput(head);
 }
 
@@ -836,7 +836,7 @@ nQZVRQL200::iInputExpression* tThermocoupleExpert::getInputExpression(int32_t& c
         else
             _conversion->setCjcInput(temperature);
     }
-    if (_rangeChanged == 1)
+    if (isRangeChanged())
         changed = 1;
     return &_conversion->temperature();
 }

@@ -16,7 +16,6 @@ using nQZKOB100::tObject;
 using nQZTRAX100::tStatus2;
 using namespace nQZCABA100;
 
-constexpr char kComponent[] = "qztovku";
 constexpr char kSource[] = "source/tTovkan";
 
 using tText = tTovkan::tText;

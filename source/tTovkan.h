@@ -149,6 +149,17 @@ protected:
     nQZKOB100::tObject* findOwnInterface(const nQZKOB100::tClass& interfaceClass,
                                          nQZTRAX100::tStatus2& status);
 
+    // The range-changed mark: set by whatever changes what the pushed range or the chain depends on
+    // (a push, a setting, an input that changed), read by the read-back and the chain building;
+    // cleared by the transducer base at its first initialisation and at the start of every
+    // verification. Set and read only through these.
+    void markRangeChanged(bool changed = true) {
+        if (changed)
+            _rangeChanged = 1;
+    }
+    bool isRangeChanged() const { return _rangeChanged == 1; }
+    void clearRangeChanged() { _rangeChanged = 0; }
+
     int32_t _initialized = 0;
     nQZHLX200::iDeviceExpert* _deviceExpert = nullptr;
     nQZHLX200::iDeviceExpertAccessor* _accessor = nullptr;
@@ -160,12 +171,13 @@ protected:
     tTextAttribute _connectionName{nQZCABA100::kAttrConnectionName};
     tTextListAttribute _channelTerminalNames{nQZCABA100::kAttrChannelTerminalNames};
     tTextListAttribute _deviceTerminalNames{nQZCABA100::kAttrDeviceTerminalNames};
-    // Set by a range push, read by the read-back (tTransducerExpert).
-    int32_t _rangeChanged = 0;
     // Found in the stack below by the last connection update; not owned.
     tTextAttribute* _positiveInputTerminal = nullptr;
     tTextAttribute* _negativeInputTerminal = nullptr;
     tTextAttribute* _deviceName = nullptr;
+
+private:
+    int32_t _rangeChanged = 0;
 };
 
 } // namespace nQZTOVK100

@@ -18,7 +18,6 @@ using nQZHLX200::tAttribute;
 using nQZTRAX100::tStatus2;
 using namespace nQZCABA100;
 
-constexpr char kComponent[] = "qztovku";
 constexpr char kSource[] = "source/tTransducerExpert";
 
 using tText = tTransducerExpert::tText;
@@ -119,7 +118,7 @@ void tTransducerExpert::initializeFirstTime(tStatus2& status) {
     _connectionName.setOwner(_accessor);
     _channelTerminalNames.setOwner(_accessor);
     _deviceTerminalNames.setOwner(_accessor);
-    _rangeChanged = 0;
+    clearRangeChanged();
 
     nQZCABS100::tNarrowString className;
     getAttributeRangeInitializerClassName(className);
@@ -231,7 +230,7 @@ nQZVRQL200::iInputExpression* tTransducerExpert::handUpExpression(nQZVRQL200::iI
                                                                   int32_t& changed, tStatus2& status) {
     if (status.isFatal())
         return nullptr;
-    if (_rangeChanged == 1)
+    if (isRangeChanged())
         changed = 1;
     if (_tedsLinearExpression)
         return _tedsLinearExpression;
@@ -355,7 +354,7 @@ void tTransducerExpert::buildSteps(tStatus2&) {}
 void tTransducerExpert::verifyConfiguration(tStatus2& status) {
     if (status.isFatal())
         return;
-    _rangeChanged = 0;
+    clearRangeChanged();
     if (!_channelName.empty()) {
         verifySteps(status);
         pushRange(status);
@@ -368,12 +367,11 @@ void tTransducerExpert::pushRange(tStatus2& status) {
         return;
     // Nothing changed since the last push: neither the limits, nor a value the conversion uses,
     // nor the device's range read back since.
-    if (_maximum.getValidMark() == 1 && _minimum.getValidMark() == 1 && _rangeChanged == 0 &&
+    if (_maximum.getValidMark() == 1 && _minimum.getValidMark() == 1 && !isRangeChanged() &&
         !isAnyOwnAttributeUnprocessed(kRoleEntersConversion))
         return;
     if (_minimum.getDesiredValue() >= _maximum.getDesiredValue()) {
-        reportConflictingAttributeValues(_minimum, _maximum, _channelName, kComponent, kSource, __LINE__,
-                                         status);
+        reportConflictingAttributeValues(_minimum, _maximum, _channelName, QZ_ORIGIN, status);
         return;
     }
 
@@ -409,7 +407,7 @@ void tTransducerExpert::pushRange(tStatus2& status) {
         if (status.isFatal())
             explainRefusedLimit(_rangeReversed == 1 ? _maximum : _minimum, status);
     }
-    _rangeChanged = 1;
+    markRangeChanged();
 }
 
 void tTransducerExpert::explainRefusedLimit(const tAttribute<double>& userLimit, tStatus2& status) {
@@ -440,7 +438,7 @@ void tTransducerExpert::buildScalingChain(tStatus2& status) {
 void tTransducerExpert::readBackRange(tStatus2& status) {
     if (status.isFatal())
         return;
-    if (_rangeChanged == 1 && _lowerMaximum && _lowerMinimum) {
+    if (isRangeChanged() && _lowerMaximum && _lowerMinimum) {
         double lowerMaximum = _lowerMaximum->getAttributeValueRef(status);
         double lowerMinimum = _lowerMinimum->getAttributeValueRef(status);
         int32_t inverted = 0;

@@ -201,14 +201,23 @@ protected:
     // --- Toolkit ---
     // The lower input provider's expression, the changed flag handed down; -89000 without one.
     nQZVRQL200::iInputExpression* lowerInputExpression(int32_t& changed, nQZTRAX100::tStatus2& status);
+    // How the lower provider's changed flag starts when an expert takes its input.
+    enum class tLowerInputChange : int32_t {
+        // Unchanged unless the provider says otherwise.
+        kAsReported = 0,
+        // Changed whatever the provider says: the range is marked changed (the RTD's chain).
+        kAlwaysChanged = 1,
+    };
     // At chain building: the lower provider's expression becomes the input of the expert's own
     // (which keeps its previous input when there is none); a changed input marks the range changed.
-    template <class E> void takeLowerInput(E& expression, int32_t changed, nQZTRAX100::tStatus2& status) {
+    template <class E>
+    void takeLowerInput(E& expression, tLowerInputChange start, nQZTRAX100::tStatus2& status) {
+        int32_t changed = static_cast<int32_t>(start);
         nQZVRQL200::iInputExpression* below = lowerInputExpression(changed, status);
         if (status.isNotFatal())
             expression.setInputPtr(below);
         if (changed != 0)
-            _rangeChanged = 1;
+            markRangeChanged();
     }
     // getInputExpression of an expert that hands up one expression of its own: the attached TEDS
     // linear expression instead when there is one; a range changed since the build tells the caller.

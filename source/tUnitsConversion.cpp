@@ -1,5 +1,6 @@
 #include "tUnitsConversion.h"
 
+#include "origin.h"
 #include "qzcaba/namedConstants.h"
 #include "qzhlx/reportKeys.h"
 #include "qztrax/tEnumPropertyReportable.h"
@@ -13,7 +14,6 @@ namespace {
 using nQZTRAX100::tStatus2;
 using namespace nQZCABA100;
 
-constexpr char kComponent[] = "qztovku";
 constexpr char kSource[] = "source/tUnitsConversion";
 
 // Not in the host's list of named values.

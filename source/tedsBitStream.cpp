@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 
+#include "origin.h"
 #include "qzcaba/namedConstants.h"
 #include "qztrax/tStatus2.h"
 
@@ -14,7 +15,6 @@ namespace {
 using nQZTRAX100::tStatus2;
 using namespace nQZCABA100;
 
-constexpr char kComponent[] = "qztovku";
 constexpr char kSource[] = "source/tedsBitStream";
 
 // The basic TEDS, skipped and never interpreted.

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "origin.h"
 #include "qzcaba/namedConstants.h"
 #include "qztrax/tStatus2.h"
 
@@ -12,7 +13,6 @@ namespace {
 using nQZTRAX100::tStatus2;
 using namespace nQZCABA100;
 
-constexpr char kComponent[] = "qztovku";
 constexpr char kSource[] = "source/tedsTemplateReaders";
 
 enum : uint32_t {

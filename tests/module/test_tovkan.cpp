@@ -449,7 +449,7 @@ public:
     }
 
     // What the test reaches inside.
-    int32_t rangeChangedMark() const { return _rangeChanged; }
+    int32_t rangeChangedMark() const { return isRangeChanged() ? 1 : 0; }
     tAttribute<double>& maximumAttribute() { return _maximum; }
     tAttribute<double>& minimumAttribute() { return _minimum; }
     tTextAttribute& connectionName() { return _connectionName; }

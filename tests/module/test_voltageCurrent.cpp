@@ -69,15 +69,21 @@ const auto gInternalShuntInitializer =
 class tVoltageProbe : public tVoltageExpert {
 public:
     void setRangeReversed(int32_t mark) { _rangeReversed = mark; }
-    void setRangeChanged(int32_t mark) { _rangeChanged = mark; }
-    int32_t getRangeChanged() const { return _rangeChanged; }
+    void setRangeChanged(int32_t mark) {
+        clearRangeChanged();
+        markRangeChanged(mark != 0);
+    }
+    int32_t getRangeChanged() const { return isRangeChanged() ? 1 : 0; }
 };
 
 class tCurrentProbe : public tCurrentExpert {
 public:
     void setRangeReversed(int32_t mark) { _rangeReversed = mark; }
-    void setRangeChanged(int32_t mark) { _rangeChanged = mark; }
-    int32_t getRangeChanged() const { return _rangeChanged; }
+    void setRangeChanged(int32_t mark) {
+        clearRangeChanged();
+        markRangeChanged(mark != 0);
+    }
+    int32_t getRangeChanged() const { return isRangeChanged() ? 1 : 0; }
     tAttribute<double>& resistance() {
         tStatus2 status;
         return *attributeCast<tAttribute<double>>(getAttribute(kAttrShuntResistorValue, status));
