@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "origin.h"
 #include "tedsBitStream.h"
 
 namespace nQZTRAX100 {
@@ -104,7 +105,7 @@ tTedsLinearScale sensitivityLinearScale(double numerator, double sensitivity, nQ
 void raiseTemplateMissing(nQZTRAX100::tStatus2& status, uint32_t measurementType, const char* component,
                           const char* source, int32_t line);
 #define QZ_RAISE_TEMPLATE_MISSING(status, measurementType)                                                   \
-    ::nQZTOVK100::raiseTemplateMissing((status), (measurementType), kComponent, kSource, __LINE__)
+    ::nQZTOVK100::raiseTemplateMissing((status), (measurementType), QZ_ORIGIN)
 
 // The first entry with the ID, whatever the status. None: {0, 0}, and on a status that is not
 // already an error -200756 (kErrorTedsTemplateMissing) naming the measurement type (report item

@@ -12,7 +12,6 @@ namespace {
 using namespace nQZCABA100;
 using nQZTRAX100::tStatus2;
 
-constexpr char kComponent[] = "qztovku";
 constexpr char kSource[] = "source/tTedsStrainGageSensor";
 
 constexpr uint8_t kTemplate = 35;

@@ -11,7 +11,6 @@ namespace {
 using namespace nQZCABA100;
 using nQZTRAX100::tStatus2;
 
-constexpr char kComponent[] = "qztovku";
 constexpr char kSource[] = "source/tTedsThermistorSensor";
 
 constexpr uint8_t kTemplate = 38;
