@@ -5,24 +5,68 @@
 // first entry of an ID or reports -200756, lists stay within their counts, the calibration
 // objects give 0, -200753 or -200756 and on success finite scale data of consistent shape, and
 // nothing stays allocated afterwards, on the host allocator or the fit's heap.
+//
+// Every sensor decoder reads the same bytes and configures a stub expert (tests/support) that has
+// the range initializers' defaults and ranges, some attributes set by the user, one attribute that
+// refuses every commit and perhaps one attribute missing, all chosen by the basic TEDS (which no
+// decoder reads). Decoding gives 0 or -200753 to -200756; configureExpert 0, -89000, -200756 or
+// -200077; the linear scale 0, -200815 (ranges) or -200753 (sensitivities) and, on success, a scale
+// kind of at most 7 and a finite slope and offset; the user's attributes and the refusing one keep
+// their values and states.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 #include "analysis/analysisMemory.h"
 #include "iTedsSensor.h"
 #include "qzcaba/namedConstants.h"
 #include "qzkep/memory.h"
+#include "qzkob/tClass.h"
 #include "qztrax/tStatus2.h"
 #include "support/tedsReaderTable.h"
+#include "support/tedsStubExpert.h"
+#include "tAIcustomScaleAttributeRangeInitializer.h"
+#include "tAccelerometerAttributeRangeInitializer.h"
+#include "tBridgeAttributeRangeInitializer.h"
+#include "tCustomVoltageAttributeRangeInitializer.h"
+#include "tIEPEForceSensorAttributeRangeInitializer.h"
+#include "tMicrophoneAttributeRangeInitializer.h"
+#include "tRTDAttributeRangeInitializer.h"
+#include "tStrainGageAttributeRangeInitializer.h"
+#include "tTedsAccelerometerSensor.h"
+#include "tTedsBridgeSensor.h"
 #include "tTedsCalibrationPolynomial.h"
 #include "tTedsCalibrationTable.h"
+#include "tTedsCurrentLoopSensor.h"
+#include "tTedsCustomVoltageWithExcitationSensor.h"
+#include "tTedsIEPEForceSensor.h"
+#include "tTedsLVDT_RVDTSensor.h"
+#include "tTedsLegacyAccelerometerSensor.h"
+#include "tTedsLegacyMicrophoneSensor.h"
+#include "tTedsMicrophoneSensor.h"
+#include "tTedsRTDSensor.h"
+#include "tTedsResistanceSensor.h"
+#include "tTedsStrainGageSensor.h"
+#include "tTedsThermistorSensor.h"
+#include "tTedsThermocoupleSensor.h"
+#include "tTedsVoltageSensor.h"
+#include "tThermistorAttributeRangeInitializer.h"
+#include "tThermocoupleAttributeRangeInitializer.h"
 #include "tedsBitStream.h"
 #include "tedsTemplateReaders.h"
 
 using namespace nQZTOVK100;
 using nQZTRAX100::tStatus2;
+
+// The range initializers are compiled in without the module's registration table: their class
+// records are unbound here, and nothing asks for them.
+nQZKOB100::tClass nQZTOVK100::registeredClass(const nQZKOB100::tClassID*) {
+    return {};
+}
 
 namespace {
 
@@ -206,9 +250,188 @@ void checkCurve(const tTedsBytes& bytes, const tTedsRange& electrical, const tTe
     }
 }
 
+// --- the sensor decoders ---
+
+template <class T> std::unique_ptr<iTedsSensor> decode(const tTedsBytes& bytes, tStatus2& status) {
+    return std::make_unique<T>(bytes, status);
+}
+template <class T, uint32_t kMeasurementType>
+std::unique_ptr<iTedsSensor> decodeAs(const tTedsBytes& bytes, tStatus2& status) {
+    return std::make_unique<T>(bytes, kMeasurementType, status);
+}
+
+struct tDecoder {
+    const char* name;
+    std::unique_ptr<iTedsSensor> (*decode)(const tTedsBytes&, tStatus2&);
+};
+
+using namespace nQZCABA100;
+
+const tDecoder kDecoders[] = {
+    {"thermocouple", decode<tTedsThermocoupleSensor>},
+    {"accelerometer", decodeAs<tTedsAccelerometerSensor, kUsageAcceleration>},
+    {"accelerometer, second type", decodeAs<tTedsAccelerometerSensor, kUsageAccelerationSecond>},
+    {"strain gage", decode<tTedsStrainGageSensor>},
+    {"LVDT", decodeAs<tTedsLVDT_RVDTSensor, kUsagePositionLvdt>},
+    {"RVDT", decodeAs<tTedsLVDT_RVDTSensor, kUsagePositionRvdt>},
+    {"resistance", decode<tTedsResistanceSensor>},
+    {"RTD", decode<tTedsRTDSensor>},
+    {"thermistor", decode<tTedsThermistorSensor>},
+    {"current loop", decode<tTedsCurrentLoopSensor>},
+    {"force bridge", decodeAs<tTedsBridgeSensor, kUsageForceBridge>},
+    {"pressure bridge", decodeAs<tTedsBridgeSensor, kUsagePressureBridge>},
+    {"torque bridge", decodeAs<tTedsBridgeSensor, kUsageTorqueBridge>},
+    {"bridge", decodeAs<tTedsBridgeSensor, kUsageBridge>},
+    {"microphone", decode<tTedsMicrophoneSensor>},
+    {"voltage with excitation", decode<tTedsCustomVoltageWithExcitationSensor>},
+    {"voltage", decode<tTedsVoltageSensor>},
+    {"legacy accelerometer", decodeAs<tTedsLegacyAccelerometerSensor, kUsageAcceleration>},
+    {"legacy microphone", decode<tTedsLegacyMicrophoneSensor>},
+    {"IEPE force", decodeAs<tTedsIEPEForceSensor, kUsageForceIepe>},
+};
+
+// The stub's attributes take the module's defaults and ranges.
+void initializeRanges(nQZTEST::tTedsStubExpert& stub, tStatus2& status) {
+    static tThermocoupleAttributeRangeInitializer thermocouple;
+    static tAccelerometerAttributeRangeInitializer accelerometer;
+    static tIEPEForceSensorAttributeRangeInitializer force;
+    static tStrainGageAttributeRangeInitializer strainGage;
+    static tRTDAttributeRangeInitializer rtd;
+    static tThermistorAttributeRangeInitializer thermistor;
+    static tMicrophoneAttributeRangeInitializer microphone;
+    static tCustomVoltageAttributeRangeInitializer customVoltage;
+    static tBridgeAttributeRangeInitializer bridge;
+    static tAIcustomScaleAttributeRangeInitializer customScale;
+    // The order of the stub's list of names.
+    nQZHLX200::iAttributeRangeInitializer* initializers[] = {
+        &thermocouple, &accelerometer, &force,         &strainGage, &rtd,
+        &thermistor,   &microphone,    &customVoltage, &bridge,     &customScale};
+    for (nQZHLX200::iAttributeRangeInitializer* initializer : initializers)
+        stub.initializeRanges(*initializer, status);
+}
+
+// The range factory keeps the ranges it made; they are made once, before any allocation is counted.
+bool cacheRanges() {
+    nQZTEST::tTedsStubExpert stub;
+    tStatus2 status;
+    initializeRanges(stub, status);
+    require(status.getCode() == 0, "stub ranges", status.getCode());
+    return true;
+}
+
+// What an attribute of the stub holds.
+struct tHeld {
+    int32_t state;
+    double value;
+    bool operator==(const tHeld& other) const {
+        return state == other.state &&
+               (value == other.value || (std::isnan(value) && std::isnan(other.value)));
+    }
+};
+
+tHeld heldBy(nQZTEST::tTedsStubExpert& stub, int32_t attributeID) {
+    if (auto* real = stub.attribute<nQZHLX200::tAttribute<double>>(attributeID))
+        return {real->getState(), real->getCurrentValue()};
+    if (auto* integer = stub.attribute<nQZHLX200::tAttribute<int32_t>>(attributeID))
+        return {integer->getState(), double(integer->getCurrentValue())};
+    auto* flag = stub.attribute<nQZHLX200::tAttribute<uint32_t>>(attributeID);
+    require(flag != nullptr, "stub attribute type", attributeID);
+    return {flag->getState(), double(flag->getCurrentValue())};
+}
+
+// The user sets the attribute to the value it holds, so that any range takes it.
+void setByUser(nQZTEST::tTedsStubExpert& stub, int32_t attributeID, tStatus2& status) {
+    if (auto* real = stub.attribute<nQZHLX200::tAttribute<double>>(attributeID))
+        real->setAttributeValue(nQZHLX200::kAttributeStateUser, real->getCurrentValue(), status);
+    else if (auto* integer = stub.attribute<nQZHLX200::tAttribute<int32_t>>(attributeID))
+        integer->setAttributeValue(nQZHLX200::kAttributeStateUser, integer->getCurrentValue(), status);
+    else if (auto* flag = stub.attribute<nQZHLX200::tAttribute<uint32_t>>(attributeID))
+        flag->setAttributeValue(nQZHLX200::kAttributeStateUser, flag->getCurrentValue(), status);
+}
+
+// The bridge's units attributes take the data sheet's units as their default whatever their state.
+bool unitsAttribute(int32_t attributeID) {
+    return attributeID == kAttrForceUnits || attributeID == kAttrPressureUnits ||
+           attributeID == kAttrTorqueUnits;
+}
+
+// The stub's set-up from the basic TEDS: bytes 0 to 3 choose the user's attributes (one bit each),
+// byte 4 the refusing one, byte 5 one to leave out (odd values only).
+struct tStubSetup {
+    std::vector<int32_t> byUser;
+    int32_t refusing = 0;
+};
+
+tStubSetup setUp(nQZTEST::tTedsStubExpert& stub, const tTedsBytes& bytes) {
+    const auto byte = [&bytes](size_t i) -> uint32_t { return i < bytes.size() ? bytes[i] : 0u; };
+    const uint32_t mask = byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
+    const std::vector<int32_t> ids = stub.attributeIDs();
+    tStubSetup setup;
+    tStatus2 status;
+    initializeRanges(stub, status);
+    for (size_t i = 0; i < ids.size() && i < 32; ++i) {
+        if ((mask >> i & 1u) == 0 || unitsAttribute(ids[i]))
+            continue;
+        setByUser(stub, ids[i], status);
+        setup.byUser.push_back(ids[i]);
+    }
+    require(status.getCode() == 0, "stub set-up", status.getCode());
+    if (byte(4) % (ids.size() + 1) != 0) {
+        setup.refusing = ids[byte(4) % (ids.size() + 1) - 1];
+        stub.refuseCommitsOf(setup.refusing);
+    }
+    if (byte(5) % 2 == 1) {
+        const int32_t missing = ids[byte(5) / 2 % ids.size()];
+        if (missing != setup.refusing &&
+            std::find(setup.byUser.begin(), setup.byUser.end(), missing) == setup.byUser.end())
+            stub.removeAttribute(missing);
+    }
+    return setup;
+}
+
+void checkDecoder(const tDecoder& decoder, const tTedsBytes& bytes) {
+    tStatus2 status;
+    const std::unique_ptr<iTedsSensor> sensor = decoder.decode(bytes, status);
+    const int32_t decoded = status.getCode();
+    require(decoded == 0 || (decoded <= kMalformed && decoded >= kErrorTedsTemplateMissing), decoder.name,
+            decoded);
+    require(!(sensor->getCalibrationTable() && sensor->getCalibrationPolynomial()) ||
+                decoded == kErrorTedsTableAndCurve,
+            "a table and a curve kept", decoded);
+    if (status.isFatal())
+        return;
+    require(sensor->getScaleType() <= 7, "scale kind", sensor->getScaleType());
+
+    nQZTEST::tTedsStubExpert stub;
+    const tStubSetup setup = setUp(stub, bytes);
+    std::vector<int32_t> kept = setup.byUser;
+    if (setup.refusing != 0)
+        kept.push_back(setup.refusing);
+    std::vector<tHeld> before;
+    for (int32_t id : kept)
+        before.push_back(heldBy(stub, id));
+    sensor->configureExpert(stub, status);
+    const int32_t configured = status.getCode();
+    require(configured == 0 || configured == kErrorRequiredObjectMissing ||
+                configured == kErrorTedsTemplateMissing || configured == kErrorValueOutOfRange,
+            "configureExpert outcome", configured);
+    for (size_t i = 0; i < kept.size(); ++i)
+        require(heldBy(stub, kept[i]) == before[i], "the user's or a refused attribute changed", kept[i]);
+
+    tStatus2 scaleStatus;
+    const tTedsLinearScale scale = sensor->getLinearScale(scaleStatus);
+    const int32_t scaled = scaleStatus.getCode();
+    require(scaled == 0 || scaled == kErrorTedsPhysicalRangeEmpty || scaled == kMalformed,
+            "linear scale outcome", scaled);
+    if (scaled == 0)
+        require(std::isfinite(scale.slope) && std::isfinite(scale.offset), "finite linear scale");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool rangesCached = cacheRanges();
+    require(rangesCached, "ranges cached");
     const int64_t baseline = kepLiveAllocationCount();
     const int64_t fitBaseline = analysisLiveBlocks();
     {
@@ -230,6 +453,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         decoderRanges(bytes, list, electrical, physical);
         checkTable(bytes, electrical, physical);
         checkCurve(bytes, electrical, physical);
+
+        for (const tDecoder& decoder : kDecoders)
+            checkDecoder(decoder, bytes);
     }
     require(kepLiveAllocationCount() == baseline, "allocations released",
             kepLiveAllocationCount() - baseline);
