@@ -82,26 +82,69 @@ consteval tExpertDeclaration declareExpert(const char* rangeInitializer, uint32_
 // coerced range back at chain building. A TEDS linear scale plugs in through the TEDS linear
 // expression link.
 //
-// How to add an expert (one .h/.cpp pair, one registration row, its tests; the voltage expert is
-// the smallest example, the current expert one with attributes and an expression of its own):
+// How to add an expert (the voltage expert is the smallest example, the current expert one with
+// attributes and an expression of its own, the RTD one with excitation and wiring). The files it
+// touches: source/tMyExpert.h and .cpp; its row in source/classRegistration.cpp; its range
+// initializer if the module has none yet; the expected class list of tests/module/test_moduleEntry.cpp;
+// its rows in tests/contract/test_expertContracts.cpp and tests/contract/test_nonFiniteValues.cpp; its
+// stacking rule in host/task/expertStacking.cpp; examples/my.json with tests/tool/example_my.expected;
+// its module tests; the examples paragraph of the README.
 // 1. Derive from tTransducerExpert, put QZ_REGISTERED_OBJECT(tMyExpert, tTransducerExpert) in the
 //    class and QZ_DEFINE_CLASS(tMyExpert) in the .cpp (class ID, casts, getClass).
 // 2. Declare each own attribute as a member with its ID (tAttribute<double> _gain{kAttrGain};
 //    no defaults: the range initializer or the first initialisation gives them), and list it once
 //    in a constexpr table of QZ_OWN_ATTRIBUTE rows (QZ_COMPONENT_ATTRIBUTE for a component's, such
-//    as the excitation and wiring), in export order. A row is reset, exported and marked valid
-//    unless it says .without(...); .with(...) adds roles, .ranked(n) a place in the order of
-//    binding and reset other than its own. Hand the constexpr declareExpert<tMyExpert>(range
-//    initializer, table, options) to this constructor: it refuses to compile ranks that are not
-//    each place once, and naming rows that are not 32-bit or more than the base keeps.
-// 3. Supply the formulas: electricalToNormalized / normalizedToElectrical when the normalised
-//    quantity is not the device's value, or physicalFromElectrical / electricalFromPhysical for a
-//    conversion that is not "TEDS or normalised"; verifySteps / buildSteps for the expert's own
-//    checks and expressions; getInputExpression when it hands up an expression of its own.
+//    as the excitation and wiring of tExcitationAndWiring), in export order. A row is reset,
+//    exported and marked valid unless it says .without(...); .with(...) adds roles, .ranked(n) a
+//    place in the order of binding and reset other than its own. Hand the constexpr
+//    declareExpert<tMyExpert>(range initializer, table, options) to this constructor: it refuses to
+//    compile ranks that are not each place once, and naming rows that are not 32-bit or more than
+//    the base keeps.
+// 3. Supply the hooks the sensor needs (the contract below): the formulas, the bounds, the steps,
+//    getInputExpression when it hands up an expression of its own (handUpExpression).
 // 4. Add QZ_CONCRETE_CLASS(tMyExpert) to the registration table (source/classRegistration.cpp) at
 //    its place, and its name to the expected list of the registration test.
+// Reports raise with QZ_RAISE or the helpers that take QZ_ORIGIN (each file defines its kSource).
 // The base then serves getAttribute, export, ownership, resets, valid marks, the guards, the
-// channel check, the channel name on failures, the TEDS branch and the inverted toggle.
+// channel check, the channel name on failures, the TEDS branch, the bounds and the inverted toggle.
+//
+// The hook contract. Each hook runs with a clean status (it returns at once otherwise); what it
+// may change is its own attributes and members, its components, what it pushes into the lower
+// expert (findBelow, pushExpertValue) and the range-changed mark through markRangeChanged (never
+// cleared by a hook). The inherited members (the limits 6109/6110, the connection attributes, the
+// lower limits found at the push, the TEDS expression link) are the base's unless a hook's entry
+// below names them.
+// - bindAttributes: first initialisation. Before: the rows' allocations checked and their owner
+//   bound. May: give own attributes what the first initialisation gives them (empty lists, say).
+//   After: 6109, 6110 and the connection attributes owned, the range-changed mark cleared, the
+//   expert's range initializer and then the device's applied; the expert initialised.
+// - verifySteps: verification, with a channel. Before: the range-changed mark cleared. May: check
+//   and push its settings in its own order, take what the conversions use, mark the range
+//   changed; bring 6109/6110 back to their desired values to check them (the thermocouple). Never
+//   pushes the range itself. After: the range pushed when a limit, a kRoleEntersConversion row or
+//   the mark says so (the conversions below; -200082 when the minimum is not below the maximum),
+//   then the channel named in a failure.
+// - buildSteps: chain building, with a channel. Before: nothing since verification (the mark as
+//   it left it). May: take the device's values back, set its expressions, takeLowerInput, mark the
+//   range changed. After: the range read back while the mark is set (convertToPhysical with
+//   coerce), the TEDS expression given getNormalizedInputExpression as its input, the
+//   kRoleMarkValid rows marked valid on a clean status, the channel named in a failure.
+// - conversionBounds: first step of both conversions (range push, read-back, scale). May: bring
+//   what the conversions use up to date (the value in use before a verification, the electrical
+//   limits of another type) and fill the bounds; false stops the conversion. After: the value
+//   less the electrical offset checked (the code, no description, without coerce) or clamped,
+//   converted, the result clamped where the bounds say so, the offset added back to an
+//   electrical value, the inverted flag toggled while the range is reversed.
+// - physicalFromElectrical / electricalFromPhysical: the expert's own conversion of a value
+//   within the bounds; never with a TEDS linear expression (the base converts through it with
+//   electricalToNormalized / normalizedToElectrical). May: read its attributes; write the value
+//   only on success. The limit role tells a minimum (0) from a maximum (2).
+// - getNormalizedInputExpression, normalizedToElectrical, electricalToNormalized: the TEDS path;
+//   the same values as the expert's own conversion uses, read only.
+// - updateConnectionInfo: asked by tTovkan when a connection attribute is read after
+//   initialisation while 8649's valid mark is clear (this base clears it when a naming row
+//   changed). May: assign 8649, then call tTovkan's (or updateExcitedConnection, which does both
+//   and adds the excitation pairs). After: tTovkan clears a -89000 and marks the three valid.
 //
 // Without a lower expert the stack below is simply empty: findAttribute ends with this expert's
 // own attributes (null, no error), initializeAttributes applies no device initializer, the range
