@@ -65,7 +65,7 @@ const std::vector<tTemplateWriter>& templateWriters() {
          }},
         {33, "bridge",
          [](tTedsEncoder& e) {
-             e.beginTemplate(33).bits(8, 6, 30).float32(14, 0.0f).float32(46, 1000.0f).bits(78, 2, 0);
+             e.beginTemplate(33).bits(8, 6, 4).float32(14, 0.0f).float32(46, 1000.0f).bits(78, 2, 0);
              e.conRes(80, 11, -0.002, -1.0, 0.001).conRes(91, 11, 0.002, -1.0, 0.001).bits(102, 2, 2);
              e.conRes(104, 18, 350.0, 1.0, 0.1).endTemplate(209);
          }},
@@ -77,7 +77,7 @@ const std::vector<tTemplateWriter>& templateWriters() {
         {35, "strain-gage",
          [](tTedsEncoder& e) {
              e.beginTemplate(35).conRes(8, 14, -0.001, -0.4, 5e-5).conRes(22, 14, 0.001, -0.4, 5e-5);
-             e.conRes(36, 14, -0.002, -1.0, 0.000125).conRes(50, 14, 0.002, -1.0, 0.000125).bits(64, 5, 3);
+             e.conRes(36, 14, -0.002, -1.0, 0.000125).conRes(50, 14, 0.002, -1.0, 0.000125).bits(64, 5, 0);
              e.conRelRes(69, 13, 2.0, 1.5, 0.000422).conRes(111, 14, 0.3, 0.0, 0.0001).bits(146, 2, 1);
              e.conRelRes(148, 13, 350.0, 50.0, 0.000328).endTemplate(237);
          }},
@@ -159,16 +159,15 @@ const tTemplateWriter kPhysicalTable = {
         e.tablePoint(16, 25.0, 0.5).tablePoint(53, 75.0, -0.25).endTemplate(90);
     }};
 
-// A sheet whose basic TEDS holds the given bytes (which no decoder reads; the fuzz target sets up
-// its stub expert from them), then the templates of write and the end of the chain.
-tTedsSheet decoderSheet(const std::string& name, const std::vector<uint8_t>& basic, const tWriter& write,
-                        const std::vector<uint8_t>& templateIDs) {
+// One template's sample whose basic TEDS holds the given bytes, which no decoder reads: the fuzz
+// target sets up its stub expert from them.
+tTedsSheet withBasicTeds(const std::string& name, const std::vector<uint8_t>& basic, uint8_t templateID) {
     tTedsEncoder encoder;
     for (size_t i = 0; i < basic.size() && i < 8; ++i)
         encoder.bits(static_cast<uint32_t>(8 * i), 8, basic[i]);
-    write(encoder);
+    writerFor(templateID).write(encoder);
     encoder.endChain();
-    return {name, encoder.bytes(), templateIDs, encoder.error()};
+    return {name, encoder.bytes(), {templateID}, encoder.error()};
 }
 
 } // namespace
@@ -191,36 +190,11 @@ std::vector<tTedsSheet> tedsSampleSheets() {
     shortLegacy.bytes.pop_back(); // a byte short of its aligned end: still accepted
     sheets.push_back(shortLegacy);
     sheets.push_back({"basic-teds-only", std::vector<uint8_t>(8, 0x5A), {}, {}});
-    // Sheets that decode whole: a quarter-bridge strain gage, a force bridge in newtons, a
-    // thermocouple with its cold junction at 0 degC.
-    sheets.push_back(decoderSheet(
-        "decoder-strain-gage", {0x0F, 0x01, 0, 0, 10, 0},
-        [](tTedsEncoder& e) {
-            e.beginTemplate(35).conRes(8, 14, -0.001, -0.4, 5e-5).conRes(22, 14, 0.001, -0.4, 5e-5);
-            e.conRes(36, 14, -0.002, -1.0, 0.000125).conRes(50, 14, 0.002, -1.0, 0.000125).bits(64, 5, 0);
-            e.conRelRes(69, 13, 2.0, 1.5, 0.000422).conRes(111, 14, 0.3, 0.0, 0.0001).bits(146, 2, 1);
-            e.conRelRes(148, 13, 350.0, 50.0, 0.000328).endTemplate(237);
-        },
-        {35}));
-    sheets.push_back(decoderSheet(
-        "decoder-force-bridge", {0x00, 0x00, 0x08, 0, 0, 45},
-        [](tTedsEncoder& e) {
-            e.beginTemplate(33).bits(8, 6, 4).float32(14, 0.0f).float32(46, 1000.0f).bits(78, 2, 0);
-            e.conRes(80, 11, -0.002, -1.0, 0.001).conRes(91, 11, 0.002, -1.0, 0.001).bits(102, 2, 2);
-            e.conRes(104, 18, 350.0, 1.0, 0.1).endTemplate(209);
-        },
-        {33}));
-    sheets.push_back(decoderSheet(
-        "decoder-thermocouple", {0x02, 0, 0, 0, 3, 0},
-        [](tTedsEncoder& e) {
-            e.beginTemplate(36).conRes(8, 11, 0.0, -273.0, 1.0).conRes(19, 11, 500.0, -273.0, 1.0);
-            e.conRes(30, 7, 0.0, -0.025, 0.001)
-                .conRes(37, 7, 0.02, -0.025, 0.001)
-                .bits(44, 4, 3)
-                .bits(48, 1, 1);
-            e.endTemplate(121);
-        },
-        {36}));
+    // A strain gage, a bridge in newtons and a thermocouple: user's attributes, a refusing one and
+    // one left out in the stub.
+    sheets.push_back(withBasicTeds("stub-strain-gage", {0x0F, 0x01, 0, 0, 10, 0}, 35));
+    sheets.push_back(withBasicTeds("stub-bridge", {0x00, 0x00, 0x08, 0, 0, 45}, 33));
+    sheets.push_back(withBasicTeds("stub-thermocouple", {0x02, 0, 0, 0, 3, 0}, 36));
     return sheets;
 }
 
