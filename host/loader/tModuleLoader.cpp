@@ -91,7 +91,7 @@ void tModuleLoader::unload() {
 
 // The first module file on the host library's own search path, as dlopen would search it from
 // here: the host library's run path names the build tree's module folder in a build, and the
-// host library's own folder once installed.
+// module folder beside the host library once installed (lib/qztovk/).
 std::string defaultModulePath() {
     const char* chosen = std::getenv("QZTOVKU_MODULE");
     if (chosen && *chosen)

@@ -46,8 +46,8 @@ private:
     uint32_t _firstClassIndex = 0;
 };
 
-// The module the host library's run path leads to (the build tree's, or the installed one next to
-// the installed host library), unless QZTOVKU_MODULE names another.
+// The module the host library's run path leads to (the build tree's, or the installed one in the
+// module folder beside the installed host library, lib/qztovk/), unless QZTOVKU_MODULE names another.
 QZHOST_API std::string defaultModulePath();
 
 } // namespace nQZHOST
