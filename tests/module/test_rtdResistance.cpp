@@ -21,8 +21,10 @@
 #include "qztrax/tStatus2.h"
 #include "support/expertTask.h"
 #include "support/module/linearTestExpert.h"
+#include "support/testClass.h"
 #include "tRTDExpert.h"
 #include "tResistanceExpert.h"
+#include "tTransducerExpert.h"
 
 using namespace nQZCABA100;
 using namespace nQZHLX200;
@@ -595,6 +597,107 @@ TEST_P(TerminalTest, InternalExcitationNamesTheExcitationTerminals) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TerminalTest, ::testing::ValuesIn(kTerminalCases));
+
+// An expert excited with a voltage or a current as the thermistor is: the voltage kind pairs the
+// device's own voltage-excitation terminals, and its pairs stay whatever the inputs hold.
+constexpr char kVoltageExcitedClass[] = "test::tVoltageExcitedExpert";
+
+class tVoltageExcitedExpert : public nQZTOVK100::tTransducerExpert {
+public:
+    tVoltageExcitedExpert();
+    void updateConnectionInfo(tStatus2& status) override {
+        updateExcitedConnection(_excitation, kNames, status);
+    }
+    void* ___CPPVOXDynamicCast(const tClassID* id) override {
+        QZ_CAST_AS(tVoltageExcitedExpert, id);
+        return tTransducerExpert::___CPPVOXDynamicCast(id);
+    }
+
+    static const tClassID classID;
+    static const nQZTOVK100::tOwnAttribute kAttributes[];
+    static constexpr nQZTOVK100::tConnectionNames kNames = {
+        u"Resistive Temperature Ext Excit",
+        u"Thermistor Ext Vex",
+        {u"Resistive Temperature 2-Wire", u"Resistive Temperature 3-Wire", u"Resistive Temperature 4-Wire"},
+        {nullptr, u"Thermistor Vex 3-Wire", u"Thermistor Vex 4-Wire"}};
+    nQZTOVK100::tExcitationAndWiring _excitation{nQZTOVK100::kRuleKindRequired |
+                                                 nQZTOVK100::kRuleTerminalsOnlyWhenSet};
+};
+
+const tClassID tVoltageExcitedExpert::classID{kVoltageExcitedClass};
+constexpr nQZTOVK100::tOwnAttribute tVoltageExcitedExpert::kAttributes[] = {
+    QZ_COMPONENT_ATTRIBUTE(tVoltageExcitedExpert, _excitation, source).with(nQZTOVK100::kRoleNamesConnection),
+    QZ_COMPONENT_ATTRIBUTE(tVoltageExcitedExpert, _excitation, kind).with(nQZTOVK100::kRoleNamesConnection),
+    QZ_COMPONENT_ATTRIBUTE(tVoltageExcitedExpert, _excitation, wiring).with(nQZTOVK100::kRoleNamesConnection),
+};
+constexpr nQZTOVK100::tExpertDeclaration kVoltageExcited = nQZTOVK100::declareExpert<tVoltageExcitedExpert>(
+    "nQZTOVK100::tThermistorAttributeRangeInitializer", tVoltageExcitedExpert::kAttributes);
+tVoltageExcitedExpert::tVoltageExcitedExpert() : tTransducerExpert(kVoltageExcited) {}
+const auto gVoltageExcitedClass = nQZTEST::registerTestClass<tVoltageExcitedExpert>(kVoltageExcitedClass);
+
+struct tVoltageTerminalCase {
+    const char* what;
+    int64_t kind;
+    int64_t wires;
+    const char16_t* name;
+    std::vector<std::u16string> sensor, device;
+};
+
+const tVoltageTerminalCase kVoltageTerminalCases[] = {
+    {"voltage, 3 wires",
+     kValueVoltage,
+     3,
+     u"Thermistor Vex 3-Wire",
+     {u"Thermistor Vex 3-Wire/EX+", u"Thermistor Vex 3-Wire/EX-", u"Thermistor Vex 3-Wire/CH+",
+      u"Dev1/vex0-"},
+     {u"Dev1/vex0+", u"Dev1/vex0-", u"Dev1/ai0", u"Dev1/ai8"}},
+    {"voltage, 4 wires",
+     kValueVoltage,
+     4,
+     u"Thermistor Vex 4-Wire",
+     {u"Thermistor Vex 4-Wire/EX+", u"Thermistor Vex 4-Wire/EX-", u"Thermistor Vex 4-Wire/CH+",
+      u"Thermistor Vex 4-Wire/CH-"},
+     {u"Dev1/vex0+", u"Dev1/vex0-", u"Dev1/ai0", u"Dev1/ai8"}},
+    {"voltage, 2 wires",
+     kValueVoltage,
+     2,
+     u"Resistive Temperature 2-Wire",
+     {u"Resistive Temperature 2-Wire/EX+", u"Resistive Temperature 2-Wire/EX-", u"Dev1/vex0+", u"Dev1/vex0-"},
+     {u"Dev1/vex0+", u"Dev1/vex0-", u"Dev1/ai0", u"Dev1/ai8"}},
+    {"current, 3 wires",
+     kValueCurrent,
+     3,
+     u"Resistive Temperature 3-Wire",
+     {u"Resistive Temperature 3-Wire/EX+", u"Resistive Temperature 3-Wire/EX-", u"Dev1/ex0+",
+      u"Resistive Temperature 3-Wire/CH-"},
+     {u"Dev1/ex0+", u"Dev1/ex0-", u"Dev1/ai0", u"Dev1/ai8"}},
+};
+
+class VoltageTerminalTest : public ResistiveOnTaskTest,
+                            public ::testing::WithParamInterface<tVoltageTerminalCase> {};
+
+TEST_P(VoltageTerminalTest, TheKindChoosesTheExcitationTerminalsAndTheirPairing) {
+    const tVoltageTerminalCase& c = GetParam();
+    build({kVoltageExcitedClass});
+    set(kAttrExcitationKind, c.kind);
+    set(kAttrExcitationSource, int64_t{kValueInternal});
+    set(kAttrResistanceConfiguration, c.wires);
+    EXPECT_EQ(text(kAttrConnectionName), c.name);
+    EXPECT_EQ(texts(kAttrChannelTerminalNames), c.sensor);
+    EXPECT_EQ(texts(kAttrDeviceTerminalNames), c.device);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, VoltageTerminalTest, ::testing::ValuesIn(kVoltageTerminalCases));
+
+TEST_F(ResistiveOnTaskTest, ExternalVoltageExcitationAndEmptyInputsOfAnExpertThatKeepsAllPairs) {
+    setDeviceDefault(u"ai0", kAttrNegativeInputTerminal, std::u16string());
+    build({kVoltageExcitedClass});
+    set(kAttrExcitationKind, int64_t{kValueVoltage});
+    EXPECT_EQ(text(kAttrConnectionName), u"Thermistor Ext Vex");
+    set(kAttrExcitationSource, int64_t{kValueInternal});
+    EXPECT_EQ(texts(kAttrDeviceTerminalNames),
+              (std::vector<std::u16string>{u"Dev1/vex0+", u"Dev1/vex0-", u"Dev1/ai0", u"Dev1/"}));
+}
 
 TEST_F(ResistiveOnTaskTest, AnEmptyNegativeInputDropsTheLastPair) {
     setDeviceDefault(u"ai0", kAttrNegativeInputTerminal, std::u16string());

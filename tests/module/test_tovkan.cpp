@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <string_view>
@@ -503,6 +504,21 @@ const tClassID tDeclaredSensorExpert::classID{"test::tDeclaredSensorExpert"};
 constexpr nQZTOVK100::tExpertDeclaration kDeclaredSensor =
     nQZTOVK100::declareExpert<tDeclaredSensorExpert>("test::tOwnRangeInitializer");
 tDeclaredSensorExpert::tDeclaredSensorExpert() : tTransducerExpert(kDeclaredSensor) {}
+
+// A declared expert with bounds: its own conversions double the value either way, so a test sees
+// which of the base's steps ran.
+class tBoundedSensorExpert : public tDeclaredSensorExpert {
+public:
+    tConversionBounds bounds;
+
+protected:
+    bool conversionBounds(int32_t, tConversionBounds& out, tStatus2& status) override {
+        out = bounds;
+        return status.isNotFatal();
+    }
+    void physicalFromElectrical(double& value, int32_t, int32_t, tStatus2&) override { value *= 2.0; }
+    void electricalFromPhysical(double& value, int32_t, int32_t, tStatus2&) override { value *= 2.0; }
+};
 
 // y = -2x + 10: a higher physical value gives a lower electrical one.
 constexpr double kDecreasingSlope = -2.0;
@@ -1372,6 +1388,65 @@ public:
     uint32_t getScaleType() const override { return 0; }
     tTedsLinearScale getLinearScale(tStatus2&) const override { return {2.5, -0.5}; }
 };
+
+// The base's conversions around an expert's bounds: electrical [0, 10] after an offset of 1,
+// physical [0, 8]; the expert's own conversions double, a TEDS linear expression is 2 x + 1.
+struct tBoundsCase {
+    const char* what;
+    bool toPhysical;
+    double value;
+    int32_t coerce;
+    uint32_t rules;
+    bool teds;
+    double expected;
+    int32_t code;
+};
+
+const tBoundsCase kBoundsCases[] = {
+    {"within, own conversion", true, 5.0, 0, 0, false, 8.0, 0},
+    {"outside without coerce", true, 12.0, 0, 0, false, 12.0, kErrorValueOutOfRange},
+    {"outside, clamped before", true, 12.0, 1, 0, false, 20.0, 0},
+    {"outside, clamped around", true, 12.0, 1, kBoundsClampResult, false, 8.0, 0},
+    {"checked before a TEDS scale", true, 12.0, 0, 0, true, 12.0, kErrorValueOutOfRange},
+    {"a TEDS scale unchecked", true, 12.0, 0, kBoundsOwnConversionOnly, true, 23.0, 0},
+    {"physical outside without coerce", false, 9.0, 0, 0, false, 9.0, kErrorValueOutOfRange},
+    {"the offset added back", false, 4.0, 0, 0, false, 9.0, 0},
+    {"physical clamped before", false, 30.0, 1, 0, false, 17.0, 0},
+    {"electrical clamped around", false, 30.0, 1, kBoundsClampResult, false, 11.0, 0},
+};
+
+void PrintTo(const tBoundsCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class BoundsTest : public ::testing::TestWithParam<tBoundsCase> {};
+
+TEST_P(BoundsTest, TheBaseChecksOrClampsWhereTheExpertsBoundsSay) {
+    const tBoundsCase& c = GetParam();
+    tBoundedSensorExpert expert;
+    expert.bounds.electricalOffset = 1.0;
+    expert.bounds.electricalLow = 0.0;
+    expert.bounds.electricalHigh = 10.0;
+    expert.bounds.physicalLow = 0.0;
+    expert.bounds.physicalHigh = 8.0;
+    expert.bounds.rules = c.rules;
+    tInputTEDSLinearScaleExpression teds;
+    teds.setScalingValues(2.0, 1.0);
+    teds.setMappingKind(0);
+    if (c.teds)
+        expert.setTEDSLinearExpression(&teds);
+    double value = c.value;
+    int32_t inverted = 0;
+    tStatus2 status;
+    if (c.toPhysical)
+        expert.convertToPhysical(value, tTovkan::kLimitRoleMaximum, c.coerce, inverted, status);
+    else
+        expert.convertToElectrical(value, tTovkan::kLimitRoleMaximum, c.coerce, inverted, status);
+    EXPECT_EQ(status.getCode(), c.code) << renderStatus(status);
+    EXPECT_DOUBLE_EQ(value, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BoundsTest, ::testing::ValuesIn(kBoundsCases));
 
 TEST_F(TovkanTest, LinearScalingCoefficientsAreTheSensors) {
     tFixedSensor sensor;
