@@ -25,12 +25,43 @@ void linearKernel(double* values, size_t n, const tAffineMap& map) {
     convertInPlace(values, n, tLinearOp{map});
 }
 
+// Vectors a polynomial group: over a buffer it is bound by memory, and on AVX-512 eight vectors'
+// stores in a burst hold it back (measured); four cover Horner's latency nearly as well.
+constexpr size_t kPolynomialGroup = 4;
+
 void polynomialKernel(double* values, size_t n, const tAffineMap& map, const double* coefficients,
                       size_t count) {
     withTerms(count, [&](auto terms) {
-        convertInPlace(values, n,
-                       tPolynomialOp<decltype(terms)::value>{map, map.isIdentity(), coefficients, count});
+        convertInPlace<kPolynomialGroup>(
+            values, n, tPolynomialOp<decltype(terms)::value>{map, map.isIdentity(), coefficients, count});
     });
+}
+
+void polynomialAddingKernel(double* values, size_t n, const tAffineMap& map, const double* coefficients,
+                            size_t count, const tAffineMap& addend) {
+    withTerms(count, [&](auto terms) {
+        using tOp = tPolynomialOp<decltype(terms)::value>;
+        convertInPlace<kPolynomialGroup>(
+            values, n, tAdding<tOp>{tOp{map, map.isIdentity(), coefficients, count}, addend});
+    });
+}
+
+// From i to the last whole vector of tTag's lanes.
+template <class tTag>
+HWY_INLINE void addAffineVectors(tTag d, double* HWY_RESTRICT values, const double* HWY_RESTRICT original,
+                                 size_t& i, size_t n, const tAffineMap& addend) {
+    const auto m = hn::Set(d, addend.m);
+    const auto b = hn::Set(d, addend.b);
+    for (; i + hn::Lanes(d) <= n; i += hn::Lanes(d))
+        hn::StoreU(hn::Add(hn::LoadU(d, values + i), hn::MulAdd(m, hn::LoadU(d, original + i), b)), d,
+                   values + i);
+}
+
+void addAffineKernel(double* values, const double* original, size_t n, const tAffineMap& addend) {
+    size_t i = 0;
+    addAffineVectors(tD(), values, original, i, n, addend);
+    // The rest one lane at a time, with the vectors' rounding.
+    addAffineVectors(hn::CappedTag<double, 1>(), values, original, i, n, addend);
 }
 
 void addKernel(double* values, const double* addend, size_t n) {
@@ -169,7 +200,9 @@ namespace nQZBRIV100 {
 
 HWY_EXPORT(linearKernel);
 HWY_EXPORT(polynomialKernel);
+HWY_EXPORT(polynomialAddingKernel);
 HWY_EXPORT(addKernel);
+HWY_EXPORT(addAffineKernel);
 HWY_EXPORT(tableKernel);
 HWY_EXPORT(tedsLinearKernel);
 HWY_EXPORT(clampKernel);
@@ -182,8 +215,15 @@ void polynomialKernel(double* values, size_t n, const tAffineMap& map, const dou
                       size_t count) {
     HWY_DYNAMIC_DISPATCH(polynomialKernel)(values, n, map, coefficients, count);
 }
+void polynomialAddingKernel(double* values, size_t n, const tAffineMap& map, const double* coefficients,
+                            size_t count, const tAffineMap& addend) {
+    HWY_DYNAMIC_DISPATCH(polynomialAddingKernel)(values, n, map, coefficients, count, addend);
+}
 void addKernel(double* values, const double* addend, size_t n) {
     HWY_DYNAMIC_DISPATCH(addKernel)(values, addend, n);
+}
+void addAffineKernel(double* values, const double* original, size_t n, const tAffineMap& addend) {
+    HWY_DYNAMIC_DISPATCH(addAffineKernel)(values, original, n, addend);
 }
 void tableKernel(double* values, size_t n, const tTableParameters& parameters) {
     HWY_DYNAMIC_DISPATCH(tableKernel)(values, n, parameters);

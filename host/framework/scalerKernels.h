@@ -13,8 +13,13 @@ void linearKernel(double* values, size_t n, const tAffineMap& map);
 // Horner in ascending powers; count >= 1.
 void polynomialKernel(double* values, size_t n, const tAffineMap& map, const double* coefficients,
                       size_t count);
+// The same, plus addend.m values[i] + addend.b of the values it was given, in one pass.
+void polynomialAddingKernel(double* values, size_t n, const tAffineMap& map, const double* coefficients,
+                            size_t count, const tAffineMap& addend);
 // values[i] += addend[i].
 void addKernel(double* values, const double* addend, size_t n);
+// values[i] += addend.m original[i] + addend.b.
+void addAffineKernel(double* values, const double* original, size_t n, const tAffineMap& addend);
 
 // Piecewise linear over n >= 2 breakpoints, as the module's single-value look-up does it: the end
 // points give the direction, values at or beyond an end give that end's y, and a value inside takes

@@ -63,6 +63,9 @@ struct tPolynomialConvert {
     size_t count;
     void bind(const double* data) { c = data; }
     void operator()(double* values, size_t n) const { polynomialKernel(values, n, map, c, count); }
+    void adding(double* values, size_t n, const tAffineMap& addend) const {
+        polynomialAddingKernel(values, n, map, c, count, addend);
+    }
 };
 
 // Data: the running maximum (n), x (n), y (n).
@@ -120,6 +123,13 @@ public:
     tKernelInputStage(tVector<double>&& data, const tConvert& convert, iScaler* input)
         : tInputStage(input), _data(std::move(data)), _convert(convert) {
         _convert.bind(_data.data());
+    }
+
+    void convertBlockAdding(double* values, size_t n, const tAffineMap& addend) const override {
+        if constexpr (requires { _convert.adding(values, n, addend); })
+            _convert.adding(values, n, addend);
+        else
+            tInputStage::convertBlockAdding(values, n, addend);
     }
 
 protected:
@@ -235,6 +245,25 @@ private:
     double _coercedMinimum;
     double _coercedMaximum;
     bool _clampNeeded;
+};
+
+// A stage that converts the buffer as it is, plus a map of the same buffer: one call to the
+// stage per block, whose kernel adds the map as it stores where it can.
+class tAddMapStage final : public tInputStage {
+public:
+    // Takes over the reference on stage.
+    tAddMapStage(tInputStage* stage, const tAffineMap& map)
+        : tInputStage(nullptr), _stage(stage), _map(map) {}
+    ~tAddMapStage() override { _stage->removeReference(); }
+
+protected:
+    void convertBlock(double* values, size_t n) const override {
+        _stage->convertBlockAdding(values, n, _map);
+    }
+
+private:
+    tInputStage* _stage;
+    tAffineMap _map;
 };
 
 // left + right, a block at a time: the left addend fills the output block, the right one a
@@ -532,6 +561,17 @@ iScaler* tScalerFactory::createInputAddScaler(uint32_t blockSize, iScaler* left,
         return addConstant(handed, left, right, rightMap.b, status);
     } else if (leftOfBuffer && leftMap.m == 0.0) {
         return addConstant(handed, right, left, leftMap.b, status);
+    }
+    // A stage over the buffer's own values plus a map of them: one pass.
+    if (leftOfBuffer != rightOfBuffer) {
+        iScaler* other = leftOfBuffer ? right : left;
+        auto* stage = nQZKOB100::kobCast<tInputStage>(other);
+        if (stage && !stage->getInput()) {
+            tHandedScalers dropped(leftOfBuffer ? left : right);
+            tHandedScalers kept(other);
+            handed.takenOver();
+            return make<tAddMapStage>(kept, status, stage, leftOfBuffer ? leftMap : rightMap);
+        }
     }
     tVector<double> scratch;
     if (!scratch.resize(blockSize)) {

@@ -101,6 +101,24 @@ template <size_t kTerms> struct tPolynomialOp {
     }
 };
 
+// op, plus addend.m x + addend.b of the vectors op was given.
+template <class tOp> struct tAdding {
+    tOp op;
+    tAffineMap addend;
+    template <size_t kCount> HWY_INLINE void apply(tD d, tV (&x)[kCount]) const {
+        tV plus[kCount];
+        const tV m = hn::Set(d, addend.m);
+        const tV b = hn::Set(d, addend.b);
+        QZ_EACH_VECTOR
+        for (size_t j = 0; j < kCount; ++j)
+            plus[j] = hn::MulAdd(m, x[j], b);
+        op.template apply<kCount>(d, x);
+        QZ_EACH_VECTOR
+        for (size_t j = 0; j < kCount; ++j)
+            x[j] = hn::Add(x[j], plus[j]);
+    }
+};
+
 // Runs op over values[0, n) in place: kGroup vectors at a time, then single vectors, then the
 // last partial vector through a copy padded with the last value (so padding lanes never change a
 // group's choices, and nothing outside the buffer is read or written).

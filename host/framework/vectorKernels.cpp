@@ -31,7 +31,20 @@ void prefetchForWriting(void* from, size_t bytes, size_t part, size_t parts) {
     prefetchPart<1>(static_cast<const unsigned char*>(from), bytes, part, parts);
 }
 
+const nQZKOB100::tClassID tInputStage::classID{"nQZBRIV100::tInputStage"};
 const nQZKOB100::tClassID tAffineInputStage::classID{"nQZBRIV100::tAffineInputStage"};
+
+void* tInputStage::___CPPVOXDynamicCast(const nQZKOB100::tClassID* id) {
+    QZ_CAST_AS(tInputStage, id);
+    return tReferenceCountingScaler::___CPPVOXDynamicCast(id);
+}
+
+void tInputStage::convertBlockAdding(double* values, size_t n, const tAffineMap& addend) const {
+    double original[kBlockSamples];
+    std::memcpy(original, values, n * sizeof(double));
+    convertBlock(values, n);
+    addAffineKernel(values, original, n, addend);
+}
 
 tInputStage::~tInputStage() {
     if (_input)

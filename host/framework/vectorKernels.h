@@ -56,7 +56,17 @@ public:
     tInputStage(const tInputStage&) = delete;
     tInputStage& operator=(const tInputStage&) = delete;
 
+    using nQZKOB100::tObject::___CPPVOXDynamicCast;
+    void* ___CPPVOXDynamicCast(const nQZKOB100::tClassID* id) override;
+
     iScaler* getInput() const { return _input; }
+
+    // values = this stage's conversion of values + (addend.m values + addend.b), n <= kBlockSamples:
+    // an add of this stage (without input) and a map of the same buffer in one call. Stages whose
+    // kernel can add the map as it stores do it in one pass; the others keep a copy on the stack.
+    virtual void convertBlockAdding(double* values, size_t n, const tAffineMap& addend) const;
+
+    static const nQZKOB100::tClassID classID;
 
     bool supportsDataType(int32_t code) const override;
     int32_t getOutputDataType() const override;

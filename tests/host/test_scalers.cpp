@@ -203,6 +203,28 @@ std::vector<tKernelCase> kernelCases() {
              return tScalerFactory::createInputTableScaler(vec({-1, 1}), vec({10, -10}), nullptr, s);
          },
          {{0, 0}, {0.5, -5}, {-3, 10}, {3, -10}}},
+        // A stage over the buffer plus a map of the buffer: one stage, the map added in its kernel
+        // (the polynomial) or from a copy of the block (the table).
+        {"add of a polynomial and a linear stage",
+         [](tStatus2& s) {
+             return tScalerFactory::createInputAddScaler(
+                 tScalerFactory::createInputPolynomialScaler(vec({1, 2, 3}), nullptr, s),
+                 tScalerFactory::createInputLinearScaler(2, 1, nullptr, s), s);
+         },
+         {{2, 22}, {0, 2}, {-1, 1}, {0.5, 4.75}}},
+        {"add of a linear stage and a table",
+         [](tStatus2& s) {
+             return tScalerFactory::createInputAddScaler(
+                 tScalerFactory::createInputLinearScaler(2, 1, nullptr, s),
+                 tScalerFactory::createInputTableScaler(vec({0, 10, 20}), vec({0, 100, 400}), nullptr, s), s);
+         },
+         {{15, 281}, {-5, -9}, {25, 451}, {5, 61}}},
+        {"add of the buffer and a polynomial",
+         [](tStatus2& s) {
+             return tScalerFactory::createInputAddScaler(
+                 nullptr, tScalerFactory::createInputPolynomialScaler(vec({0, 0, 1}), nullptr, s), s);
+         },
+         {{3, 12}, {-2, 2}, {0.5, 0.75}}},
         {"TEDS 0: m x + b",
          [](tStatus2& s) { return tScalerFactory::createInputTEDSLinearScaler(0, 2, 1, nullptr, s); },
          {{3, 7}, {0, 1}}},
