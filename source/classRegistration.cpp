@@ -25,6 +25,7 @@
 #include "tStrainGageAttributeRangeInitializer.h"
 #include "tSystemCalAttributeRangeInitializer.h"
 #include "tThermistorAttributeRangeInitializer.h"
+#include "tThermistorExpert.h"
 #include "tThermocoupleAttributeRangeInitializer.h"
 #include "tThermocoupleBuiltInCJCAttributeRangeInitializer.h"
 #include "tThermocoupleExpert.h"
@@ -101,7 +102,7 @@ __attribute__((init_priority(1000))) tClassImplementation gRegistrations[] = {
     // 44 nQZTOVK100::tRosetteStrainGageExpert
     // 45 nQZTOVK100::tSystemCalExpert
     // 46 nQZTOVK100::tTEDSExpert
-    // 47 nQZTOVK100::tThermistorExpert
+    QZ_CONCRETE_CLASS(tThermistorExpert),
     QZ_CONCRETE_CLASS(tThermocoupleExpert),
     QZ_ABSTRACT_CLASS(tTransducerExpert::classID),
     QZ_CONCRETE_CLASS(tVoltageExpert),

@@ -15,14 +15,15 @@ constexpr unsigned kColdJunctionChannel = kindBit(tSimulatedChannelKind::kColdJu
 
 // One row per module expert class, from what each expert converts: these all take volts from the
 // device's analog-input voltage channel. The cold-junction channel measures a device's own
-// temperature sensor: an RTD (inside the cold-junction expert) stands there, and a voltage
-// expert reads its volts.
+// temperature sensor: an RTD or a thermistor (inside the cold-junction expert) stands there, and a
+// voltage expert reads its volts.
 constexpr tStackingRule kRules[] = {
     {"nQZTOVK100::tThermocoupleExpert", kVoltageChannel, nullptr},
     {"nQZTOVK100::tVoltageExpert", kVoltageChannel | kColdJunctionChannel, nullptr},
     {"nQZTOVK100::tCurrentExpert", kVoltageChannel, nullptr},
     {"nQZTOVK100::tRTDExpert", kVoltageChannel | kColdJunctionChannel, nullptr},
     {"nQZTOVK100::tResistanceExpert", kVoltageChannel, nullptr},
+    {"nQZTOVK100::tThermistorExpert", kVoltageChannel | kColdJunctionChannel, nullptr},
 };
 
 } // namespace

@@ -820,6 +820,44 @@ double thermistorResistanceToKelvins(double resistance, double a, double b, doub
     return 1.0 / (a + b * l + c * (l * l * l)) - offset;
 }
 
+double thermistorTemperatureToResistance(double temperature, double a, double b, double c, double offset) {
+    // c L^3 + b L + (a - 1/T) = 0 for L = ln R, T in kelvins.
+    const double constant = a - 1.0 / (temperature + offset + kZeroCelsius);
+    double l;
+    if (c == 0.0) {
+        l = -constant / b;
+    } else {
+        const double p = b / c;
+        const double q = constant / c;
+        const double discriminant = 0.25 * q * q + p * p * p / 27.0;
+        if (discriminant >= 0.0) {
+            const double root = std::sqrt(discriminant);
+            l = std::cbrt(-0.5 * q + root) + std::cbrt(-0.5 * q - root);
+        } else {
+            // Three real roots (p < 0): the largest.
+            const double r = 2.0 * std::sqrt(-p / 3.0);
+            l = r * std::cos(std::acos(3.0 * q / (p * r)) / 3.0);
+        }
+        // One Newton step takes off what Cardano's cancellation leaves.
+        const double slope = 3.0 * c * l * l + b;
+        if (slope != 0.0)
+            l -= ((c * l * l + b) * l + constant) / slope;
+    }
+    return std::exp(l);
+}
+
+double thermistorTemperatureToMeasuredVoltage(double temperature, int32_t wireCount, uint32_t excitationKind,
+                                              double excitation, double r1, double leadResistance, double a,
+                                              double b, double c, double offset) {
+    const double r = thermistorTemperatureToResistance(temperature, a, b, c, offset);
+    if (excitationKind == nQZCABA100::kValueVoltage) {
+        const double measured = wireCount == 3 ? r + leadResistance : r;
+        return excitation * measured / (r1 + measured);
+    }
+    const double leads = wireCount == 2 ? 2.0 * leadResistance : (wireCount == 3 ? leadResistance : 0.0);
+    return (r + leads) * excitation;
+}
+
 double thermistorVoltageToTemperature(double voltage, int32_t wireCount, uint32_t excitationKind,
                                       double excitation, double r1, double leadResistance, double a, double b,
                                       double c, double offset, tStatus2& status) {

@@ -115,6 +115,15 @@ double thermistorVoltageToTemperature(double voltage, int32_t wireCount, uint32_
 // The Steinhart-Hart temperature in kelvins of a resistance, less the offset p: what
 // thermistorVoltageToTemperature gives before it subtracts 273.15.
 double thermistorResistanceToKelvins(double resistance, double a, double b, double c, double offset);
+// The resistance whose Steinhart-Hart temperature with these coefficients and offset is the
+// temperature: the exact inverse of thermistorResistanceToKelvins (NaN where none has it).
+double thermistorTemperatureToResistance(double temperature, double a, double b, double c, double offset);
+// Temperature to the voltage the device measures, with the channel's coefficients and the leads the
+// wiring leaves in: the exact inverse of thermistorVoltageToTemperature, so that a range pushed down
+// reads back as the same temperatures.
+double thermistorTemperatureToMeasuredVoltage(double temperature, int32_t wireCount, uint32_t excitationKind,
+                                              double excitation, double r1, double leadResistance, double a,
+                                              double b, double c, double offset);
 
 // Bridge output voltage to strain, in place, for the seven strain-gage bridge configurations
 // (kStrainFullBridgeI ... kStrainQuarterBridgeII); any other configuration leaves the value.

@@ -119,6 +119,18 @@ const tExpertContract kExperts[] = {
      // 1 mA, four wires.
      {{0.1, 100.0, 1e-9}, {0.0255, 25.5, 1e-9}},
      {{kAttrLeadWireResistance, 2.0, true}, {kAttrMax, 200.0, false}}},
+    {"Thermistor",
+     "nQZTOVK100::tThermistorExpert",
+     "nQZTOVK100::tThermistorAttributeRangeInitializer",
+     {kAttrExcitationSource, kAttrExcitationKind, kAttrActualExcitationValue, kAttrThermistorR1,
+      kAttrResistanceConfiguration, kAttrLeadWireResistance, kAttrExcitationValue, kAttrThermistorA,
+      kAttrThermistorB, kAttrThermistorC, kAttrThermistorExtraParameter, kAttrThermistorScaleType,
+      kAttrThermistorTableX, kAttrThermistorTableY, kAttrMax, kAttrMin},
+     // 10 uA through the default coefficients: 5 kohm at 25 degC, 16.305 kohm at 0 degC.
+     {{0.05, 25.0, 1e-4}, {0.16305, 0.0, 1e-3}},
+     {{kAttrThermistorR1, 10000.0, true},
+      {kAttrThermistorTableX, std::vector<double>{0.1, 0.2}, true},
+      {kAttrMax, 50.0, false}}},
 };
 
 void PrintTo(const tExpertContract& contract, std::ostream* out) {
@@ -171,7 +183,7 @@ private:
     iChannelExpert& _expert;
 };
 
-// The default value of an attribute of the kinds a range initializer sets.
+// The default value of an attribute of the kinds a range initializer or an expert sets.
 tAttributeValue defaultOf(const tAttributeBase* attribute) {
     if (auto* a = attributeCast<tAttribute<int32_t>>(attribute))
         return int64_t{a->getDefaultValue()};
@@ -181,6 +193,8 @@ tAttributeValue defaultOf(const tAttributeBase* attribute) {
         return a->getDefaultValue();
     if (auto* a = attributeCast<tAttribute<tText>>(attribute))
         return std::u16string(a->getDefaultValue().c_str(), a->getDefaultValue().size());
+    if (auto* a = attributeCast<tAttribute<nQZCABS100::tVector<double>>>(attribute))
+        return std::vector<double>(a->getDefaultValue().begin(), a->getDefaultValue().end());
     return tAttributeValue();
 }
 

@@ -1,16 +1,13 @@
-// No attribute holds a NaN or an infinity: the rule on a list of doubles by itself, and the current
-// expert's shunt resistor, whose range has no upper bound. The contract suite holds the rule over
-// every double attribute of every expert.
+// No attribute holds a NaN or an infinity: the current expert's shunt resistor, whose range has no
+// upper bound. The contract suite holds the rule over every double and list-of-double attribute of
+// every expert (the thermistor's tables among them).
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "qzcaba/namedConstants.h"
-#include "qzcabs/tVector.h"
-#include "qzhlx/tAttribute.h"
 #include "qzhost/tTask.h"
 #include "qztrax/renderStatus.h"
 #include "qztrax/tStatus2.h"
@@ -24,33 +21,6 @@ namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
-const double kNonFinite[] = {kNaN, kInfinity, -kInfinity};
-
-// No expert built so far has a list of doubles: the rule on one such attribute by itself. The
-// first non-finite element is reported and the list stays as it was.
-TEST(NonFiniteListValues, ListOfDoublesRejectsAnyNonFiniteElement) {
-    nQZHLX200::tAttribute<nQZCABS100::tVector<double>> table(kAttrThermistorTableX);
-    auto listOf = [](std::initializer_list<double> values) {
-        nQZCABS100::tVector<double> list;
-        for (double v : values)
-            list.push_back(v);
-        return list;
-    };
-    tStatus2 status;
-    ASSERT_TRUE(table.setAttributeValue(1, listOf({1.0, -std::numeric_limits<double>::max()}), status));
-    for (double bad : kNonFinite) {
-        SCOPED_TRACE(bad);
-        tStatus2 write;
-        EXPECT_FALSE(table.setAttributeValue(1, listOf({0.5, bad, kNaN}), write));
-        EXPECT_EQ(write.getCode(), kErrorValueOutOfRange);
-        const std::string text = renderStatus(write);
-        EXPECT_NE(text.find(" of kAttrThermistorTableX (12219) is outside [-1.79"), std::string::npos)
-            << text;
-        EXPECT_EQ(text.find("value 0.5"), std::string::npos) << text;
-        EXPECT_TRUE(table.getDesiredValue() == listOf({1.0, -std::numeric_limits<double>::max()}));
-        EXPECT_TRUE(table.getCurrentValue() == table.getDesiredValue());
-    }
-}
 
 // The shunt resistor of the current expert (range: above 1e-07, no upper bound). 1e300 is finite
 // and inside; the device's voltage range refuses the 2e298 V it asks for when the channel is

@@ -245,6 +245,7 @@ TEST(ClassRegistration, RegistersTheModulesClassesInTheirOrder) {
         "nQZTOVK100::tRTDExpert",
         "nQZTOVK100::tResistanceExpert",
         "nQZTOVK100::tTovkan",
+        "nQZTOVK100::tThermistorExpert",
         "nQZTOVK100::tThermocoupleExpert",
         "nQZTOVK100::tTransducerExpert",
         "nQZTOVK100::tVoltageExpert",
