@@ -175,13 +175,8 @@ void tRTDExpert::verifySteps(tStatus2& status) {
     _coefficients = chosen;
     _inUseComputed = 1;
 
-    if (_maximum.getValidMark() == 0 || _minimum.getValidMark() == 0) {
-        // Reported in the units of the experts above; at the top of the stack in degC.
-        checkDeviceRange(kLowestTemperature, kHighestTemperature, _maximum, _channelName, _upperExpert,
-                         _accessor, status);
-        checkDeviceRange(kLowestTemperature, kHighestTemperature, _minimum, _channelName, _upperExpert,
-                         _accessor, status);
-    }
+    // Reported in the units of the experts above; at the top of the stack in degC.
+    checkLimitsWithin(kLowestTemperature, kHighestTemperature, status);
     // The limits belong to the current, R0 and set in use, whichever of them changed.
     computeElectricalLimits(status);
 }

@@ -184,19 +184,24 @@ bool tThermistorExpert::ensureSettingsInUse(tStatus2& status) {
     return _excitation.checkUsable(_excitation.inUse(), *this, status);
 }
 
+bool tThermistorExpert::readSteinhartHart(tSteinhartHart& parameters, tStatus2& status) {
+    parameters.wires = _excitation.wiring.getAttributeValueRef(status);
+    parameters.kind = static_cast<uint32_t>(_excitation.kind.getAttributeValueRef(status));
+    parameters.r1 = _r1.getAttributeValueRef(status);
+    parameters.lead = _excitation.leadResistance.getAttributeValueRef(status);
+    parameters.a = _a.getAttributeValueRef(status);
+    parameters.b = _b.getAttributeValueRef(status);
+    parameters.c = _c.getAttributeValueRef(status);
+    parameters.offset = _offset.getAttributeValueRef(status);
+    return status.isNotFatal();
+}
+
 double tThermistorExpert::voltageOf(double temperature, tStatus2& status) {
-    const double p = _offset.getAttributeValueRef(status);
-    const double c = _c.getAttributeValueRef(status);
-    const double b = _b.getAttributeValueRef(status);
-    const double a = _a.getAttributeValueRef(status);
-    const double lead = _excitation.leadResistance.getAttributeValueRef(status);
-    const double r1 = _r1.getAttributeValueRef(status);
-    const int32_t kind = _excitation.kind.getAttributeValueRef(status);
-    const int32_t wires = _excitation.wiring.getAttributeValueRef(status);
-    if (status.isFatal())
+    tSteinhartHart p;
+    if (!readSteinhartHart(p, status))
         return 0.0;
-    return nQZFLAV100::thermistorTemperatureToMeasuredVoltage(temperature, wires, static_cast<uint32_t>(kind),
-                                                              _excitation.inUse(), r1, lead, a, b, c, p);
+    return nQZFLAV100::thermistorTemperatureToMeasuredVoltage(
+        temperature, p.wires, p.kind, _excitation.inUse(), p.r1, p.lead, p.a, p.b, p.c, p.offset);
 }
 
 void tThermistorExpert::computeElectricalBounds(tStatus2& status) {
@@ -232,7 +237,8 @@ bool tThermistorExpert::gainOf(double& gain, tStatus2& status) {
 
 void tThermistorExpert::verifySteps(tStatus2& status) {
     // The divider is checked whenever what it depends on changed, not only with the source.
-    const bool dividerChanged = _excitation.source.getValidMark() == 0 || _excitation.kind.getValidMark() == 0 ||
+    const bool dividerChanged = _excitation.source.getValidMark() == 0 ||
+                                _excitation.kind.getValidMark() == 0 ||
                                 _excitation.wiring.getValidMark() == 0 || _r1.getValidMark() == 0;
     _excitation.pushSource(*this, status);
     if (status.isFatal() || (dividerChanged && !checkDivider(status)))
@@ -254,13 +260,8 @@ void tThermistorExpert::verifySteps(tStatus2& status) {
     takeDeviceSettings(status);
     if (scaleType(status) == kScaleTypeTable && !checkTables(status))
         return;
-    if (_maximum.getValidMark() == 0 || _minimum.getValidMark() == 0) {
-        // Reported in the units of the experts above; at the top of the stack in degC.
-        checkDeviceRange(kLowestTemperature, kHighestTemperature, _maximum, _channelName, _upperExpert,
-                         _accessor, status);
-        checkDeviceRange(kLowestTemperature, kHighestTemperature, _minimum, _channelName, _upperExpert,
-                         _accessor, status);
-    }
+    // Reported in the units of the experts above; at the top of the stack in degC.
+    checkLimitsWithin(kLowestTemperature, kHighestTemperature, status);
     // The bounds belong to the excitation, coefficients and leads in use, whichever changed.
     computeElectricalBounds(status);
 }
@@ -279,25 +280,18 @@ void tThermistorExpert::buildSteps(tStatus2& status) {
             return;
         const int32_t type = scaleType(status);
         if (type == kScaleTypeSteinhartHart) {
-            const int32_t wires = _excitation.wiring.getAttributeValueRef(status);
-            const int32_t kind = _excitation.kind.getAttributeValueRef(status);
-            const double r1 = _r1.getAttributeValueRef(status);
-            const double lead = _excitation.leadResistance.getAttributeValueRef(status);
-            const double a = _a.getAttributeValueRef(status);
-            const double b = _b.getAttributeValueRef(status);
-            const double c = _c.getAttributeValueRef(status);
-            const double p = _offset.getAttributeValueRef(status);
-            if (status.isFatal())
+            tSteinhartHart p;
+            if (!readSteinhartHart(p, status))
                 return;
-            _thermistorExpression.setResistanceConfiguration(wires);
-            _thermistorExpression.setExcitationKind(static_cast<uint32_t>(kind));
+            _thermistorExpression.setResistanceConfiguration(p.wires);
+            _thermistorExpression.setExcitationKind(p.kind);
             _thermistorExpression.setExcitationValue(_excitation.inUse());
-            _thermistorExpression.setR1(r1);
-            _thermistorExpression.setLeadWireResistance(lead);
-            _thermistorExpression.setA(a);
-            _thermistorExpression.setB(b);
-            _thermistorExpression.setC(c);
-            _thermistorExpression.setExtraParameter(p);
+            _thermistorExpression.setR1(p.r1);
+            _thermistorExpression.setLeadWireResistance(p.lead);
+            _thermistorExpression.setA(p.a);
+            _thermistorExpression.setB(p.b);
+            _thermistorExpression.setC(p.c);
+            _thermistorExpression.setExtraParameter(p.offset);
             // The host's thermistor scaler delivers kelvins.
             _outputExpression.setScalingValues(1.0, -kZeroCelsius);
             _outputExpression.setInputPtr(&_thermistorExpression);
@@ -399,18 +393,10 @@ void tThermistorExpert::physicalFromElectrical(double& value, int32_t, int32_t c
     }
     if (type != kScaleTypeSteinhartHart)
         return;
-    const int32_t wires = _excitation.wiring.getAttributeValueRef(status);
-    const int32_t kind = _excitation.kind.getAttributeValueRef(status);
-    const double r1 = _r1.getAttributeValueRef(status);
-    const double lead = _excitation.leadResistance.getAttributeValueRef(status);
-    const double a = _a.getAttributeValueRef(status);
-    const double b = _b.getAttributeValueRef(status);
-    const double c = _c.getAttributeValueRef(status);
-    const double p = _offset.getAttributeValueRef(status);
-    if (status.isFatal())
-        return;
-    value = nQZFLAV100::thermistorVoltageToTemperature(value, wires, static_cast<uint32_t>(kind),
-                                                       _excitation.inUse(), r1, lead, a, b, c, p, status);
+    tSteinhartHart p;
+    if (readSteinhartHart(p, status))
+        value = nQZFLAV100::thermistorVoltageToTemperature(value, p.wires, p.kind, _excitation.inUse(), p.r1,
+                                                           p.lead, p.a, p.b, p.c, p.offset, status);
 }
 
 void tThermistorExpert::electricalFromPhysical(double& value, int32_t, int32_t coerce, tStatus2& status) {

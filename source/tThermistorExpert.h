@@ -46,7 +46,9 @@ public:
     // while a pushed range is pending.
     nQZVRQL200::iInputExpression* getInputExpression(int32_t& changed, nQZTRAX100::tStatus2& status) override;
 
-    const tInputThermistorScaleExpression& getThermistorScaleExpression() const { return _thermistorExpression; }
+    const tInputThermistorScaleExpression& getThermistorScaleExpression() const {
+        return _thermistorExpression;
+    }
     const nQZVRQL200::tInputTableScaleExpression& getTableExpression() const { return _tableExpression; }
     const nQZVRQL200::tInputLinearScaleExpression& getOutputExpression() const { return _outputExpression; }
     double getExcitationInUse() const { return _excitation.inUse(); }
@@ -66,7 +68,8 @@ protected:
     void bindAttributes(nQZTRAX100::tStatus2& status) override;
     // Steinhart-Hart: the electrical bounds and -50 to 300 degC, checked (-200077 without coerce)
     // or clamped around the conversion. The table checks its own ends.
-    bool conversionBounds(int32_t limitRole, tConversionBounds& bounds, nQZTRAX100::tStatus2& status) override;
+    bool conversionBounds(int32_t limitRole, tConversionBounds& bounds,
+                          nQZTRAX100::tStatus2& status) override;
     void physicalFromElectrical(double& value, int32_t limitRole, int32_t coerce,
                                 nQZTRAX100::tStatus2& status) override;
     void electricalFromPhysical(double& value, int32_t limitRole, int32_t coerce,
@@ -75,7 +78,21 @@ protected:
 private:
     using tList = nQZCABS100::tVector<double>;
 
+    // What Steinhart-Hart takes from the attributes, both ways and for the host's scaler.
+    struct tSteinhartHart {
+        int32_t wires;
+        uint32_t kind;
+        double r1;
+        double lead;
+        double a;
+        double b;
+        double c;
+        double offset;
+    };
+
     int32_t scaleType(nQZTRAX100::tStatus2& status);
+    // The current values, retrieval strategies first; false on a failed status.
+    bool readSteinhartHart(tSteinhartHart& parameters, nQZTRAX100::tStatus2& status);
     // Voltage excitation with 2 wires (-200162) or an R1 below 1e-07 (-200163); false when refused.
     bool checkDivider(nQZTRAX100::tStatus2& status);
     // The device's scale type, coefficients and table where the user has not set them.

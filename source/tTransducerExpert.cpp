@@ -79,6 +79,13 @@ bool tTransducerExpert::isAnyOwnAttributeUnprocessed(uint32_t role) {
     return _declaration.attributes.isAnyUnprocessed(declaredSelf(), role);
 }
 
+void tTransducerExpert::checkLimitsWithin(double low, double high, tStatus2& status) {
+    if (status.isFatal() || (_maximum.getValidMark() == 1 && _minimum.getValidMark() == 1))
+        return;
+    checkDeviceRange(low, high, _maximum, _channelName, _upperExpert, _accessor, status);
+    checkDeviceRange(low, high, _minimum, _channelName, _upperExpert, _accessor, status);
+}
+
 void tTransducerExpert::bindAttributes(tStatus2&) {}
 
 void tTransducerExpert::initializeAttributes(tStatus2& status) {

@@ -274,6 +274,9 @@ protected:
     nQZHLX200::tAttributeBase* findBelow(int32_t attributeID, nQZTRAX100::tStatus2& status);
     // Whether a declared attribute with that role has lost its valid mark.
     bool isAnyOwnAttributeUnprocessed(uint32_t role);
+    // While a limit is unprocessed: each within [low, high] of this expert's units (checkDeviceRange),
+    // a refusal reported in the units of the experts above.
+    void checkLimitsWithin(double low, double high, nQZTRAX100::tStatus2& status);
 
     // Creates the named range initializer, applies it to this expert's attributes and deletes it.
     void applyRangeInitializer(const nQZCABS100::tNarrowString& className, nQZTRAX100::tStatus2& status);
