@@ -20,7 +20,6 @@ using nQZHLX200::tAttribute;
 using nQZTRAX100::tStatus2;
 using namespace nQZCABA100;
 
-constexpr char kComponent[] = "qztovku";
 constexpr char kSource[] = "source/tThermistorExpert";
 
 const tConnectionNames kConnectionNames = {
@@ -244,16 +243,13 @@ void tThermistorExpert::verifySteps(tStatus2& status) {
     if (status.isFatal() || (dividerChanged && !checkDivider(status)))
         return;
     if (_excitation.isInternal(status)) {
-        if (_excitation.pushKind(*this, status))
-            _rangeChanged = 1;
+        markRangeChanged(_excitation.pushKind(*this, status));
         _excitation.pushValue(*this, status);
     }
-    if (_excitation.pushWiring(*this, status))
-        _rangeChanged = 1;
+    markRangeChanged(_excitation.pushWiring(*this, status));
     if (status.isFatal())
         return;
-    if (_excitation.takeAtVerification(*this, status))
-        _rangeChanged = 1;
+    markRangeChanged(_excitation.takeAtVerification(*this, status));
     _inUseComputed = 1;
 
     // Before the range goes down: what the device supplies enters it.
@@ -268,14 +264,13 @@ void tThermistorExpert::verifySteps(tStatus2& status) {
 
 void tThermistorExpert::buildSteps(tStatus2& status) {
     const double before = _excitation.inUse();
-    if (_excitation.takeAtBuild(*this, status))
-        _rangeChanged = 1;
+    markRangeChanged(_excitation.takeAtBuild(*this, status));
     if (status.isFatal())
         return;
     if (_excitation.inUse() != before)
         computeElectricalBounds(status);
 
-    if (_rangeChanged == 1 || isAnyOwnAttributeUnprocessed(kRoleEntersScale)) {
+    if (isRangeChanged() || isAnyOwnAttributeUnprocessed(kRoleEntersScale)) {
         if (!ensureSettingsInUse(status))
             return;
         const int32_t type = scaleType(status);
@@ -295,7 +290,7 @@ void tThermistorExpert::buildSteps(tStatus2& status) {
             // The host's thermistor scaler delivers kelvins.
             _outputExpression.setScalingValues(1.0, -kZeroCelsius);
             _outputExpression.setInputPtr(&_thermistorExpression);
-            _rangeChanged = 1;
+            markRangeChanged();
         } else if (type == kScaleTypeTable) {
             if (!checkTables(status))
                 return;
@@ -304,11 +299,11 @@ void tThermistorExpert::buildSteps(tStatus2& status) {
                 return;
             _outputExpression.setScalingValues(1.0, 0.0);
             _outputExpression.setInputPtr(&_tableExpression);
-            _rangeChanged = 1;
+            markRangeChanged();
         }
     }
-    takeLowerInput(_thermistorExpression, 0, status);
-    takeLowerInput(_tableExpression, 0, status);
+    takeLowerInput(_thermistorExpression, tLowerInputChange::kAsReported, status);
+    takeLowerInput(_tableExpression, tLowerInputChange::kAsReported, status);
 }
 
 nQZVRQL200::iInputExpression* tThermistorExpert::getInputExpression(int32_t& changed, tStatus2& status) {

@@ -52,19 +52,8 @@ double rtdVolts(double t, double r0, double a, double b, double current) {
 constexpr double kA3851 = 0.0039083;
 constexpr double kB3851 = -5.775e-07;
 
-// Cases print as what they are about.
-template <class T>
-requires requires(const T& c) {
-    c.what;
-}
-void PrintTo(const T& c, std::ostream* out) {
-    *out << c.what;
-}
-
-const tContinuousRangeErrorDescription<double>* rangeErrorOf(const tStatus2& status) {
-    return nQZKOB100::kobCast<tContinuousRangeErrorDescription<double>>(
-        static_cast<const tObject*>(status.getDescription()));
-}
+using nQZTEST::PrintTo;
+using nQZTEST::rangeErrorOf;
 
 // The shared task fixture with the two experts and the device channel at hand.
 class ResistiveOnTaskTest : public nQZTEST::ExpertTaskTest {

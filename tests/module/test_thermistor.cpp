@@ -39,19 +39,8 @@ const struct {
     double ohms;
 } kPublished10k[] = {{0.0, 32650.0}, {25.0, 10000.0}, {50.0, 3603.0}, {100.0, 678.3}};
 
-// Cases print as what they are about.
-template <class T>
-requires requires(const T& c) {
-    c.what;
-}
-void PrintTo(const T& c, std::ostream* out) {
-    *out << c.what;
-}
-
-const tContinuousRangeErrorDescription<double>* rangeErrorOf(const tStatus2& status) {
-    return nQZKOB100::kobCast<tContinuousRangeErrorDescription<double>>(
-        static_cast<const nQZKOB100::tObject*>(status.getDescription()));
-}
+using nQZTEST::PrintTo;
+using nQZTEST::rangeErrorOf;
 
 class ThermistorTest : public nQZTEST::ExpertTaskTest {
 protected:
@@ -72,7 +61,8 @@ protected:
     // One value through the expert alone: degrees to the device's volts, or back.
     double toVolts(double degrees, int32_t coerce, tStatus2& status) {
         int32_t inverted = 0;
-        return thermistor->scale(degrees, 2, tThermistorExpert::kScaleFromTopToHere, coerce, inverted, status);
+        return thermistor->scale(degrees, 2, tThermistorExpert::kScaleFromTopToHere, coerce, inverted,
+                                 status);
     }
     double toDegrees(double volts, int32_t coerce, tStatus2& status) {
         int32_t inverted = 0;
@@ -170,7 +160,8 @@ TEST_F(ThermistorTest, TheRangeGoesDownAsTheExactInverseOfTheScale) {
     set(kAttrMin, -20.0);
     set(kAttrMax, 100.0);
     verify();
-    const double volts = 1e-5 * nQZFLAV100::thermistorTemperatureToResistance(-20.0, kA10k, kB10k, kC10k, 0.0);
+    const double volts =
+        1e-5 * nQZFLAV100::thermistorTemperatureToResistance(-20.0, kA10k, kB10k, kC10k, 0.0);
     EXPECT_NEAR(volts, 0.970, 0.001);
     EXPECT_NEAR(pushedMaximum(), volts, 1e-12);
     EXPECT_DOUBLE_EQ(channel->getMaximumAttribute().getCurrentValue(), 1.0);
@@ -508,7 +499,8 @@ const tConnectionCase kConnectionCases[] = {
      kValueVoltage,
      3,
      u"Thermistor Vex 3-Wire",
-     {u"Thermistor Vex 3-Wire/EX+", u"Thermistor Vex 3-Wire/EX-", u"Thermistor Vex 3-Wire/CH+", u"Dev1/vex0-"},
+     {u"Thermistor Vex 3-Wire/EX+", u"Thermistor Vex 3-Wire/EX-", u"Thermistor Vex 3-Wire/CH+",
+      u"Dev1/vex0-"},
      {u"Dev1/vex0+", u"Dev1/vex0-", u"Dev1/ai0", u"Dev1/ai8"}},
     {"internal current, 2 wires",
      kValueInternal,

@@ -66,6 +66,11 @@ double ExpertTaskTest::convertOne(double sample) {
     return values.empty() ? std::numeric_limits<double>::quiet_NaN() : values[0];
 }
 
+const nQZHLX200::tContinuousRangeErrorDescription<double>* rangeErrorOf(const tStatus2& status) {
+    return nQZKOB100::kobCast<nQZHLX200::tContinuousRangeErrorDescription<double>>(
+        static_cast<const nQZKOB100::tObject*>(status.getDescription()));
+}
+
 double doubleOf(const tAttributeValue& value) {
     return std::get<double>(value);
 }

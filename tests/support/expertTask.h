@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "qzhlx/tAttribute.h"
+#include "qzhlx/tContinuousRangeErrorDescription.h"
 #include "qzhost/tAttributeValue.h"
 #include "qzhost/tSimulatedChannelExpert.h"
 #include "qzhost/tSimulatedDevice.h"
@@ -76,6 +78,19 @@ protected:
 private:
     std::u16string _channel = u"ch0";
 };
+
+// The range description of a -200077, or null.
+const nQZHLX200::tContinuousRangeErrorDescription<double>* rangeErrorOf(const nQZTRAX100::tStatus2& status);
+
+// Cases of a table print as what they are about; a test file takes it with using nQZTEST::PrintTo
+// in the namespace of its cases.
+template <class T>
+requires requires(const T& c) {
+    c.what;
+}
+void PrintTo(const T& c, std::ostream* out) {
+    *out << c.what;
+}
 
 // The values of an attribute value, for comparisons.
 double doubleOf(const nQZHOST::tAttributeValue& value);
