@@ -125,10 +125,24 @@ void appendChannelNameToStatus(const tCaseInsensitiveBasicString& channelName, t
     }
 }
 
-void nameChannelInFailure(const tCaseInsensitiveBasicString& channelName, tStatus2& status) {
+void nameChannelInFailure(const tCaseInsensitiveBasicString& channelName, tStatus2& status,
+                          tChannelNaming naming) {
     if (status.isNotFatal())
         return;
-    if (status.getDescription()) {
+    auto* generic = kobCast<nQZPLOV100::tGenericStatusDescription>(
+        const_cast<nQZTRAX100::iStatus2Description*>(status.getDescription()));
+    if (naming == tChannelNaming::kChangeOnThisChannel && generic) {
+        for (uint32_t i = 0; i < generic->getEntryCount(); ++i) {
+            if (generic->getUsageAndDataTypeVector()[i].usage == nQZPLOV100::kUsageChannelName &&
+                generic->getUsageAndDataTypeVector()[i].dataType == nQZPLOV100::kDataTypeWideString &&
+                generic->getEntryValue(i).text == channelName)
+                return;
+        }
+        tStatus2 scratch;
+        generic->set(nQZPLOV100::kUsageChannelName, channelName, scratch);
+        return;
+    }
+    if (status.getDescription() || naming == tChannelNaming::kChangeOnThisChannel) {
         appendChannelNameToStatus(channelName, status);
         return;
     }

@@ -39,11 +39,21 @@ void clearStatus(nQZTRAX100::tStatus2& status);
 void appendChannelNameToStatus(const nQZCABS100::tCaseInsensitiveBasicString& channelName,
                                nQZTRAX100::tStatus2& status);
 
-// The channel name on a failure that leaves verification or chain building: added as
-// appendChannelNameToStatus does, and a failure without description (a bare code) gets a generic
-// one that names the channel. The code and the origin never change.
+// How a failure gets the name of the channel it happened on.
+enum class tChannelNaming {
+    // Leaving verification or chain building: added as appendChannelNameToStatus does, and a
+    // failure without description (a bare code) gets a generic one that names the channel.
+    kLeavingAStep,
+    // A change the user made on this channel: a generic description gets the name unless it names
+    // this channel already, also when it names another (the report may be about a hidden channel);
+    // other descriptions as appendChannelNameToStatus does; a bare code stays bare.
+    kChangeOnThisChannel,
+};
+
+// The one way a module failure names its channel; the code and the origin never change.
 void nameChannelInFailure(const nQZCABS100::tCaseInsensitiveBasicString& channelName,
-                          nQZTRAX100::tStatus2& status);
+                          nQZTRAX100::tStatus2& status,
+                          tChannelNaming naming = tChannelNaming::kLeavingAStep);
 
 // -89000 (kErrorRequiredObjectMissing), raised with this file's origin and no description.
 void reportRequiredObjectMissing(nQZTRAX100::tStatus2& status);

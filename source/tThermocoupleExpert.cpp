@@ -103,28 +103,6 @@ bool readFlag(tAttributeBase& attribute, tStatus2& status) {
     return false;
 }
 
-// Errors that arise while the user changes an attribute name the channel the change was made on,
-// also when the description already names another channel (the host's reports name the channel
-// they are about, such as a hidden one).
-void nameChannelInStatus(const tText& channelName, tStatus2& status) {
-    if (status.isNotFatal())
-        return;
-    auto* description = const_cast<nQZTRAX100::iStatus2Description*>(status.getDescription());
-    auto* generic = nQZKOB100::kobCast<nQZPLOV100::tGenericStatusDescription>(description);
-    if (!generic) {
-        appendChannelNameToStatus(channelName, status);
-        return;
-    }
-    for (uint32_t i = 0; i < generic->getEntryCount(); ++i) {
-        if (generic->getUsageAndDataTypeVector()[i].usage == nQZPLOV100::kUsageChannelName &&
-            generic->getUsageAndDataTypeVector()[i].dataType == nQZPLOV100::kDataTypeWideString &&
-            generic->getEntryValue(i).text == channelName)
-            return;
-    }
-    tStatus2 scratch;
-    generic->set(nQZPLOV100::kUsageChannelName, channelName, scratch);
-}
-
 } // namespace
 
 // In export order, with the rank of each in the order of binding and reset. The type, the scale
@@ -226,7 +204,7 @@ void tThermocoupleExpert::attributeChanged(const tAttributeBase& before, tAttrib
     else if (attribute.getID() == kAttrCjcChannel)
         cjcChannelChanged(before, attribute, status);
     // The user made the change on this channel, whatever channel the report is about.
-    nameChannelInStatus(_channelName, status);
+    nameChannelInFailure(_channelName, status, tChannelNaming::kChangeOnThisChannel);
 }
 
 void tThermocoupleExpert::writeBuiltInCjcChannelName(const tText& name, tStatus2& status) {

@@ -1531,6 +1531,34 @@ TEST(MiscTest, NullChecks) {
     EXPECT_EQ(code, kErrorRequiredObjectMissing);
 }
 
+// Leaving a step a bare code gets a description naming the channel and a named one keeps its name;
+// after a change on this channel a bare code stays bare and a report about another channel gets
+// this one too, once.
+TEST(MiscTest, NameChannelInFailureLeavingAStepOrAfterAChange) {
+    const tText name(u"ai0");
+    for (tChannelNaming naming : {tChannelNaming::kLeavingAStep, tChannelNaming::kChangeOnThisChannel}) {
+        SCOPED_TRACE(static_cast<int>(naming));
+        const bool change = naming == tChannelNaming::kChangeOnThisChannel;
+        tStatus2 bare;
+        fail(bare, kErrorValueOutOfRange);
+        nameChannelInFailure(name, bare, naming);
+        EXPECT_EQ(bare.getDescription() == nullptr, change);
+        EXPECT_EQ(entriesOf(bare).size(), change ? 0u : 1u);
+
+        nQZPLOV100::tGenericStatusDescription description;
+        tStatus2 status;
+        description.set(nQZPLOV100::kUsageChannelName, tText(u"_hidden"), status);
+        fail(status, kErrorValueOutOfRange);
+        status.setDescription(&description);
+        nameChannelInFailure(name, status, naming);
+        nameChannelInFailure(name, status, naming);
+        const auto entries = entriesOf(status);
+        ASSERT_EQ(entries.size(), change ? 2u : 1u);
+        EXPECT_EQ(entries.back().text, change ? u"ai0" : u"_hidden");
+        EXPECT_EQ(status.getCode(), kErrorValueOutOfRange);
+    }
+}
+
 TEST(MiscTest, AppendChannelNameToStatus) {
     const tText name(u"ai0");
     // Generic description without usage 0: added; with it: unchanged.
