@@ -349,7 +349,8 @@ void setByUser(nQZTEST::tTedsStubExpert& stub, int32_t attributeID, tStatus2& st
         flag->setAttributeValue(nQZHLX200::kAttributeStateUser, flag->getCurrentValue(), status);
 }
 
-// The bridge's units attributes take the data sheet's units as their default whatever their state.
+// The bridge's units attributes take the data sheet's units as their default whatever their state,
+// and no committal strategy runs for that: they are neither the user's nor the refusing one here.
 bool unitsAttribute(int32_t attributeID) {
     return attributeID == kAttrForceUnits || attributeID == kAttrPressureUnits ||
            attributeID == kAttrTorqueUnits;
@@ -376,7 +377,7 @@ tStubSetup setUp(nQZTEST::tTedsStubExpert& stub, const tTedsBytes& bytes) {
         setup.byUser.push_back(ids[i]);
     }
     require(status.getCode() == 0, "stub set-up", status.getCode());
-    if (byte(4) % (ids.size() + 1) != 0) {
+    if (byte(4) % (ids.size() + 1) != 0 && !unitsAttribute(ids[byte(4) % (ids.size() + 1) - 1])) {
         setup.refusing = ids[byte(4) % (ids.size() + 1) - 1];
         stub.refuseCommitsOf(setup.refusing);
     }
