@@ -836,7 +836,8 @@ double thermistorTemperatureToResistance(double temperature, double a, double b,
         } else {
             // Three real roots (p < 0): the largest.
             const double r = 2.0 * std::sqrt(-p / 3.0);
-            l = r * std::cos(std::acos(3.0 * q / (p * r)) / 3.0);
+            const double cosine = std::fmin(1.0, std::fmax(-1.0, 3.0 * q / (p * r)));
+            l = r * std::cos(std::acos(cosine) / 3.0);
         }
         // One Newton step takes off what Cardano's cancellation leaves.
         const double slope = 3.0 * c * l * l + b;

@@ -144,6 +144,46 @@ TEST(ThermistorTemperatureToVoltage, RoundTripsWithTheBuiltInCoefficients) {
     }
 }
 
+// The channel's own coefficients both ways: the published resistances of the 10 kohm part, and the
+// measured voltage back to the same temperature for every excitation and wiring.
+TEST(ThermistorTemperatureToMeasuredVoltage, IsTheExactInverseWithTheChannelsCoefficients) {
+    const struct {
+        double degrees;
+        double ohms;
+    } published[] = {{0.0, 32650.0}, {25.0, 10000.0}, {50.0, 3603.0}, {100.0, 678.3}};
+    for (const auto& point : published)
+        EXPECT_NEAR(
+            thermistorTemperatureToResistance(point.degrees, kThermistorA, kThermistorB, kThermistorC, 0.0) /
+                point.ohms,
+            1.0, 1e-3)
+            << point.degrees;
+    // Without the cubic term the equation is the B-parameter form, solved directly.
+    EXPECT_NEAR(thermistorTemperatureToResistance(25.0, 1.129148e-3, 2.34125e-4, 0.0, 0.0),
+                std::exp((1.0 / 298.15 - 1.129148e-3) / 2.34125e-4), 1e-9);
+    // Coefficients whose cubic has three real roots: one of them, whose temperature it is.
+    const double kelvins = thermistorResistanceToKelvins(1e4, 1e-3, -1e-4, 1e-6, 0.0);
+    const double root = thermistorTemperatureToResistance(kelvins - 273.15, 1e-3, -1e-4, 1e-6, 0.0);
+    EXPECT_NEAR(thermistorResistanceToKelvins(root, 1e-3, -1e-4, 1e-6, 0.0), kelvins, 1e-9);
+
+    constexpr uint32_t kVoltage = nQZCABA100::kValueVoltage;
+    for (uint32_t kind : {kVoltage, 10134u}) {
+        for (int32_t wires : {2, 3, 4}) {
+            for (double degrees : {-50.0, -3.0, 25.0, 180.0, 300.0}) {
+                SCOPED_TRACE(testing::Message() << "kind " << kind << ", " << wires << " wires, " << degrees);
+                const double excitation = kind == kVoltage ? 5.0 : 1e-4;
+                const double volts =
+                    thermistorTemperatureToMeasuredVoltage(degrees, wires, kind, excitation, 4700.0, 2.5,
+                                                           kThermistorA, kThermistorB, kThermistorC, 0.5);
+                tStatus2 status;
+                EXPECT_NEAR(thermistorVoltageToTemperature(volts, wires, kind, excitation, 4700.0, 2.5,
+                                                           kThermistorA, kThermistorB, kThermistorC, 0.5,
+                                                           status),
+                            degrees, 1e-9);
+            }
+        }
+    }
+}
+
 TEST(CubeRoot, SearchesToTheToleranceAndEndsOnEveryInput) {
     EXPECT_EQ(cubeRoot(8.0), 2.0);
     EXPECT_NEAR(std::pow(cubeRoot(-27.0), 3.0), -27.0, 1e-6);

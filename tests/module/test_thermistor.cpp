@@ -14,6 +14,7 @@
 #include "qzhlx/tContinuousRangeErrorDescription.h"
 #include "qzhost/tSimulatedChannelExpert.h"
 #include "qzhost/tSimulatedCounterChannel.h"
+#include "qzhost/tSimulatedVoltageChannel.h"
 #include "qztrax/renderStatus.h"
 #include "qztrax/tStatus2.h"
 #include "support/expertTask.h"
@@ -456,6 +457,35 @@ TEST_F(ThermistorTest, TheDevicesCoefficientsReplaceTheUnsetOnesBeforeTheRangeGo
     set(kAttrThermistorA, 0.0013);
     verify();
     EXPECT_DOUBLE_EQ(thermistor->getThermistorScaleExpression().getA(), 0.0013);
+}
+
+// A device channel with three of the four coefficient settings (no offset).
+const nQZHOST::tSimulatedAttributeRow kThreeCoefficients[] = {
+    {.id = kAttrThermistorA, .type = nQZHOST::tSimulatedValueType::kDouble, .number = kA10k},
+    {.id = kAttrThermistorB, .type = nQZHOST::tSimulatedValueType::kDouble, .number = kB10k},
+    {.id = kAttrThermistorC, .type = nQZHOST::tSimulatedValueType::kDouble, .number = kC10k},
+};
+
+class tThreeCoefficientChannel : public nQZHOST::tSimulatedVoltageChannel {
+public:
+    tThreeCoefficientChannel() : tSimulatedVoltageChannel(nullptr, u"Dev1", u"ch0", u"ai0", 0) {
+        addRows(kThreeCoefficients, nullptr);
+    }
+};
+
+TEST_F(ThermistorTest, ADeviceWithoutAWholeCoefficientSetSuppliesNone) {
+    build();
+    tThreeCoefficientChannel three;
+    nQZHLX200::iChannelExpert* lower = thermistor->getLowerExpert();
+    thermistor->setLowerExpert(&three);
+    tStatus2 status;
+    thermistor->verifyConfiguration(status);
+    thermistor->setLowerExpert(lower);
+    EXPECT_EQ(status.getCode(), 0) << renderStatus(status);
+    auto* a = attribute<tAttribute<double>>(kAttrThermistorA);
+    ASSERT_NE(a, nullptr);
+    EXPECT_DOUBLE_EQ(a->getCurrentValue(), 0.001295361);
+    EXPECT_EQ(a->getState(), kAttributeStateDefault);
 }
 
 TEST_F(ThermistorTest, TheDevicesTableAndScaleTypeAreTakenUnlessTheUserSetThem) {
