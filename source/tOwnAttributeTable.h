@@ -25,6 +25,8 @@ enum tAttributeRole : uint32_t {
     kRoleNamesConnection = 1u << 4,
     // Enters the expert's own scale expression: a change builds it again (isAnyUnprocessed).
     kRoleEntersScale = 1u << 5,
+    // From here the bits are the expert's own, for a list its Part names (isAnyUnprocessed).
+    kRoleFirstOfExpert = 1u << 16,
 };
 
 // The roles of a row that names none: reset, exported and marked valid.

@@ -47,6 +47,9 @@ const struct {
 
 } // namespace
 
+// A, B and C, the coefficients of the custom set.
+constexpr uint32_t kRoleCustomCoefficient = kRoleFirstOfExpert;
+
 // In export order, which is also the order of binding and reset. R0, the type, A, B and the
 // currents enter the pushed range; the type and the source name the connection with the wiring;
 // R0, the type, the leads and the wiring enter the RTD scale.
@@ -58,9 +61,9 @@ constexpr tOwnAttribute tRTDExpert::kAttributes[] = {
     QZ_OWN_ATTRIBUTE(tRTDExpert, _r0).with(kRoleEntersConversion | kRoleEntersScale),
     QZ_COMPONENT_ATTRIBUTE(tRTDExpert, _excitation, value).with(kRoleEntersConversion),
     QZ_COMPONENT_ATTRIBUTE(tRTDExpert, _excitation, wiring).with(kRoleNamesConnection | kRoleEntersScale),
-    QZ_OWN_ATTRIBUTE(tRTDExpert, _a).with(kRoleEntersConversion),
-    QZ_OWN_ATTRIBUTE(tRTDExpert, _b).with(kRoleEntersConversion),
-    QZ_OWN_ATTRIBUTE(tRTDExpert, _c),
+    QZ_OWN_ATTRIBUTE(tRTDExpert, _a).with(kRoleEntersConversion | kRoleCustomCoefficient),
+    QZ_OWN_ATTRIBUTE(tRTDExpert, _b).with(kRoleEntersConversion | kRoleCustomCoefficient),
+    QZ_OWN_ATTRIBUTE(tRTDExpert, _c).with(kRoleCustomCoefficient),
     QZ_COMPONENT_ATTRIBUTE(tRTDExpert, _excitation, leadResistance).with(kRoleEntersScale),
 };
 
@@ -117,8 +120,7 @@ void tRTDExpert::chooseCoefficients(tCoefficients& coefficients, tStatus2& statu
 }
 
 bool tRTDExpert::customCoefficientsUnprocessed(tStatus2& status) {
-    return isCustomType(status) &&
-           (_a.getValidMark() == 0 || _b.getValidMark() == 0 || _c.getValidMark() == 0);
+    return isCustomType(status) && isAnyOwnAttributeUnprocessed(kRoleCustomCoefficient);
 }
 
 bool tRTDExpert::ensureSettingsInUse(tStatus2& status) {

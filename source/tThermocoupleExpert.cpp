@@ -105,17 +105,23 @@ bool readFlag(tAttributeBase& attribute, tStatus2& status) {
 
 } // namespace
 
+// The type and the scale type choose the conversion; the source and the channel the cold junction.
+constexpr uint32_t kRoleChoosesConversion = kRoleFirstOfExpert;
+constexpr uint32_t kRoleChoosesJunction = kRoleFirstOfExpert << 1;
+
 // In export order, with the rank of each in the order of binding and reset. The type, the scale
 // type and the lead offset enter the chain.
 constexpr tOwnAttribute tThermocoupleExpert::kAttributes[] = {
-    QZ_OWN_ATTRIBUTE(tThermocoupleExpert, _cjcSource).ranked(0),
+    QZ_OWN_ATTRIBUTE(tThermocoupleExpert, _cjcSource).with(kRoleChoosesJunction).ranked(0),
     QZ_OWN_ATTRIBUTE(tThermocoupleExpert, _cjcValue).ranked(1),
-    QZ_OWN_ATTRIBUTE(tThermocoupleExpert, _cjcChannel).ranked(3),
+    QZ_OWN_ATTRIBUTE(tThermocoupleExpert, _cjcChannel).with(kRoleChoosesJunction).ranked(3),
     QZ_OWN_ATTRIBUTE(tThermocoupleExpert, _thermocoupleType)
-        .with(kRoleEntersConversion | kRoleNamesConnection | kRoleEntersScale)
+        .with(kRoleEntersConversion | kRoleNamesConnection | kRoleEntersScale | kRoleChoosesConversion)
         .ranked(4),
     QZ_OWN_ATTRIBUTE(tThermocoupleExpert, _builtInCjcChannelName).ranked(6),
-    QZ_OWN_ATTRIBUTE(tThermocoupleExpert, _scaleType).with(kRoleEntersScale).ranked(5),
+    QZ_OWN_ATTRIBUTE(tThermocoupleExpert, _scaleType)
+        .with(kRoleEntersScale | kRoleChoosesConversion)
+        .ranked(5),
     QZ_OWN_ATTRIBUTE(tThermocoupleExpert, _leadOffsetVoltage)
         .with(kRoleEntersConversion | kRoleEntersScale)
         .ranked(2),
@@ -749,11 +755,11 @@ nQZVRQL200::iInputExpression* tThermocoupleExpert::getTemperatureInput() const {
 void tThermocoupleExpert::buildSteps(tStatus2& status) {
     _cjcFromChannel = 0;
     const uint32_t type = currentType(status);
-    if (_thermocoupleType.getValidMark() == 0 || _scaleType.getValidMark() == 0) {
+    if (isAnyOwnAttributeUnprocessed(kRoleChoosesConversion)) {
         _conversion->load(type, status);
         markRangeChanged();
     }
-    if (_cjcChannel.getValidMark() == 0 || _cjcSource.getValidMark() == 0)
+    if (isAnyOwnAttributeUnprocessed(kRoleChoosesJunction))
         markRangeChanged();
 
     int32_t source = _cjcSource.getAttributeValueRef(status);
