@@ -1,5 +1,6 @@
 // Samples per second through the host's scalers, beside a memcpy of the same buffer and loops
-// written by hand for the same arithmetic (fusedLoops.h).
+// written by hand for the same arithmetic (fusedLoops.h); each with its ratio to a memcpy of the same
+// buffers in the same run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "fusedLoops.h"
+#include "memcpyRatio.h"
 #include "qzbriv/tScalerFactory.h"
 #include "qzcabs/tVector.h"
 #include "qztrax/tStatus2.h"
@@ -82,42 +84,53 @@ void table(tVector<double>& degrees, tVector<double>& microvolts) {
 void runScaler(benchmark::State& state, iScaler* scaler, const std::vector<double>& source) {
     std::vector<double> buffer(source.size());
     tStatus2 status;
+    double seconds = 0.0; // timed work, without the copies
     for (auto _ : state) {
         state.PauseTiming();
         std::memcpy(buffer.data(), source.data(), source.size() * sizeof(double));
         state.ResumeTiming();
+        const nQZBENCH::tStopwatch timed;
         scaler->scaleSamples(buffer.data(), 8, nullptr, 0, 0, buffer.size(), 2, status);
         benchmark::DoNotOptimize(buffer.data());
         benchmark::ClobberMemory();
+        seconds += timed.elapsed();
     }
     if (status.isFatal())
         state.SkipWithError("scaler failed");
     scaler->removeReference();
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * source.size()));
+    nQZBENCH::reportMemcpyRatio(state, source.size(), seconds, source.data(), buffer.data(), source.size());
 }
 
 template <class tLoop> void runLoop(benchmark::State& state, const std::vector<double>& source, tLoop loop) {
     std::vector<double> buffer(source.size());
+    double seconds = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         std::memcpy(buffer.data(), source.data(), source.size() * sizeof(double));
         state.ResumeTiming();
+        const nQZBENCH::tStopwatch timed;
         loop(buffer.data(), buffer.size());
         benchmark::DoNotOptimize(buffer.data());
         benchmark::ClobberMemory();
+        seconds += timed.elapsed();
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * source.size()));
+    nQZBENCH::reportMemcpyRatio(state, source.size(), seconds, source.data(), buffer.data(), source.size());
 }
 
 void BM_Memcpy(benchmark::State& state) {
     const std::vector<double>& source = voltSamples();
     std::vector<double> buffer(source.size());
+    const nQZBENCH::tStopwatch timed;
     for (auto _ : state) {
         std::memcpy(buffer.data(), source.data(), source.size() * sizeof(double));
         benchmark::DoNotOptimize(buffer.data());
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * source.size()));
+    nQZBENCH::reportMemcpyRatio(state, source.size(), timed.elapsed(), source.data(), buffer.data(),
+                                source.size());
 }
 
 // Each kind three ways: the host's scaler, and its arithmetic as a loop compiled -O3 -march=native

@@ -1,6 +1,7 @@
 // Samples per second through the host's RTD, thermistor and strain scalers, each beside one fused
 // loop doing the same arithmetic, compiled for this machine (-O3 -march=native) in the same run.
-// Both sides copy the block of volts in first, so the ratio compares the conversions.
+// Both sides copy the block of volts in first, so the ratio compares the conversions; each has its
+// ratio to a memcpy of the same block in the same run.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "memcpyRatio.h"
 #include "qzbriv/tScalerFactory.h"
 #include "qzcaba/namedConstants.h"
 #include "qztrax/tStatus2.h"
@@ -70,6 +72,7 @@ std::vector<double> bridgeVolts() {
 void runScaler(benchmark::State& state, iScaler* scaler, const std::vector<double>& input) {
     std::vector<double> buffer(input.size());
     tStatus2 status;
+    const nQZBENCH::tStopwatch timed;
     for (auto _ : state) {
         std::memcpy(buffer.data(), input.data(), input.size() * sizeof(double));
         scaler->scaleSamples(buffer.data(), 8, nullptr, 0, 0, buffer.size(),
@@ -81,11 +84,14 @@ void runScaler(benchmark::State& state, iScaler* scaler, const std::vector<doubl
         state.SkipWithError("the scaler failed");
     scaler->removeReference();
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * input.size()));
+    nQZBENCH::reportMemcpyRatio(state, input.size(), timed.elapsed(), input.data(), buffer.data(),
+                                input.size());
 }
 
 template <class tLoop>
 void runFused(benchmark::State& state, const std::vector<double>& input, const tLoop& loop) {
     std::vector<double> buffer(input.size());
+    const nQZBENCH::tStopwatch timed;
     for (auto _ : state) {
         std::memcpy(buffer.data(), input.data(), input.size() * sizeof(double));
         loop(buffer.data(), buffer.size());
@@ -93,6 +99,8 @@ void runFused(benchmark::State& state, const std::vector<double>& input, const t
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * input.size()));
+    nQZBENCH::reportMemcpyRatio(state, input.size(), timed.elapsed(), input.data(), buffer.data(),
+                                input.size());
 }
 
 // ---- RTD ----

@@ -2,8 +2,9 @@
 // constant cold junction (device copy, microvolts, plus the junction's microvolts, the inverse
 // functions), beside a memcpy of the same buffer, the same arithmetic fused into one loop by hand
 // (compiled -O3 -march=native and -O3 for baseline x86-64), and the chain pinned to each vector
-// target. Random and swept temperatures. The chain is the one the host's task makes: expert created by name
-// on the simulated device, verified, its scaler taken from the task.
+// target; each with its ratio to a memcpy of the same buffers in the same run. Random and swept temperatures.
+// The chain is the one the host's task makes: expert created by name on the simulated device, verified, its
+// scaler taken from the task.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -17,6 +18,7 @@
 #include <hwy/targets.h>
 
 #include "fusedLoops.h"
+#include "memcpyRatio.h"
 #include "qzbriv/iScaler.h"
 #include "qzcaba/namedConstants.h"
 #include "qzflav/thermocoupleConvert.h"
@@ -105,9 +107,12 @@ nQZBENCH::tTypeKInverse fusedParameters() {
     return k;
 }
 
-void finish(benchmark::State& state) {
+// Samples and bytes a second, and the ratio to a memcpy from in to out.
+void finish(benchmark::State& state, double seconds, const std::vector<double>& in,
+            std::vector<double>& out) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kSamples));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kSamples * sizeof(double)));
+    nQZBENCH::reportMemcpyRatio(state, kSamples, seconds, in.data(), out.data(), kSamples);
 }
 
 const std::vector<double>& samples(bool swept) {
@@ -117,12 +122,13 @@ const std::vector<double>& samples(bool swept) {
 void BM_Memcpy(benchmark::State& state) {
     const std::vector<double>& in = randomVolts();
     std::vector<double> out(kSamples);
+    const nQZBENCH::tStopwatch timed;
     for (auto _ : state) {
         std::memcpy(out.data(), in.data(), kSamples * sizeof(double));
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
-    finish(state);
+    finish(state, timed.elapsed(), in, out);
 }
 
 // The whole buffer in one call, as the task's read converts it (the chain blocks inside); on the
@@ -138,6 +144,7 @@ void runChain(benchmark::State& state, bool swept, int64_t target) {
     const std::vector<double>& in = samples(swept);
     std::vector<double> out(kSamples);
     tStatus2 status;
+    const nQZBENCH::tStopwatch timed;
     for (auto _ : state) {
         scaler->scaleSamples(out.data(), 8, in.data(), 8, nQZBRIV100::kScalerDataTypeFloat64, kSamples,
                              nQZBRIV100::kScalerDataTypeFloat64, status);
@@ -147,7 +154,7 @@ void runChain(benchmark::State& state, bool swept, int64_t target) {
     hwy::SetSupportedTargetsForTest(0);
     if (status.isFatal())
         state.SkipWithError("the chain failed");
-    finish(state);
+    finish(state, timed.elapsed(), in, out);
 }
 
 using tFusedLoop = void (*)(const nQZBENCH::tTypeKInverse&, const double*, double*, size_t);
@@ -156,12 +163,13 @@ void runFused(benchmark::State& state, bool swept, tFusedLoop loop) {
     const nQZBENCH::tTypeKInverse k = fusedParameters();
     const std::vector<double>& in = samples(swept);
     std::vector<double> out(kSamples);
+    const nQZBENCH::tStopwatch timed;
     for (auto _ : state) {
         loop(k, in.data(), out.data(), kSamples);
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
-    finish(state);
+    finish(state, timed.elapsed(), in, out);
 }
 
 // The chain and the native loop agree before anything is timed.
