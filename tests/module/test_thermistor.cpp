@@ -403,6 +403,14 @@ TEST_F(ThermistorTest, ATableScalesWithinItsEnds) {
     tStatus2 above;
     toVolts(70.0, 0, above);
     EXPECT_EQ(above.getCode(), kErrorRangeOutsideTable);
+    // A new table after the build goes down with the range: 20 and 50 degC are now other readings.
+    tList later = kTableDegrees;
+    for (double& degrees : later)
+        degrees += 10.0;
+    set(kAttrThermistorTableY, later);
+    verify();
+    EXPECT_DOUBLE_EQ(pushedMaximum(), 1.9903);
+    EXPECT_DOUBLE_EQ(pushedMinimum(), 0.5325);
 }
 
 struct tBadTableCase {
@@ -509,6 +517,10 @@ TEST_F(ThermistorTest, TheDevicesTableAndScaleTypeAreTakenUnlessTheUserSetThem) 
     EXPECT_EQ(type->getCurrentValue(), kScaleTypeSteinhartHart);
     EXPECT_EQ(type->getState(), kAttributeStateUser);
     EXPECT_NEAR(convertOne(0.05), 25.0, 1e-3);
+    // And the range went down again for Steinhart-Hart.
+    tStatus2 status;
+    EXPECT_DOUBLE_EQ(pushedMaximum(), toVolts(20.0, 0, status));
+    EXPECT_EQ(status.getCode(), 0) << renderStatus(status);
 }
 
 // ---------------------------------------------------------------------------------------------
