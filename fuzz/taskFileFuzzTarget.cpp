@@ -3,7 +3,8 @@
 // the exit code agrees with the channels' statuses (0 all succeeded, 1 one failed, 2 nothing
 // printed), and a run that succeeds gives no NaN sample: the device reports every sample within
 // its channel's coerced range (beyond it the converter saturates), so a NaN is the chain's fault
-// whatever the file's samples.
+// whatever the file's samples, unless the channel warns that its sensor is open or beyond its
+// curve (an RTD's range may reach past the top of the sensor's curve).
 //
 // The mutator knows JSON: mostly it changes values of a well-formed file, which gets past the
 // reader, into extreme numbers and names the task knows; otherwise it edits bytes, inserting
@@ -21,6 +22,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "qzcaba/namedConstants.h"
 #include "qzhost/tModuleLoader.h"
 #include "runTask.h"
 
@@ -86,7 +88,10 @@ void check(int rc, const std::string& text, const std::string& out) {
         broken("the results are not the json document", text, out);
     bool failed = false, nan = false;
     for (const tJson& channel : document.at("channels")) {
-        failed = failed || channel.at("status").at("code").get<int64_t>() < 0;
+        const int64_t code = channel.at("status").at("code").get<int64_t>();
+        failed = failed || code < 0;
+        if (code == nQZCABA100::kWarningSensorOpenOrBeyondCurve)
+            continue;
         // NaN comes out of the json output as null.
         for (const tJson& sample : channel.at("samples"))
             nan = nan || !sample.is_number();
@@ -124,6 +129,14 @@ const char* const kTokens[] = {"[",
                                "\"nQZTOVK100::tThermocoupleExpert\"",
                                "\"nQZTOVK100::tVoltageExpert\"",
                                "\"nQZTOVK100::tCurrentExpert\"",
+                               "\"nQZTOVK100::tRTDExpert\"",
+                               "\"nQZTOVK100::tResistanceExpert\"",
+                               "\"kAttrRtdA\"",
+                               "\"kAttrRtdType\"",
+                               "\"kRtdTypeCustom\"",
+                               "\"kAttrExcitationValue\"",
+                               "\"kAttrLeadWireResistance\"",
+                               "\"kAttrResistanceConfiguration\"",
                                "\"kAttrMax\"",
                                "\"kAttrMin\"",
                                "\"kAttrCjcSource\"",

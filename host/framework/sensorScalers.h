@@ -19,17 +19,34 @@ inline bool allFinite(std::initializer_list<double> values) {
     return true;
 }
 
-// With a clean status: -88340 when the parameters are not valid, else the scaler make() returns
-// (-50352 when it has none). make may replace input (absorbAffineInput); the caller's reference on
-// input passes to the scaler or is given up.
+// One parameter of a creator and whether it lets the scaler convert (checks on what is derived
+// from it included).
+struct tScalerParameter {
+    const char16_t* name;
+    double value;
+    bool valid;
+};
+
+// -88340 naming the scaler and the parameter with its value.
+void refuseScalerParameter(const char16_t* scaler, const tScalerParameter& parameter,
+                           nQZTRAX100::tStatus2& status);
+
+// With a clean status: -88340 naming the first parameter that is not valid, else the scaler make()
+// returns (-50352 when it has none). make may replace input (absorbAffineInput); the caller's
+// reference on input passes to the scaler or is given up.
 template <class tMake>
-iScaler* finishSensorScaler(bool valid, iScaler*& input, nQZTRAX100::tStatus2& status, const tMake& make) {
+iScaler* finishSensorScaler(const char16_t* scalerName, std::initializer_list<tScalerParameter> parameters,
+                            iScaler*& input, nQZTRAX100::tStatus2& status, const tMake& make) {
     constexpr char kComponent[] = "qzcabfu";
     constexpr char kSource[] = "host/framework/tScalerFactory";
     iScaler* scaler = nullptr;
+    const tScalerParameter* refused = nullptr;
+    for (const tScalerParameter& parameter : parameters)
+        if (!refused && !parameter.valid)
+            refused = &parameter;
     if (status.isNotFatal()) {
-        if (!valid) {
-            QZ_RAISE(status, kErrorScalerParameterInvalid, nullptr);
+        if (refused) {
+            refuseScalerParameter(scalerName, *refused, status);
         } else {
             scaler = make();
             if (!scaler)

@@ -49,6 +49,7 @@ constexpr int kRtdMaxNewtonSteps = 50;
 // its resistances lies below R0.
 struct tRtdOp {
     const tRtdParameters* p;
+    bool* beyondCurve; // set when a resistance lies beyond the vertex
     template <size_t kCount> HWY_INLINE void apply(tD d, tV (&x)[kCount]) const {
         const tV scale = hn::Set(d, p->scale), offset = hn::Set(d, p->offset), zero = hn::Zero(d);
         const tV r0 = hn::Set(d, p->r0), r0a = hn::Set(d, p->r0a), r0aSquared = hn::Set(d, p->r0aSquared);
@@ -60,14 +61,20 @@ struct tRtdOp {
         tV below[kCount]; // R0 - R
         tV inverse[kCount];
         hn::Mask<tD> cold[kCount];
+        auto beyond = hn::Gt(zero, zero);
         QZ_EACH_VECTOR
         for (size_t j = 0; j < kCount; ++j) {
             const tV r = hn::MulAdd(x[j], scale, offset);
             below[j] = hn::Sub(r0, hn::IfThenElse(hn::Lt(r, zero), zero, r)); // NaN stays NaN
-            inverse[j] = hn::Div(one, hn::Add(r0a, hn::Sqrt(hn::NegMulAdd(fourR0b, below[j], r0aSquared))));
+            // Negative past the vertex; a NaN from below is not compared in.
+            const tV discriminant = hn::NegMulAdd(fourR0b, below[j], r0aSquared);
+            beyond = hn::Or(beyond, hn::Lt(discriminant, zero));
+            inverse[j] = hn::Div(one, hn::Add(r0a, hn::Sqrt(discriminant)));
             x[j] = hn::Mul(minusTwo, hn::Mul(below[j], inverse[j]));
             cold[j] = hn::Gt(below[j], zero);
         }
+        if (!hn::AllFalse(d, beyond))
+            *beyondCurve = true;
         auto anyCold = cold[0];
         QZ_EACH_VECTOR
         for (size_t j = 1; j < kCount; ++j)
@@ -99,8 +106,11 @@ struct tRtdOp {
     }
 };
 
-void rtdKernel(double* values, size_t n, const tRtdParameters& parameters) {
-    convertInPlace(values, n, tRtdOp{&parameters});
+// Whether some value lay beyond the top of the curve.
+bool rtdKernel(double* values, size_t n, const tRtdParameters& parameters) {
+    bool beyondCurve = false;
+    convertInPlace(values, n, tRtdOp{&parameters, &beyondCurve});
+    return beyondCurve;
 }
 
 } // namespace HWY_NAMESPACE
@@ -126,8 +136,9 @@ public:
         : tInputStage(input), _parameters(parameters) {}
 
 protected:
-    void convertBlock(double* values, size_t n) const override {
-        HWY_DYNAMIC_DISPATCH(rtdKernel)(values, n, _parameters);
+    void convertBlock(double* values, size_t n) const override { convertBlockBeyondCurve(values, n); }
+    bool convertBlockBeyondCurve(double* values, size_t n) const override {
+        return HWY_DYNAMIC_DISPATCH(rtdKernel)(values, n, _parameters);
     }
 
 private:
@@ -160,10 +171,16 @@ iScaler* tScalerFactory::createInputRTDScaler(double excitationCurrent, double r
                                               double c, double leadWireResistance,
                                               int32_t resistanceConfiguration, iScaler* input,
                                               nQZTRAX100::tStatus2& status) {
-    const bool valid = allFinite({excitationCurrent, r0, a, b, c, leadWireResistance}) &&
-                       excitationCurrent > 0.0 && r0 > 0.0 && a > 0.0 &&
-                       allFinite({1.0 / excitationCurrent, r0 * a * r0 * a, 300.0 * r0 * c});
-    return finishSensorScaler(valid, input, status, [&]() -> iScaler* {
+    const std::initializer_list<tScalerParameter> parameters = {
+        {u"excitation current", excitationCurrent,
+         excitationCurrent > 0.0 && allFinite({excitationCurrent, 1.0 / excitationCurrent})},
+        {u"R0", r0, r0 > 0.0 && std::isfinite(r0)},
+        {u"A", a, a > 0.0 && allFinite({a, r0 * a * r0 * a})},
+        {u"B", b, std::isfinite(b)},
+        {u"C", c, allFinite({c, 300.0 * r0 * c})},
+        {u"lead resistance", leadWireResistance, std::isfinite(leadWireResistance)},
+    };
+    return finishSensorScaler(u"RTD", parameters, input, status, [&]() -> iScaler* {
         const tAffineMap map = absorbAffineInput(input);
         const double leadLoss = leadWireResistance * leadsCounted(resistanceConfiguration);
         const tRtdParameters p{map.m / excitationCurrent,

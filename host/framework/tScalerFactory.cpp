@@ -11,8 +11,10 @@
 #include "qzcaba/namedConstants.h"
 #include "qzplov/tGenericStatusDescriptionWithF64.h"
 #include "qztrax/tStatus2.h"
+#include "qztrax/tTextReportableTranslator.h"
 #include "sampleAccess.h"
 #include "scalerKernels.h"
+#include "sensorScalers.h"
 #include "vectorKernels.h"
 
 namespace nQZBRIV100 {
@@ -381,12 +383,7 @@ iScaler* make(tHandedScalers& handed, tStatus2& status, tArgs&&... args) {
     return scaler;
 }
 
-bool allFinite(std::initializer_list<double> values) {
-    for (double value : values)
-        if (!std::isfinite(value))
-            return false;
-    return true;
-}
+using nQZBRIV100::allFinite;
 
 bool allFinite(const tVector<double>& values) {
     for (double value : values)
@@ -630,6 +627,28 @@ iScaler* tScalerFactory::createInputTEDSLinearScaler(uint32_t mappingKind, doubl
     }
     return makeStage<tFlow::kInput>(handed, status, tVector<double>(),
                                     tTedsLinearConvert{tAffineMap(), mappingKind, m, b}, input);
+}
+
+void refuseScalerParameter(const char16_t* scaler, const tScalerParameter& parameter, tStatus2& status) {
+    if (status.isFatal())
+        return;
+    char number[32];
+    nQZTRAX100::tTextReportableTranslator::formatDouble(parameter.value, number, sizeof number);
+    // "the RTD scaler's A (0) is not valid"
+    nQZCABS100::tCaseInsensitiveBasicString problem(u"the ");
+    problem.append(scaler);
+    problem.append(u" scaler's ");
+    problem.append(parameter.name);
+    problem.append(u" (");
+    for (const char* c = number; *c; ++c)
+        problem.push_back(static_cast<char16_t>(*c));
+    problem.append(u") is not valid");
+    nQZPLOV100::tGenericStatusDescription description;
+    tStatus2 scratch;
+    if (!problem.allocationFailed())
+        description.set(nQZPLOV100::kUsageProblem, problem, scratch);
+    // Without memory for the words the code still tells what happened.
+    QZ_RAISE(status, kErrorScalerParameterInvalid, scratch.isNotFatal() ? &description : nullptr);
 }
 
 } // namespace nQZBRIV100

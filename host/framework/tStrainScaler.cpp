@@ -124,14 +124,22 @@ iScaler* tScalerFactory::createInputStrainScaler(uint32_t strainGageConfiguratio
         known = false;
         break;
     }
-    // Full bridge II also divides by 1 + nu: a Poisson ratio of -1 gives no finite factor.
-    const bool valid = allFinite({poissonRatio, nominalGageResistance, leadWireResistance,
-                                  initialBridgeVoltage, gageFactor, gainAdjustment, excitationValue}) &&
-                       excitationValue != 0.0 && gageFactor != 0.0 && nominalGageResistance > 0.0 &&
-                       gainAdjustment != 0.0 &&
-                       allFinite({1.0 / excitationValue, k, factor / excitationValue, p.factor,
-                                  p.denominator0, p.denominator1});
-    return finishSensorScaler(valid, input, status, [&]() -> iScaler* {
+    // Full bridge II also divides by 1 + nu: a Poisson ratio of -1 gives no finite factor. What the
+    // bridge's factors overflow on is told as the Poisson ratio once every parameter alone is good.
+    const std::initializer_list<tScalerParameter> parameters = {
+        {u"Poisson ratio", poissonRatio, std::isfinite(poissonRatio)},
+        {u"gage resistance", nominalGageResistance,
+         nominalGageResistance > 0.0 && std::isfinite(nominalGageResistance)},
+        {u"lead resistance", leadWireResistance, allFinite({leadWireResistance, k})},
+        {u"initial bridge voltage", initialBridgeVoltage, std::isfinite(initialBridgeVoltage)},
+        {u"gage factor", gageFactor, gageFactor != 0.0 && std::isfinite(gageFactor)},
+        {u"gain adjustment", gainAdjustment, gainAdjustment != 0.0 && std::isfinite(gainAdjustment)},
+        {u"excitation value", excitationValue,
+         excitationValue != 0.0 && allFinite({excitationValue, 1.0 / excitationValue})},
+        {u"Poisson ratio", poissonRatio,
+         allFinite({factor / excitationValue, p.factor, p.denominator0, p.denominator1})},
+    };
+    return finishSensorScaler(u"strain", parameters, input, status, [&]() -> iScaler* {
         // The map first: it may replace the input.
         if (!known) {
             const tAffineMap map = absorbAffineInput(input);

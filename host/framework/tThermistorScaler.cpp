@@ -116,10 +116,17 @@ iScaler* tScalerFactory::createInputThermistorScaler(int32_t resistanceConfigura
                                                      double extraParameter, iScaler* input,
                                                      nQZTRAX100::tStatus2& status) {
     const bool voltage = excitationKind == nQZCABA100::kValueVoltage;
-    const bool valid = allFinite({excitationValue, r1, leadWireResistance, a, b, c, extraParameter}) &&
-                       excitationValue > 0.0 && (!voltage || r1 > 0.0) &&
-                       std::isfinite(1.0 / excitationValue);
-    return finishSensorScaler(valid, input, status, [&]() -> iScaler* {
+    const std::initializer_list<tScalerParameter> parameters = {
+        {u"excitation value", excitationValue,
+         excitationValue > 0.0 && allFinite({excitationValue, 1.0 / excitationValue})},
+        {u"R1", r1, std::isfinite(r1) && (!voltage || r1 > 0.0)},
+        {u"lead resistance", leadWireResistance, std::isfinite(leadWireResistance)},
+        {u"A", a, std::isfinite(a)},
+        {u"B", b, std::isfinite(b)},
+        {u"C", c, std::isfinite(c)},
+        {u"temperature offset", extraParameter, std::isfinite(extraParameter)},
+    };
+    return finishSensorScaler(u"thermistor", parameters, input, status, [&]() -> iScaler* {
         const tAffineMap map = absorbAffineInput(input);
         tThermistorParameters p{voltage, map.m, map.b, excitationValue, r1, 0.0, a, b, c, extraParameter};
         if (voltage) {

@@ -79,6 +79,7 @@ void tInputStage::scaleSamples(void* output, uint32_t outputStrideBytes, const v
     const uint32_t typeSize = scalerDataTypeSize(inputDataType);
     const size_t inputStep = inputStrideBytes ? inputStrideBytes : typeSize ? typeSize : sizeof(double);
     const bool packed = isPacked(output, outputStrideBytes);
+    bool beyondCurve = false;
     for (uint64_t start = 0; start < count; start += kBlockSamples) {
         const size_t n = count - start < kBlockSamples ? static_cast<size_t>(count - start) : kBlockSamples;
         unsigned char* out = static_cast<unsigned char*>(output) + start * outputStrideBytes;
@@ -91,7 +92,7 @@ void tInputStage::scaleSamples(void* output, uint32_t outputStrideBytes, const v
         }
         if (packed && !_input) {
             // Nothing below to fill the next block: one stream the hardware prefetches by itself.
-            convertBlock(reinterpret_cast<double*>(out), n);
+            beyondCurve |= convertBlockBeyondCurve(reinterpret_cast<double*>(out), n);
             continue;
         }
         if (packed) {
@@ -100,33 +101,38 @@ void tInputStage::scaleSamples(void* output, uint32_t outputStrideBytes, const v
                 input && start + n < count && inputStep <= 2 * sizeof(double)
                     ? static_cast<const unsigned char*>(input) + (start + n) * inputStep
                     : nullptr;
-            convertPacked(reinterpret_cast<double*>(out), n, nextInput, inputStep,
-                          out + n * outputStrideBytes, static_cast<size_t>(count - start - n));
+            beyondCurve |= convertPacked(reinterpret_cast<double*>(out), n, nextInput, inputStep,
+                                         out + n * outputStrideBytes, static_cast<size_t>(count - start - n));
             continue;
         }
         double local[kBlockSamples];
         const tStrided samples{out, outputStrideBytes};
         for (size_t i = 0; i < n; ++i)
             local[i] = samples.load(i);
-        convertBlock(local, n);
+        beyondCurve |= convertBlockBeyondCurve(local, n);
         for (size_t i = 0; i < n; ++i)
             samples.store(i, local[i]);
     }
+    // The NaN samples stay the marker they are; the warning tells the caller they are there.
+    if (beyondCurve)
+        QZ_RAISE(status, nQZCABA100::kWarningSensorOpenOrBeyondCurve, nullptr);
 }
 
 // Converts the block a part at a time; before each part it asks the memory system for the same
 // share of the next block's raw samples and output, so that they arrive while this block converts
 // (the stage below then finds them in the cache).
-void tInputStage::convertPacked(double* values, size_t n, const unsigned char* nextInput, size_t inputStep,
+bool tInputStage::convertPacked(double* values, size_t n, const unsigned char* nextInput, size_t inputStep,
                                 unsigned char* nextOutput, size_t rest) const {
     const size_t next = rest < kBlockSamples ? rest : kBlockSamples;
     const size_t parts = (n + kPrefetchPart - 1) / kPrefetchPart;
+    bool beyondCurve = false;
     for (size_t at = 0, part = 0; at < n; at += kPrefetchPart, ++part) {
         if (nextInput)
             prefetchPart<0>(nextInput, next * inputStep, part, parts);
         prefetchPart<1>(nextOutput, next * sizeof(double), part, parts);
-        convertBlock(values + at, n - at < kPrefetchPart ? n - at : kPrefetchPart);
+        beyondCurve |= convertBlockBeyondCurve(values + at, n - at < kPrefetchPart ? n - at : kPrefetchPart);
     }
+    return beyondCurve;
 }
 
 void* tAffineInputStage::___CPPVOXDynamicCast(const nQZKOB100::tClassID* id) {

@@ -84,9 +84,15 @@ protected:
 
     // Converts n <= kBlockSamples packed doubles in place; no allocation, no locks.
     virtual void convertBlock(double* values, size_t n) const = 0;
+    // The same, and whether the block holds a sample beyond the sensor's curve (made NaN): the
+    // call then ends with the warning kWarningSensorOpenOrBeyondCurve.
+    virtual bool convertBlockBeyondCurve(double* values, size_t n) const {
+        convertBlock(values, n);
+        return false;
+    }
 
 private:
-    void convertPacked(double* values, size_t n, const unsigned char* nextInput, size_t inputStep,
+    bool convertPacked(double* values, size_t n, const unsigned char* nextInput, size_t inputStep,
                        unsigned char* nextOutput, size_t rest) const;
 
     iScaler* _input;

@@ -69,7 +69,7 @@ void raiseAbout(int32_t code, const tAbout& about, tStatus2& status, int32_t lin
 
 // A failed status names the channel, unless its description does already.
 void nameChannel(const tText& channel, tStatus2& status) {
-    if (status.isNotFatal())
+    if (status.getCode() == 0)
         return;
     tStatus2 scratch;
     auto* description = const_cast<nQZTRAX100::iStatus2Description*>(status.getDescription());
@@ -723,6 +723,8 @@ void tTask::_verifyOne(tChannel& channel) {
         scaler->removeReference();
         scaler = nullptr;
     }
+    // The experts name the channel of what they refuse; the scalers cannot.
+    nameChannel(channel.name, outcome);
     if (channel.scaler)
         channel.scaler->removeReference();
     channel.scaler = scaler;
@@ -765,21 +767,25 @@ std::vector<double> tTask::readSamples(const tText& channelName, tStatus2& statu
     if (count == 0)
         return {};
     std::vector<double> values;
+    tStatus2 converting;
     ++_converting;
     if (channel->output) {
         values = *given;
         channel->scaler->scaleSamples(values.data(), sizeof(double), nullptr, 0,
                                       nQZBRIV100::kScalerDataTypeNone, count,
-                                      nQZBRIV100::kScalerDataTypeFloat64, status);
+                                      nQZBRIV100::kScalerDataTypeFloat64, converting);
     } else {
         const size_t columns = std::max<uint32_t>(_rawIndexCounter, 1);
         _fillScans(count, columns);
         values.assign(count, 0.0);
         channel->scaler->scaleSamples(
             values.data(), sizeof(double), _scans.data(), static_cast<uint32_t>(columns * sizeof(double)),
-            nQZBRIV100::kScalerDataTypeFloat64, count, nQZBRIV100::kScalerDataTypeFloat64, status);
+            nQZBRIV100::kScalerDataTypeFloat64, count, nQZBRIV100::kScalerDataTypeFloat64, converting);
     }
     --_converting;
+    // What the scalers report (a sample beyond its sensor's curve, say) learns the channel here.
+    nameChannel(channel->name, converting);
+    merge(status, converting);
     if (status.isFatal())
         return {};
     return values;

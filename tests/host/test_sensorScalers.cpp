@@ -17,6 +17,7 @@
 #include "qzcaba/namedConstants.h"
 #include "qzflav/thermocoupleConvert.h"
 #include "qzkep/memory.h"
+#include "qztrax/renderStatus.h"
 #include "qztrax/tStatus2.h"
 #include "support/scalerTesting.h"
 
@@ -44,8 +45,9 @@ using tCreate = std::function<iScaler*(iScaler* input, tStatus2& status)>;
 using tSingle = std::function<double(double)>;
 
 // Converts values through a new scaler, packed when stride is 8, else spread stride bytes apart.
+// The call's code goes to code when given; without, it must be 0.
 std::vector<double> throughScaler(const tCreate& create, const std::vector<double>& values,
-                                  uint32_t stride = 8) {
+                                  uint32_t stride = 8, int32_t* code = nullptr) {
     tStatus2 status;
     iScaler* scaler = create(nullptr, status);
     EXPECT_NE(scaler, nullptr);
@@ -60,7 +62,10 @@ std::vector<double> throughScaler(const tCreate& create, const std::vector<doubl
         std::memmove(base, buffer.data(), values.size() * stride);
     scaler->scaleSamples(base, stride, nullptr, 0, nQZBRIV100::kScalerDataTypeNone, values.size(),
                          nQZBRIV100::kScalerDataTypeFloat64, status);
-    EXPECT_EQ(status.getCode(), 0);
+    if (code)
+        *code = status.getCode();
+    else
+        EXPECT_EQ(status.getCode(), 0);
     scaler->removeReference();
     std::vector<double> out(values.size());
     for (size_t i = 0; i < values.size(); ++i)
@@ -206,9 +211,16 @@ TEST_P(SensorKernels, FollowTheSingleValueRoutines) {
             std::vector<double> expected;
             for (double v : c.volts)
                 expected.push_back(c.single(v));
+            // The RTD warns of the values its curve never reaches (a NaN given stays a NaN).
+            bool beyondCurve = false;
+            for (size_t i = 0; i < c.volts.size(); ++i)
+                beyondCurve |=
+                    c.name.rfind("RTD", 0) == 0 && !std::isnan(c.volts[i]) && std::isnan(expected[i]);
             for (uint32_t stride : {8u, 24u}) {
                 SCOPED_TRACE(stride);
-                const std::vector<double> out = throughScaler(c.create, c.volts, stride);
+                int32_t code = 0;
+                const std::vector<double> out = throughScaler(c.create, c.volts, stride, &code);
+                EXPECT_EQ(code, beyondCurve ? nQZCABA100::kWarningSensorOpenOrBeyondCurve : 0);
                 ASSERT_EQ(out.size(), c.volts.size());
                 for (size_t i = 0; i < out.size(); ++i) {
                     const bool looser = c.looser && c.looser(expected[i]);
@@ -219,7 +231,8 @@ TEST_P(SensorKernels, FollowTheSingleValueRoutines) {
             const size_t start = c.volts.size() - 17;
             for (size_t n = 1; n <= 17; ++n) {
                 const std::vector<double> part(c.volts.begin() + start, c.volts.begin() + start + n);
-                const std::vector<double> out = throughScaler(c.create, part);
+                int32_t code = 0;
+                const std::vector<double> out = throughScaler(c.create, part, 8, &code);
                 for (size_t i = 0; i < n; ++i) {
                     const bool looser = c.looser && c.looser(expected[start + i]);
                     expectClose(out[i], expected[start + i], looser ? c.looserTolerance : c.tolerance,
@@ -244,6 +257,45 @@ TEST_P(SensorKernels, RtdConvergesToTheResistance) {
             // 1e-9 degC of the slope, and the rounding of a hundred ohms.
             EXPECT_NEAR(cvdOhms(t), volts[i] * 1e3, 1e-9 * slope + 1e-13) << t;
         }
+    }
+}
+
+// A Pt100 at 0.1 mA read on a range of 0.1 V: past the top of its curve (about 761 ohms, where an
+// open sensor drives the input) the sample is NaN, and the call says so with a warning that a
+// stage above passes on. A NaN from below is no such sample.
+TEST(SensorScalers, RtdSamplesBeyondTheCurveAreNaNWithAWarning) {
+    struct tCase {
+        const char* what;
+        std::vector<double> volts;
+        int32_t code;
+    };
+    const tCase cases[] = {
+        {"within the curve", {0.0, 0.01385055, 0.0761}, 0},
+        {"a NaN from below", {0.01, kNaN}, 0},
+        {"just past the vertex", {0.01, 0.0762}, nQZCABA100::kWarningSensorOpenOrBeyondCurve},
+        {"the top of the range", {0.1}, nQZCABA100::kWarningSensorOpenOrBeyondCurve},
+        {"infinite", {kInfinity}, nQZCABA100::kWarningSensorOpenOrBeyondCurve},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (uint32_t stride : {8u, 24u}) {
+            int32_t code = -1;
+            const std::vector<double> out = throughScaler(rtd(1e-4, 0.0, 4), c.volts, stride, &code);
+            EXPECT_EQ(code, c.code) << stride;
+            for (size_t i = 0; i < out.size(); ++i)
+                EXPECT_EQ(std::isnan(out[i]), std::isnan(c.volts[i]) || c.volts[i] >= 0.0762) << i;
+        }
+        // Through a linear stage above, in a block of its own past the first.
+        tStatus2 status;
+        iScaler* scaler =
+            tScalerFactory::createInputLinearScaler(1.0, 0.0, rtd(1e-4, 0.0, 4)(nullptr, status), status);
+        ASSERT_NE(scaler, nullptr);
+        std::vector<double> values(2000, 0.01);
+        values.insert(values.end(), c.volts.begin(), c.volts.end());
+        scaler->scaleSamples(values.data(), 8, nullptr, 0, 0, values.size(),
+                             nQZBRIV100::kScalerDataTypeFloat64, status);
+        EXPECT_EQ(status.getCode(), c.code);
+        scaler->removeReference();
     }
 }
 
@@ -349,29 +401,37 @@ TEST(SensorScalers, CreatorsRefuseParametersThatCannotConvert) {
     struct tCase {
         const char* what;
         tCreate create;
+        const char* told; // the scaler and the parameter, as the refusal names them
     };
     const tCase refused[] = {
-        {"RTD current 0", rtdWith(0.0, kR0, kA, kB, kC, 0.0)},
-        {"RTD current negative", rtdWith(-1e-3, kR0, kA, kB, kC, 0.0)},
-        {"RTD R0 0", rtdWith(1e-3, 0.0, kA, kB, kC, 0.0)},
-        {"RTD A 0", rtdWith(1e-3, kR0, 0.0, kB, kC, 0.0)},
-        {"RTD A negative", rtdWith(1e-3, kR0, -kA, kB, kC, 0.0)},
-        {"RTD B NaN", rtdWith(1e-3, kR0, kA, kNaN, kC, 0.0)},
-        {"RTD lead infinite", rtdWith(1e-3, kR0, kA, kB, kC, kInfinity)},
-        {"RTD current denormal", rtdWith(1e-320, kR0, kA, kB, kC, 0.0)},
-        {"thermistor excitation 0", thermistorWith(kCurrent, 0.0, 10000.0, kThermistorA, 0.0)},
-        {"thermistor voltage excitation negative",
-         thermistorWith(kVoltage, -2.5, 10000.0, kThermistorA, 0.0)},
-        {"thermistor R1 0 with voltage", thermistorWith(kVoltage, 2.5, 0.0, kThermistorA, 0.0)},
-        {"thermistor A NaN", thermistorWith(kCurrent, 1e-4, 10000.0, kNaN, 0.0)},
-        {"thermistor offset infinite", thermistorWith(kCurrent, 1e-4, 10000.0, kThermistorA, kInfinity)},
-        {"strain excitation 0", strainWith(10183, 0.3, 350.0, 2.0, 1.0, 0.0)},
-        {"strain gage factor 0", strainWith(10271, 0.3, 350.0, 0.0, 1.0, 1.0)},
-        {"strain gage resistance 0", strainWith(10271, 0.3, 0.0, 2.0, 1.0, 1.0)},
-        {"strain gage resistance negative", strainWith(10188, 0.3, -350.0, 2.0, 1.0, 1.0)},
-        {"strain gain 0", strainWith(10183, 0.3, 350.0, 2.0, 0.0, 1.0)},
-        {"strain full bridge II, Poisson -1", strainWith(10184, -1.0, 350.0, 2.0, 1.0, 1.0)},
-        {"strain Poisson NaN", strainWith(10183, kNaN, 350.0, 2.0, 1.0, 1.0)},
+        {"RTD current 0", rtdWith(0.0, kR0, kA, kB, kC, 0.0), "the RTD scaler's excitation current (0)"},
+        {"RTD current negative", rtdWith(-1e-3, kR0, kA, kB, kC, 0.0), "excitation current (-0.001)"},
+        {"RTD R0 0", rtdWith(1e-3, 0.0, kA, kB, kC, 0.0), "the RTD scaler's R0 (0) is not valid"},
+        {"RTD A 0", rtdWith(1e-3, kR0, 0.0, kB, kC, 0.0), "the RTD scaler's A (0)"},
+        {"RTD A negative", rtdWith(1e-3, kR0, -kA, kB, kC, 0.0), "the RTD scaler's A (-0.0039083)"},
+        {"RTD B NaN", rtdWith(1e-3, kR0, kA, kNaN, kC, 0.0), "the RTD scaler's B (nan)"},
+        {"RTD lead infinite", rtdWith(1e-3, kR0, kA, kB, kC, kInfinity), "lead resistance (inf)"},
+        {"RTD current denormal", rtdWith(1e-320, kR0, kA, kB, kC, 0.0), "excitation current (1e-320)"},
+        {"RTD C huge", rtdWith(1e-3, kR0, kA, kB, 1e307, 0.0), "the RTD scaler's C (1e+307)"},
+        {"thermistor excitation 0", thermistorWith(kCurrent, 0.0, 10000.0, kThermistorA, 0.0),
+         "the thermistor scaler's excitation value (0)"},
+        {"thermistor voltage excitation negative", thermistorWith(kVoltage, -2.5, 10000.0, kThermistorA, 0.0),
+         "excitation value (-2.5)"},
+        {"thermistor R1 0 with voltage", thermistorWith(kVoltage, 2.5, 0.0, kThermistorA, 0.0),
+         "the thermistor scaler's R1 (0)"},
+        {"thermistor A NaN", thermistorWith(kCurrent, 1e-4, 10000.0, kNaN, 0.0), "the thermistor scaler's A"},
+        {"thermistor offset infinite", thermistorWith(kCurrent, 1e-4, 10000.0, kThermistorA, kInfinity),
+         "temperature offset (inf)"},
+        {"strain excitation 0", strainWith(10183, 0.3, 350.0, 2.0, 1.0, 0.0),
+         "the strain scaler's excitation value (0)"},
+        {"strain gage factor 0", strainWith(10271, 0.3, 350.0, 0.0, 1.0, 1.0), "gage factor (0)"},
+        {"strain gage resistance 0", strainWith(10271, 0.3, 0.0, 2.0, 1.0, 1.0), "gage resistance (0)"},
+        {"strain gage resistance negative", strainWith(10188, 0.3, -350.0, 2.0, 1.0, 1.0),
+         "gage resistance (-350)"},
+        {"strain gain 0", strainWith(10183, 0.3, 350.0, 2.0, 0.0, 1.0), "gain adjustment (0)"},
+        {"strain full bridge II, Poisson -1", strainWith(10184, -1.0, 350.0, 2.0, 1.0, 1.0),
+         "the strain scaler's Poisson ratio (-1)"},
+        {"strain Poisson NaN", strainWith(10183, kNaN, 350.0, 2.0, 1.0, 1.0), "Poisson ratio (nan)"},
     };
     for (const tCase& c : refused) {
         SCOPED_TRACE(c.what);
@@ -380,6 +440,8 @@ TEST(SensorScalers, CreatorsRefuseParametersThatCannotConvert) {
             tStatus2 status;
             EXPECT_EQ(c.create(new tCountedScaler(), status), nullptr);
             EXPECT_EQ(status.getCode(), nQZCABA100::kErrorScalerParameterInvalid);
+            const std::string text = nQZTRAX100::renderStatus(status);
+            EXPECT_NE(text.find(c.told), std::string::npos) << text;
         }
         EXPECT_EQ(tCountedScaler::alive, 0);
         EXPECT_EQ(kepLiveAllocationCount(), liveBefore);

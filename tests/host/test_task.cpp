@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <variant>
 #include <vector>
@@ -600,6 +601,17 @@ TEST_F(tTaskTest, AChannelThatCannotBeMadeFailsItsUsersOnly) {
     EXPECT_TRUE(task.getPendingRequiredChannels().empty());
     task.verify(again);
     EXPECT_EQ(again.getCode(), 0) << rendered(again);
+}
+
+// A scaler the factory refuses knows no channel; the task names it.
+TEST_F(tTaskTest, AChainTheScalerFactoryRefusesNamesTheChannel) {
+    task.addChannel(u"g", u"Dev1/ai0", {kTestExpertClass}, status);
+    task.setAttribute(u"g", kAttrGainAdjustment, std::numeric_limits<double>::infinity(), status);
+    ASSERT_EQ(status.getCode(), 0) << rendered(status);
+    task.verify(status);
+    EXPECT_EQ(status.getCode(), kErrorScalerParameterInvalid);
+    EXPECT_NE(rendered(*task.getChannelStatus(u"g")).find("channel \"g\""), std::string::npos)
+        << rendered(*task.getChannelStatus(u"g"));
 }
 
 TEST_F(tTaskTest, HiddenLocalChannelsAreBuiltFromTheirScaleNames) {

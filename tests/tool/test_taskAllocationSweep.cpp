@@ -3,17 +3,16 @@
 // allocation behind. Every task file of examples/ is swept, found by listing the folder.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "qzhost/tModuleLoader.h"
 #include "qzkep/memory.h"
 #include "runTask.h"
+#include "support/exampleFiles.h"
 
 namespace {
 
@@ -56,11 +55,7 @@ tRun runTask(const std::string& path) {
 
 // The examples, and the task files that reach the channel errors and a device without channels.
 std::vector<std::string> sweptFiles() {
-    std::vector<std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(std::string(QZ_SOURCE_DIR) + "/examples"))
-        if (entry.path().extension() == ".json")
-            files.push_back("examples/" + entry.path().filename().string());
-    std::sort(files.begin(), files.end());
+    std::vector<std::string> files = nQZTEST::exampleTaskFiles(QZ_SOURCE_DIR);
     files.push_back("tests/tool/device_only.json");
     files.push_back("tests/tool/channel_errors.json");
     return files;

@@ -220,6 +220,9 @@ tJson statusJson(const tChannelResult& result) {
 // Six significant digits, as people read a table; every other format keeps full precision.
 std::string tableText(const tJson& value) {
     if (value.is_number_float()) {
+        // NaN, whatever its sign bit (a square root past a sensor's curve sets it).
+        if (std::isnan(value.get<double>()))
+            return "nan";
         char text[32];
         std::snprintf(text, sizeof text, "%.6g", value.get<double>());
         return text;
@@ -271,7 +274,8 @@ void print(const std::string& path, const std::vector<tChannelResult>& results, 
     if (format == tOutputFormat::kCsv) {
         std::fprintf(out, "channel,index,input,output\n");
         for (const tChannelResult& result : results) {
-            if (result.status.isFatal())
+            // Warnings too: the samples alone do not tell why some of them are NaN.
+            if (result.status.getCode() != 0)
                 std::fprintf(err, "qzhost: %s:%d: channel %s: %s\n", path.c_str(), result.line,
                              result.entry->name.c_str(), nQZTRAX100::renderStatus(result.status).c_str());
             for (size_t i = 0; i < result.outputs.size(); ++i)
