@@ -29,7 +29,8 @@ constexpr tAttributeRangeRow kRows[] = {
     doubleRow(kAttrRtdR0, 100.0, kRangePositive),
     longRow(kAttrResistanceConfiguration, 4, kWireCountSet),
     doubleRow(kAttrExcitationValue, 0.001, kRangePositive),
-    doubleRow(kAttrLeadWireResistance, 0.0, kRangeFinite),
+    // A lead adds resistance: a negative one would read warm and can leave no limit to convert.
+    doubleRow(kAttrLeadWireResistance, 0.0, kRangeNonNegative),
     doubleRow(kAttrRtdA, 0.00381, kRangeFinite),
     doubleRow(kAttrRtdB, -6.02e-07, kRangeFinite),
     doubleRow(kAttrRtdC, -6e-12, kRangeFinite),

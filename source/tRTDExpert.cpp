@@ -267,13 +267,17 @@ void tRTDExpert::physicalFromElectrical(double& value, int32_t, int32_t, tStatus
 }
 
 void tRTDExpert::electricalFromPhysical(double& value, int32_t, int32_t, tStatus2& status) {
-    // Neither the C term nor the leads enter the range the device is asked for.
+    // The voltage the sensor gives there, the exact inverse of physicalFromElectrical: with the C
+    // term below 0 degC and the leads the wiring leaves in, or the device's range falls short of
+    // the signal and the limits read back wrong.
     const double r0 = _r0.getAttributeValueRef(status);
+    const double lead = _excitation.leadOffset(status);
     if (status.isFatal())
         return;
-    const double a = _coefficients.a;
-    const double b = _coefficients.b;
-    value = r0 * (1.0 + a * value + b * value * value) * _excitation.inUse();
+    const double t = value;
+    const double cold = t < 0.0 ? _coefficients.c * (t - 100.0) * t * t * t : 0.0;
+    const double resistance = r0 * (1.0 + _coefficients.a * t + _coefficients.b * t * t + cold);
+    value = (resistance + lead) * _excitation.inUse();
 }
 
 // ---- connection ----

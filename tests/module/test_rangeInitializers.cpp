@@ -183,7 +183,7 @@ const std::vector<tCase>& allCases() {
              real(4144, 100, kPositive),
              choice(6273, 4, {2, 3, 4}),
              real(6133, 0.001, kPositive),
-             real(6126, 0, kFinite),
+             real(6126, 0, kNonNegative),
              real(4112, 0.00381, kFinite),
              real(4113, -6.02e-07, kFinite),
              real(4115, -6e-12, kFinite),

@@ -45,12 +45,17 @@ constexpr char kRTDClass[] = "nQZTOVK100::tRTDExpert";
 constexpr char kResistanceClass[] = "nQZTOVK100::tResistanceExpert";
 using nQZTEST::kFahrenheitTestExpertClass;
 
-// R0 (1 + A T + B T^2) I, the voltage a range limit goes down as.
-double rtdVolts(double t, double r0, double a, double b, double current) {
-    return r0 * (1.0 + a * t + b * t * t) * current;
-}
 constexpr double kA3851 = 0.0039083;
 constexpr double kB3851 = -5.775e-07;
+constexpr double kC3851 = -4.183e-12;
+
+// The voltage a range limit goes down as: (R0 (1 + A T + B T^2 + C (T - 100) T^3) + leads) I, the
+// C term below 0 degC only, the leads those the wiring leaves in.
+double rtdVolts(double t, double r0, double a, double b, double current, double c = kC3851,
+                double leads = 0.0) {
+    const double cold = t < 0.0 ? c * (t - 100.0) * t * t * t : 0.0;
+    return (r0 * (1.0 + a * t + b * t * t + cold) + leads) * current;
+}
 
 using nQZTEST::PrintTo;
 using nQZTEST::rangeErrorOf;
@@ -151,6 +156,39 @@ TEST_F(RTDExpertTest, APt100RangeGoesDownAsItsVoltages) {
     EXPECT_EQ(status.getCode(), 0) << renderStatus(status);
 }
 
+// The range goes down as the voltage the sensor gives at each limit, leads and C term included,
+// so that a temperature comes back up as itself: to rounding at or above 0 degC, within the
+// routine's 0.1 degC stopping rule below. Leaving them out, a 2-wire Pt100 with 5 ohm leads and a
+// maximum of 250 degC got a range short of its signal and read its maximum back as 238.7.
+TEST_F(RTDExpertTest, TemperaturesGoDownAsTheirVoltagesAndComeBackAsThemselves) {
+    build({kRTDClass});
+    pt100(0.0, 250.0);
+    set(kAttrResistanceConfiguration, int64_t{2});
+    set(kAttrLeadWireResistance, 5.0);
+    verify();
+    EXPECT_NEAR(channel->getMaximumAttribute().getDesiredValue(),
+                rtdVolts(250.0, 100.0, kA3851, kB3851, 0.001, kC3851, 10.0), 1e-12);
+    // The device's range covers the signal: the limits read back reach the user's.
+    EXPECT_GE(number(kAttrMax), 250.0);
+    EXPECT_LE(number(kAttrMin), 0.0);
+    for (int64_t wires : {2, 3, 4}) {
+        SCOPED_TRACE(wires);
+        set(kAttrResistanceConfiguration, wires);
+        verify();
+        for (double t : {-240.0, -200.0, -100.0, -0.5, 0.0, 100.0, 250.0, 800.0}) {
+            SCOPED_TRACE(t);
+            tStatus2 status;
+            int32_t inverted = 0;
+            const double volts = rtd->scale(t, 0, tRTDExpert::kScaleFromTopToHere, 0, inverted, status);
+            const double leads = wires == 2 ? 10.0 : wires == 3 ? 5.0 : 0.0;
+            EXPECT_NEAR(volts, rtdVolts(t, 100.0, kA3851, kB3851, 0.001, kC3851, leads), 1e-15);
+            const double back = rtd->scale(volts, 0, tRTDExpert::kScaleFromBottomToHere, 0, inverted, status);
+            EXPECT_EQ(status.getCode(), 0) << renderStatus(status);
+            EXPECT_NEAR(back, t, t >= 0.0 ? 1e-9 : 0.1);
+        }
+    }
+}
+
 TEST_F(RTDExpertTest, TheCustomTypeUsesTheUsersCoefficientsAndOthersIgnoreThem) {
     build({kRTDClass});
     set(kAttrRtdA, 0.004);
@@ -177,14 +215,14 @@ struct tRTDParameterChangeCase {
     const char* what;
     int32_t attributeID;
     tAttributeValue value;
-    double r0, a, b, current;
+    double r0, a, b, c, current;
 };
 
 const tRTDParameterChangeCase kRTDParameterChangeCases[] = {
-    {"R0", kAttrRtdR0, 1000.0, 1000.0, kA3851, kB3851, 0.001},
-    {"type", kAttrRtdType, int64_t{kRtdTypeAlpha3750}, 100.0, 0.00381, -6.02e-07, 0.001},
-    {"excitation", kAttrExcitationValue, 0.002, 100.0, kA3851, kB3851, 0.002},
-    {"actual excitation", kAttrActualExcitationValue, 0.0005, 100.0, kA3851, kB3851, 0.0005},
+    {"R0", kAttrRtdR0, 1000.0, 1000.0, kA3851, kB3851, kC3851, 0.001},
+    {"type", kAttrRtdType, int64_t{kRtdTypeAlpha3750}, 100.0, 0.00381, -6.02e-07, -6e-12, 0.001},
+    {"excitation", kAttrExcitationValue, 0.002, 100.0, kA3851, kB3851, kC3851, 0.002},
+    {"actual excitation", kAttrActualExcitationValue, 0.0005, 100.0, kA3851, kB3851, kC3851, 0.0005},
 };
 
 class RTDParameterChangeTest : public RTDExpertTest,
@@ -199,8 +237,8 @@ TEST_P(RTDParameterChangeTest, AParameterChangeAfterABuildPushesTheRangeAgain) {
     verify();
     EXPECT_NEAR(channel->getMaximumAttribute().getDesiredValue(), rtdVolts(800.0, c.r0, c.a, c.b, c.current),
                 1e-12);
-    EXPECT_NEAR(channel->getMinimumAttribute().getDesiredValue(), rtdVolts(-200.0, c.r0, c.a, c.b, c.current),
-                1e-12);
+    EXPECT_NEAR(channel->getMinimumAttribute().getDesiredValue(),
+                rtdVolts(-200.0, c.r0, c.a, c.b, c.current, c.c), 1e-12);
     EXPECT_NEAR(rtd->getElectricalHigh(), rtdVolts(800.0, c.r0, c.a, c.b, c.current), 1e-12);
     // The device's range covers the new voltages; the read-back reaches the top of the scale.
     EXPECT_NEAR(number(kAttrMax), 800.0, 1e-6);
