@@ -6,6 +6,7 @@
 #include "tAOcustomScaleAttributeRangeInitializer.h"
 #include "tAccelerometerAttributeRangeInitializer.h"
 #include "tBridgeAttributeRangeInitializer.h"
+#include "tBridgeExpert.h"
 #include "tCIcustomScaleAttributeRangeInitializer.h"
 #include "tCurrentAttributeRangeInitializer.h"
 #include "tCurrentExpert.h"
@@ -83,7 +84,7 @@ __attribute__((init_priority(1000))) tClassImplementation gRegistrations[] = {
     // 25 nQZTOVK100::tAIcustomScaleExpert
     // 26 nQZTOVK100::tAOcustomScaleExpert
     // 27 nQZTOVK100::tCIcustomScaleExpert
-    // 28 nQZTOVK100::tBridgeExpert
+    QZ_CONCRETE_CLASS(tBridgeExpert),
     // 29 nQZTOVK100::tCJCExpert
     QZ_CONCRETE_CLASS(tCurrentExpert),
     // 31 nQZTOVK100::tCustomVoltageExpert

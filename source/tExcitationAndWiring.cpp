@@ -43,6 +43,24 @@ constexpr tTerminalRow kTerminalRows[] = {
     {kValueVoltage, 4, true, true}, {kValueVoltage, 3, true, false}, {kValueVoltage, 0, false, false},
 };
 
+// The bridge configurations: their connection with internal excitation, and whether both inputs
+// meet the sensor (a full bridge) or only the positive one, when the device has it (half and
+// quarter bridges, whose other side is the completion). Sensor side -> device side:
+//   C/CH+ -> D/P, C/CH- -> D/N (full only), C/EX+ -> D/E+, C/EX- -> D/E-; a quarter bridge on a
+//   device with a completion terminal Q: C/QTR -> D/Q in place of the last pair; external
+//   excitation terminals X+ and X- of the device: C/EXT EX+ -> D/X+, C/EXT EX- -> D/X-.
+struct tBridgeRow {
+    int32_t configuration;
+    const char16_t* connection;
+    int32_t inputs;
+};
+
+constexpr tBridgeRow kBridgeRows[] = {
+    {kBridgeFull, u"Full Bridge", 2},
+    {kBridgeHalf, u"Half Bridge", 1},
+    {kBridgeQuarter, u"Quarter Bridge", 1},
+};
+
 const tTerminalRow& terminalRowOf(int32_t kind, int32_t wires) {
     const int32_t excitation = kind == kValueVoltage ? kValueVoltage : kValueCurrent;
     const int32_t key = wires == 3 || wires == 4 ? wires : 0;
@@ -66,16 +84,32 @@ bool tExcitationAndWiring::isVoltageKind(tStatus2& status) {
     return status.isNotFatal() && current == kValueVoltage;
 }
 
+bool tExcitationAndWiring::usesActual(tStatus2& status) {
+    if (actual.getState() == nQZHLX200::kAttributeStateDefault)
+        return false;
+    return (_rules & kRuleActualOnlyWithInternal) == 0 || isInternal(status);
+}
+
 double tExcitationAndWiring::configured(tStatus2& status) {
-    if (actual.getState() != nQZHLX200::kAttributeStateDefault)
+    if (usesActual(status))
         return actual.getAttributeValueRef(status);
     return value.getAttributeValueRef(status);
 }
 
 void tExcitationAndWiring::useConfigured(tStatus2& status) {
     const double configuredValue = configured(status);
-    if (status.isNotFatal())
+    if (status.isNotFatal()) {
         _inUse = configuredValue;
+        _hasInUse = true;
+    }
+}
+
+bool tExcitationAndWiring::ensureUsable(const tTransducerExpert& expert, tStatus2& status) {
+    if (status.isFatal())
+        return false;
+    if (!_hasInUse)
+        useConfigured(status);
+    return checkUsable(_inUse, expert, status);
 }
 
 double tExcitationAndWiring::leadOffset(tStatus2& status) {
@@ -95,7 +129,8 @@ A* tExcitationAndWiring::pushBelow(const tTransducerExpert& expert, A& own, tSta
         return nullptr;
     auto* below = attributeCast<A>(lower->findAttribute(own.getID(), status));
     if (below && status.isNotFatal())
-        pushExpertValue(*below, own.getCurrentValue(), status);
+        pushExpertValue(
+            *below, (_rules & kRulePushDesired) != 0 ? own.getDesiredValue() : own.getCurrentValue(), status);
     return below;
 }
 
@@ -131,7 +166,7 @@ bool tExcitationAndWiring::pushValue(const tTransducerExpert& expert, tStatus2& 
     if (status.isFatal() || (value.getValidMark() != 0 && !_sourcePushed))
         return false;
     _device = pushBelow(expert, value, status);
-    if (!_device && (_rules & kRuleValueRequired) != 0) {
+    if (!_device && (_rules & kRuleValueRequired) != 0 && isInternal(status)) {
         reportRefused(expert, kErrorExcitationValueUnavailable, status);
         return false;
     }
@@ -145,12 +180,25 @@ bool tExcitationAndWiring::pushWiring(const tTransducerExpert& expert, tStatus2&
     return status.isNotFatal();
 }
 
-bool tExcitationAndWiring::takeUsersActual(bool& taken, tStatus2& status) {
-    if (actual.getState() == nQZHLX200::kAttributeStateDefault)
+bool tExcitationAndWiring::pushActual(const tTransducerExpert& expert, tStatus2& status) {
+    if (status.isFatal() || !usesActual(status) || (actual.getValidMark() != 0 && !_sourcePushed))
         return false;
-    taken = actual.getValidMark() == 0;
-    if (taken)
+    if (!pushBelow(expert, actual, status) && (_rules & kRuleActualRequired) != 0) {
+        raiseBareCode(status, kErrorRequiredServiceMissing);
+        return false;
+    }
+    return status.isNotFatal();
+}
+
+bool tExcitationAndWiring::takeUsersActual(bool& taken, tStatus2& status) {
+    if (!usesActual(status))
+        return false;
+    // A source that went down again may have made 6275 the value to use.
+    taken = actual.getValidMark() == 0 || _sourcePushed || !_hasInUse;
+    if (taken) {
         _inUse = actual.getAttributeValueRef(status);
+        _hasInUse = true;
+    }
     return true;
 }
 
@@ -166,12 +214,12 @@ bool tExcitationAndWiring::takeAtVerification(const tTransducerExpert& expert, t
     if (status.isFatal())
         return false;
     _inUse = current;
+    _hasInUse = true;
     return true;
 }
 
 bool tExcitationAndWiring::takeDeviceValue(const tTransducerExpert& expert, tStatus2& status) {
-    if (status.isFatal() || !_device || actual.getState() != nQZHLX200::kAttributeStateDefault ||
-        !isInternal(status))
+    if (status.isFatal() || !_device || usesActual(status) || !isInternal(status))
         return false;
     const double applied = _device->getAttributeValueRef(status);
     if (status.isFatal())
@@ -192,6 +240,7 @@ bool tExcitationAndWiring::takeAtBuild(const tTransducerExpert& expert, tStatus2
     if (status.isFatal())
         return false;
     _inUse = value.getAttributeValueRef(status);
+    _hasInUse = true;
     if (status.isNotFatal())
         actual.assignValueIfDifferent(_inUse, status);
     return true;
@@ -301,6 +350,81 @@ void tExcitationAndWiring::composeTerminalLists(const tTransducerExpert& expert,
         else
             appendJoined(sensorSide, device, u"/", pair.excitation, status);
         appendJoined(deviceSide, device, u"/", pair.input, status);
+    }
+    storeTerminalLists(channelList, deviceList, sensorSide, deviceSide, status);
+}
+
+const char16_t* tExcitationAndWiring::bridgeConnectionName(int32_t configuration,
+                                                           const tExternalTerminals& external,
+                                                           tStatus2& status) {
+    const bool internal = isInternal(status);
+    if (status.isFatal())
+        return nullptr;
+    if (!internal) {
+        if (!external.found())
+            return u"Full Bridge Ext Excit";
+        return configuration == kBridgeQuarter ? u"Strain Gage Quarter Bridge Ext Excit"
+                                               : u"Strain Gage Ext Excit In";
+    }
+    for (const tBridgeRow& row : kBridgeRows)
+        if (row.configuration == configuration)
+            return row.connection;
+    return nullptr;
+}
+
+void tExcitationAndWiring::composeBridgeTerminalLists(
+    const tTransducerExpert& expert, const tText& connection, int32_t configuration,
+    const tExternalTerminals& external, const tAttribute<tText>& deviceName,
+    const tAttribute<tText>& positive, const tAttribute<tText>& negative, tTextListAttribute& channelList,
+    tTextListAttribute& deviceList, tStatus2& status) {
+    nQZHLX200::iChannelExpert* lower = expert.getLowerExpert();
+    if (status.isFatal() || !lower)
+        return;
+    auto findText = [&](int32_t id, tStatus2& lookUp) {
+        return attributeCast<tAttribute<tText>>(lower->findAttribute(id, lookUp));
+    };
+    tAttribute<tText>* exPlus = checkNonNull(findText(kAttrExcitationPosTerminal, status), status);
+    tAttribute<tText>* exMinus = checkNonNull(findText(kAttrExcitationNegTerminal, status), status);
+    if (status.isFatal())
+        return;
+    tStatus2 scratch;
+    tAttribute<tText>* quarter = findText(kAttrQuarterBridgeTerminal, scratch);
+
+    // Read after their retrieval strategies.
+    auto valueOf = [&status](const tAttribute<tText>* attribute) -> const tText& {
+        return const_cast<tAttribute<tText>*>(attribute)->getAttributeValueRef(status);
+    };
+    const tText& device = valueOf(&deviceName);
+    const tText& plus = valueOf(&positive);
+    if (status.isFatal())
+        return;
+    tTextList sensorSide;
+    tTextList deviceSide;
+    auto pair = [&](const char16_t* wire, const tAttribute<tText>* terminal) {
+        appendJoined(sensorSide, connection, wire, tText(), status);
+        appendJoined(deviceSide, device, u"/", valueOf(terminal), status);
+    };
+    const tBridgeRow* row = nullptr;
+    for (const tBridgeRow& candidate : kBridgeRows)
+        if (candidate.configuration == configuration)
+            row = &candidate;
+    if (row) {
+        if (row->inputs == 2 || !plus.empty())
+            pair(u"/CH+", &positive);
+        if (row->inputs == 2)
+            pair(u"/CH-", &negative);
+        pair(u"/EX+", exPlus);
+        pair(u"/EX-", exMinus);
+        // The quarter-bridge completion takes the place of the last pair.
+        if (configuration == kBridgeQuarter && quarter && status.isNotFatal() && !sensorSide.empty()) {
+            sensorSide.pop_back();
+            deviceSide.pop_back();
+            pair(u"/QTR", quarter);
+        }
+    }
+    if (external.found()) {
+        pair(u"/EXT EX+", external.positive);
+        pair(u"/EXT EX-", external.negative);
     }
     storeTerminalLists(channelList, deviceList, sensorSide, deviceSide, status);
 }

@@ -25,6 +25,13 @@ enum tExcitationRule : uint32_t {
     kRuleTerminalsOnlyWhenSet = 1u << 3,
     // An empty positive (negative) input of the device drops the third (fourth) terminal pair.
     kRuleTerminalsDropEmptyInputs = 1u << 4,
+    // The user's actual excitation value (6275) counts only with internal excitation; with
+    // external excitation 6133 is the value in use.
+    kRuleActualOnlyWithInternal = 1u << 5,
+    // The pushes write the user's desired values, not the current ones the device's value replaced.
+    kRulePushDesired = 1u << 6,
+    // A device without 6275 cannot take the user's actual excitation value: -50150.
+    kRuleActualRequired = 1u << 7,
 };
 
 // The connection names of one sensor; null where a name is not given (the connection keeps the one
@@ -63,11 +70,16 @@ public:
 
     bool isInternal(nQZTRAX100::tStatus2& status);
     bool isVoltageKind(nQZTRAX100::tStatus2& status);
-    // 6275 once the user set it, else 6133.
+    // Whether 6275 is the value to use: set by the user (and, by the rule, with internal excitation).
+    bool usesActual(nQZTRAX100::tStatus2& status);
+    // 6275 when it is the value to use, else 6133.
     double configured(nQZTRAX100::tStatus2& status);
     double inUse() const { return _inUse; }
     // The configured value becomes the one in use (before a verification has taken one).
     void useConfigured(nQZTRAX100::tStatus2& status);
+    // The value in use, the configured one until a verification or build took one, checked as
+    // checkUsable checks it: false (and -200077) when it cannot divide.
+    bool ensureUsable(const tTransducerExpert& expert, nQZTRAX100::tStatus2& status);
     // The lead resistance the wiring leaves in the measurement: two leads with 2 wires, one with 3,
     // none otherwise.
     double leadOffset(nQZTRAX100::tStatus2& status);
@@ -84,6 +96,9 @@ public:
     bool pushValue(const tTransducerExpert& expert, nQZTRAX100::tStatus2& status);
     // 6273 while unprocessed; true when it was due.
     bool pushWiring(const tTransducerExpert& expert, nQZTRAX100::tStatus2& status);
+    // 6275 while it is the value to use and unprocessed (or the source went down again); true when
+    // it was due. A device without one: -50150 (no description) with kRuleActualRequired.
+    bool pushActual(const tTransducerExpert& expert, nQZTRAX100::tStatus2& status);
 
     // --- The value in use; each true when it was taken anew ---
     // At verification: 6275 set by the user and changed; else 6133 changed or the source pushed
@@ -118,6 +133,28 @@ public:
                               const nQZHLX200::tAttribute<tText>* negative, tTextListAttribute& channelList,
                               tTextListAttribute& deviceList, nQZTRAX100::tStatus2& status);
 
+    // --- The connection of a bridge (the bridge configuration 135 names it) ---
+    // The lower expert's external excitation terminals (10676, 10677), both or neither.
+    struct tExternalTerminals {
+        const nQZHLX200::tAttribute<tText>* positive = nullptr;
+        const nQZHLX200::tAttribute<tText>* negative = nullptr;
+        bool found() const { return positive && negative; }
+    };
+    // Internal excitation: by the configuration (null for another). External: by whether the device
+    // offers external excitation terminals.
+    const char16_t* bridgeConnectionName(int32_t configuration, const tExternalTerminals& external,
+                                         nQZTRAX100::tStatus2& status);
+    // The bridge's terminal pairs after tTovkan's connection update (see the source), stored as the
+    // default and then the current value of 8652 and 8653. The lower expert's voltage excitation
+    // terminals missing: -89000 and the lists stay.
+    void composeBridgeTerminalLists(const tTransducerExpert& expert, const tText& connection,
+                                    int32_t configuration, const tExternalTerminals& external,
+                                    const nQZHLX200::tAttribute<tText>& deviceName,
+                                    const nQZHLX200::tAttribute<tText>& positive,
+                                    const nQZHLX200::tAttribute<tText>& negative,
+                                    tTextListAttribute& channelList, tTextListAttribute& deviceList,
+                                    nQZTRAX100::tStatus2& status);
+
 private:
     // 6275 set by the user: taken into the value in use when it changed (taken says so). False when
     // the user has not set it.
@@ -129,6 +166,8 @@ private:
     // The lower expert's 6133; not owned.
     nQZHLX200::tAttribute<double>* _device = nullptr;
     double _inUse = 0.0;
+    // Whether a verification, a build or a conversion has taken a value in use.
+    bool _hasInUse = false;
     // The source went down at this verification.
     bool _sourcePushed = false;
 };

@@ -295,6 +295,47 @@ void tTransducerExpert::updateExcitedConnection(tExcitationAndWiring& excitation
                                     status);
 }
 
+void tTransducerExpert::updateBridgeConnection(tExcitationAndWiring& excitation,
+                                               tAttribute<int32_t>& configuration, tStatus2& status) {
+    if (status.isFatal())
+        return;
+    const int32_t bridge = configuration.getAttributeValueRef(status);
+    const bool internal = excitation.isInternal(status);
+    if (status.isFatal())
+        return;
+    tExcitationAndWiring::tExternalTerminals external;
+    // Optional look-ups: a device without them is no error.
+    tStatus2 scratch;
+    auto* deviceConnection = attributeCast<tTextAttribute>(findBelow(kAttrConnectionName, scratch));
+    const tText* named = deviceConnection ? &deviceConnection->getAttributeValueRef(scratch) : nullptr;
+    if (named && scratch.isNotFatal() && !named->empty()) {
+        _connectionName.assignValueIfDifferent(*named, status);
+    } else {
+        if (!internal) {
+            clearStatus(scratch);
+            external.positive =
+                attributeCast<tTextAttribute>(findBelow(kAttrExternalExcitationPosTerminal, scratch));
+            external.negative =
+                attributeCast<tTextAttribute>(findBelow(kAttrExternalExcitationNegTerminal, scratch));
+        }
+        const char16_t* name = excitation.bridgeConnectionName(bridge, external, status);
+        if (name)
+            _connectionName.assignValueIfDifferent(name, status);
+        if (!internal && !external.found()) {
+            tTovkan::updateConnectionInfo(status);
+            return;
+        }
+    }
+    tTovkan::updateConnectionInfo(status);
+    // tTovkan's update found one of its terminals missing: the lists keep what they hold.
+    if (status.isFatal() || !_deviceName || !_positiveInputTerminal || !_negativeInputTerminal)
+        return;
+    const tText& connection = _connectionName.getAttributeValueRef(status);
+    excitation.composeBridgeTerminalLists(*this, connection, bridge, external, *_deviceName,
+                                          *_positiveInputTerminal, *_negativeInputTerminal,
+                                          _channelTerminalNames, _deviceTerminalNames, status);
+}
+
 nQZHLX200::tAttributeBase* tTransducerExpert::findBelow(int32_t attributeID, tStatus2& status) {
     if (status.isFatal() || !_lowerExpert)
         return nullptr;

@@ -270,6 +270,12 @@ protected:
     // tTovkan's connection update, then with internal excitation the excitation terminal pairs.
     void updateExcitedConnection(tExcitationAndWiring& excitation, const tConnectionNames& names,
                                  nQZTRAX100::tStatus2& status);
+    // The connection of a bridge the device excites or the user excites from the device's external
+    // excitation terminals: the device's own name when it gives one, else the name for the
+    // configuration (135) and the excitation, then tTovkan's connection update, then the bridge's
+    // terminal pairs. External excitation without those terminals keeps tTovkan's lists.
+    void updateBridgeConnection(tExcitationAndWiring& excitation,
+                                nQZHLX200::tAttribute<int32_t>& configuration, nQZTRAX100::tStatus2& status);
     // The lower expert's attribute of that ID anywhere below, or null.
     nQZHLX200::tAttributeBase* findBelow(int32_t attributeID, nQZTRAX100::tStatus2& status);
     // Whether a declared attribute with that role has lost its valid mark.

@@ -15,6 +15,8 @@ namespace {
 constexpr nQZHLX200::tContinuousRangeFlyweight<double> kBuiltInCjcTemperatureRange{-50.0, 150.0, 0};
 // What the device can be asked to supply, amperes or volts.
 constexpr nQZHLX200::tContinuousRangeFlyweight<double> kExcitationValueRange{1e-07, 10.0, 0};
+// A bridge's nominal resistance, ohms.
+constexpr nQZHLX200::tContinuousRangeFlyweight<double> kBridgeResistanceRange{1e-07, 1e9, 0};
 
 constexpr char kComponent[] = "qzhost";
 constexpr char kSource[] = "host/device/tSimulatedAnalogInputChannel";
@@ -26,38 +28,65 @@ constexpr int32_t kSourcesWithoutInternal[] = {nQZCABA100::kValueExternal, nQZCA
 constexpr int32_t kExcitationKinds[] = {nQZCABA100::kValueCurrent, nQZCABA100::kValueVoltage};
 constexpr int32_t kCouplings[] = {nQZCABA100::kCouplingAc, nQZCABA100::kCouplingDc};
 constexpr int32_t kWirings[] = {2, 3, 4};
+constexpr int32_t kBridgeConfigurations[] = {nQZCABA100::kBridgeFull, nQZCABA100::kBridgeHalf,
+                                             nQZCABA100::kBridgeQuarter, nQZCABA100::kBridgeNone};
+constexpr int32_t kStrainConfigurations[] = {
+    nQZCABA100::kStrainFullBridgeI,    nQZCABA100::kStrainFullBridgeII, nQZCABA100::kStrainFullBridgeIII,
+    nQZCABA100::kStrainHalfBridgeI,    nQZCABA100::kStrainHalfBridgeII, nQZCABA100::kStrainQuarterBridgeI,
+    nQZCABA100::kStrainQuarterBridgeII};
 
 constexpr auto kSourceSet = simulatedValueSet(kSources);
 constexpr auto kExcitationKindSet = simulatedValueSet(kExcitationKinds);
 constexpr auto kCouplingSet = simulatedValueSet(kCouplings);
 constexpr auto kWiringSet = simulatedValueSet(kWirings);
+constexpr auto kBridgeConfigurationSet = simulatedValueSet(kBridgeConfigurations);
+constexpr auto kStrainConfigurationSet = simulatedValueSet(kStrainConfigurations);
 // Smallest first.
 constexpr double kCurrentLevels[] = {0.0001, 0.0005, 0.001, 0.002};
 constexpr double kVoltageLevels[] = {2.5, 5.0, 10.0};
 
 // Current excitation: "aiN" has "exN+" and "exN-", other names "_ex+" and "_ex-"; voltage
 // excitation has terminals of its own, "vexN+" and "vexN-" or "_vex+" and "_vex-".
-void excitationTerminalOf(const tText& physical, const char16_t* kind, char16_t sign, tText& terminal) {
+void excitationTerminalOf(const tText& physical, const char16_t* kind, const char16_t* suffix,
+                          tText& terminal) {
     const std::u16string name(physical.c_str(), physical.size());
     const std::u16string stem =
         tSimulatedChannelExpert::isNumberedInput(name) ? kind + name.substr(2) : name + u"_" + kind;
-    terminal.assign((stem + sign).c_str());
+    terminal.assign((stem + suffix).c_str());
+}
+
+// The bridge's terminals: "aiN" has "qtrN" (the quarter-bridge completion), "qtraltN" (its
+// alternative), "extexN+" and "extexN-" (external excitation in), other names "_qtr" and so on.
+void quarterBridgeTerminalOf(const tText& physical, tText& terminal) {
+    excitationTerminalOf(physical, u"qtr", u"", terminal);
+}
+
+void quarterBridgeAltTerminalOf(const tText& physical, tText& terminal) {
+    excitationTerminalOf(physical, u"qtralt", u"", terminal);
+}
+
+void positiveExternalExcitationTerminalOf(const tText& physical, tText& terminal) {
+    excitationTerminalOf(physical, u"extex", u"+", terminal);
+}
+
+void negativeExternalExcitationTerminalOf(const tText& physical, tText& terminal) {
+    excitationTerminalOf(physical, u"extex", u"-", terminal);
 }
 
 void positiveExcitationTerminalOf(const tText& physical, tText& terminal) {
-    excitationTerminalOf(physical, u"ex", u'+', terminal);
+    excitationTerminalOf(physical, u"ex", u"+", terminal);
 }
 
 void negativeExcitationTerminalOf(const tText& physical, tText& terminal) {
-    excitationTerminalOf(physical, u"ex", u'-', terminal);
+    excitationTerminalOf(physical, u"ex", u"-", terminal);
 }
 
 void positiveVoltageExcitationTerminalOf(const tText& physical, tText& terminal) {
-    excitationTerminalOf(physical, u"vex", u'+', terminal);
+    excitationTerminalOf(physical, u"vex", u"+", terminal);
 }
 
 void negativeVoltageExcitationTerminalOf(const tText& physical, tText& terminal) {
-    excitationTerminalOf(physical, u"vex", u'-', terminal);
+    excitationTerminalOf(physical, u"vex", u"-", terminal);
 }
 
 using enum tSimulatedValueType;
@@ -114,6 +143,35 @@ const tSimulatedAttributeRow kAnalogInputRows[] = {
      .type = kText,
      .from = tSimulatedDefaultSource::kPhysicalChannel,
      .derive = negativeVoltageExcitationTerminalOf},
+    {.id = nQZCABA100::kAttrBridgeConfiguration,
+     .type = kInt32,
+     .number = nQZCABA100::kBridgeFull,
+     .values = &kBridgeConfigurationSet},
+    {.id = nQZCABA100::kAttrStrainGageConfiguration,
+     .type = kInt32,
+     .number = nQZCABA100::kStrainFullBridgeI,
+     .values = &kStrainConfigurationSet},
+    {.id = nQZCABA100::kAttrNominalBridgeResistance,
+     .type = kDouble,
+     .number = 350.0,
+     .validRange = &kBridgeResistanceRange},
+    {.id = nQZCABA100::kAttrUseExcitationForScaling, .type = kUInt32, .number = 0},
+    {.id = nQZCABA100::kAttrQuarterBridgeTerminal,
+     .type = kText,
+     .from = tSimulatedDefaultSource::kPhysicalChannel,
+     .derive = quarterBridgeTerminalOf},
+    {.id = nQZCABA100::kAttrQuarterBridgeAltTerminal,
+     .type = kText,
+     .from = tSimulatedDefaultSource::kPhysicalChannel,
+     .derive = quarterBridgeAltTerminalOf},
+    {.id = nQZCABA100::kAttrExternalExcitationPosTerminal,
+     .type = kText,
+     .from = tSimulatedDefaultSource::kPhysicalChannel,
+     .derive = positiveExternalExcitationTerminalOf},
+    {.id = nQZCABA100::kAttrExternalExcitationNegTerminal,
+     .type = kText,
+     .from = tSimulatedDefaultSource::kPhysicalChannel,
+     .derive = negativeExternalExcitationTerminalOf},
 };
 
 void refuseValue(int32_t value, int32_t attributeID, const int32_t* allowed, uint32_t count,

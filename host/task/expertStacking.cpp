@@ -24,6 +24,7 @@ constexpr tStackingRule kRules[] = {
     {"nQZTOVK100::tRTDExpert", kVoltageChannel | kColdJunctionChannel, nullptr},
     {"nQZTOVK100::tResistanceExpert", kVoltageChannel, nullptr},
     {"nQZTOVK100::tThermistorExpert", kVoltageChannel | kColdJunctionChannel, nullptr},
+    {"nQZTOVK100::tBridgeExpert", kVoltageChannel, nullptr},
 };
 
 } // namespace

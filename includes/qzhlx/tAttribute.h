@@ -681,12 +681,12 @@ public:
     static const tClassID classID;
 };
 
-// An enumerated attribute whose ID is part of its type.
-template <int32_t kID, class E = int32_t> class tSafeAttribute : public tAttributeEnum<E> {
+// An attribute whose ID is part of its type, over any value type the attributes hold.
+template <int32_t kID, class T = int32_t> class tSafeAttribute : public tAttribute<T> {
 public:
     static constexpr int32_t kAttributeID = kID;
 
-    tSafeAttribute() : tAttributeEnum<E>(kID) {}
+    tSafeAttribute() : tAttribute<T>(kID) {}
     tSafeAttribute(const tSafeAttribute&) = default;
     tSafeAttribute& operator=(const tSafeAttribute&) = default;
     ~tSafeAttribute() override = default;
@@ -697,7 +697,7 @@ public:
     void* ___CPPVOXDynamicCast(const tClassID* id) override {
         if (id == &classID)
             return this;
-        return tAttributeEnum<E>::___CPPVOXDynamicCast(id);
+        return tAttribute<T>::___CPPVOXDynamicCast(id);
     }
 
     static const tClassID classID;
@@ -841,7 +841,7 @@ template <class T>
 const tClassID tAttribute<T, tAttributeSerializationStrategy>::classID{"nQZHLX200::tAttribute"};
 template <class T, class S> const tClassID tAttribute<T, S>::classID{"nQZHLX200::tAttribute"};
 template <class E> const tClassID tAttributeEnum<E>::classID{"nQZHLX200::tAttributeEnum"};
-template <int32_t kID, class E> const tClassID tSafeAttribute<kID, E>::classID{"nQZHLX200::tSafeAttribute"};
+template <int32_t kID, class T> const tClassID tSafeAttribute<kID, T>::classID{"nQZHLX200::tSafeAttribute"};
 template <class T, class S>
 const tClassID tAttributeObservable<T, S>::classID{"nQZHLX200::tAttributeObservable"};
 

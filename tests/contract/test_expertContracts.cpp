@@ -3,7 +3,8 @@
 //     {"Name", "nQZTOVK100::tNameExpert", "nQZTOVK100::tNameAttributeRangeInitializer",
 //      {its own attribute IDs in the order exportUserDesiredValues writes them},
 //      {{device value, value in the expert's units with its defaults, tolerance}, ...},
-//      {{attribute ID, a user's value, whether a later initialisation resets it}, ...}},
+//      {{attribute ID, a user's value, whether a later initialisation resets it}, ...},
+//      {{attribute ID, a setting of the device's channels the expert needs}, ...}},
 // and every case runs on it: created by name with its range initializer's defaults (every row of
 // the initializer served by getAttribute), a second initialisation, no channel, a failed status on
 // entry, the export order, the conversion of samples with the defaults, no NaN or infinity in any
@@ -65,6 +66,11 @@ struct tUserWrite {
     bool resetByReinitialization;
 };
 
+struct tDeviceSetting {
+    int32_t attributeID;
+    tAttributeValue value;
+};
+
 struct tExpertContract {
     const char* name;
     const char* expertClass;
@@ -72,6 +78,8 @@ struct tExpertContract {
     std::vector<int32_t> exportOrder;
     std::vector<tSample> samples;
     std::vector<tUserWrite> reinitialization;
+    // Settings of the device's channels (the defaults a task file's "set" gives), for every case.
+    std::vector<tDeviceSetting> deviceSettings = {};
 };
 
 // E(T) of the published ITS-90 type J table, in volts.
@@ -131,6 +139,38 @@ const tExpertContract kExperts[] = {
      {{kAttrThermistorR1, 10000.0, true},
       {kAttrThermistorTableX, std::vector<double>{0.1, 0.2}, true},
       {kAttrMax, 50.0, false}}},
+    {"Bridge",
+     "nQZTOVK100::tBridgeExpert",
+     "nQZTOVK100::tBridgeAttributeRangeInitializer",
+     {kAttrExcitationSource,
+      kAttrExcitationKind,
+      kAttrExcitationValue,
+      kAttrActualExcitationValue,
+      kAttrBridgeConfiguration,
+      kAttrInitialBridgeVoltage,
+      kAttrInitialBridgeRatio,
+      kAttrGainAdjustment,
+      kAttrNominalBridgeResistance,
+      kAttrBridgeScaleType,
+      kAttrBridgeElectricalUnits,
+      kAttrBridgePhysicalUnits,
+      kAttrBridgeFirstElectricalValue,
+      kAttrBridgeFirstPhysicalValue,
+      kAttrBridgeSecondElectricalValue,
+      kAttrBridgeSecondPhysicalValue,
+      kAttrBridgeTableElectricalValues,
+      kAttrBridgeTablePhysicalValues,
+      kAttrBridgeForwardCoeffs,
+      kAttrBridgeReverseCoeffs,
+      kAttrMax,
+      kAttrMin},
+     // A plain bridge read as a ratio, (V - 0) / 2.5 V.
+     {{0.005, 0.002, 1e-12}, {-0.0025, -0.001, 1e-12}},
+     {{kAttrGainAdjustment, 1.2, true},
+      {kAttrNullingCalibrationClass, std::u16string(u"nQZFEN100::tOtherNullCalibration"), true},
+      {kAttrMax, 0.02, false}},
+     // The device's voltage channel measures volts (10322) unless told it holds a bridge.
+     {{kAttrUsageType, int64_t{kUsageBridge}}}},
 };
 
 void PrintTo(const tExpertContract& contract, std::ostream* out) {
@@ -198,8 +238,22 @@ tAttributeValue defaultOf(const tAttributeBase* attribute) {
     return tAttributeValue();
 }
 
+// The row's settings on the device's channels the cases use.
+void applyDeviceSettings(nQZHOST::tSimulatedDevice& device, const tExpertContract& contract,
+                         tStatus2& status) {
+    for (const char16_t* physical : {u"ai0", u"ai1"})
+        for (const tDeviceSetting& setting : contract.deviceSettings)
+            device.setPhysicalChannelDefault(physical, setting.attributeID, setting.value, status);
+}
+
 class ExpertContract : public nQZTEST::ExpertTaskTest, public ::testing::WithParamInterface<tExpertContract> {
 protected:
+    void SetUp() override {
+        nQZTEST::ExpertTaskTest::SetUp();
+        tStatus2 status;
+        applyDeviceSettings(*device, GetParam(), status);
+        ASSERT_EQ(status.getCode(), 0) << renderStatus(status);
+    }
     void addExpert() { addChannel({GetParam().expertClass}); }
     iChannelExpert* top() { return task.getTopExpert(u"ch0"); }
     tObject* topObject() { return task.getModuleExperts(u"ch0").at(0); }
@@ -415,7 +469,8 @@ TEST_P(ExpertContract, EveryAllocationFailureOnTheTaskCrashesAndLeaksNothing) {
         [&](const nQZTEST::tSweepRun& run) {
             tTask local;
             tStatus2 setup;
-            local.addDevice(u"Dev1", setup);
+            if (nQZHOST::tSimulatedDevice* made = local.addDevice(u"Dev1", setup))
+                applyDeviceSettings(*made, contract, setup);
             tStatus2 status;
             std::vector<double> converted;
             {

@@ -552,6 +552,7 @@ TEST(AttributeCast, ClassIDsAnswerForEachClassAndItsBases) {
     tAttribute<double> real(kAttrMax);
     tAttributeEnum<tNamedValue> thermocoupleType(kAttrThermocoupleType);
     tSafeAttribute<kAttrUsageType> usage;
+    tSafeAttribute<kAttrExcitationValue, double> excitation;
     tScaleNameAttribute scale(kAttrAiCustomScaleName);
     tObservableChannelNameAttribute cjcChannel(kAttrCjcChannel);
     tAttributeObservable<int32_t> cjcSource(kAttrCjcSource);
@@ -570,9 +571,12 @@ TEST(AttributeCast, ClassIDsAnswerForEachClassAndItsBases) {
         {"enum as signed", &thermocoupleType, &tAttribute<int32_t>::classID, true},
         {"enum as unsigned", &thermocoupleType, &tAttribute<uint32_t>::classID, false},
         {"safe", &usage, &tSafeAttribute<kAttrUsageType>::classID, true},
-        {"safe as enum", &usage, &tAttributeEnum<int32_t>::classID, true},
         {"safe as signed", &usage, &tAttribute<int32_t>::classID, true},
+        {"safe as enum", &usage, &tAttributeEnum<int32_t>::classID, false},
         {"safe of another ID", &usage, &tSafeAttribute<kAttrDataJustification>::classID, false},
+        {"safe double", &excitation, &tSafeAttribute<kAttrExcitationValue, double>::classID, true},
+        {"safe double as double", &excitation, &tAttribute<double>::classID, true},
+        {"safe double as signed", &excitation, &tAttribute<int32_t>::classID, false},
         {"scale name", &scale, &tScaleNameAttribute::classID, true},
         {"scale name as wide string", &scale, &tAttribute<tText>::classID, true},
         {"scale name as channel name", &scale, &tChannelNameAttribute::classID, false},
@@ -594,6 +598,7 @@ TEST(AttributeCast, ClassIDsAnswerForEachClassAndItsBases) {
                   c.is ? static_cast<const void*>(c.attribute) : nullptr);
     }
     EXPECT_EQ(usage.getID(), kAttrUsageType);
+    EXPECT_EQ(excitation.getID(), kAttrExcitationValue);
     // The host's own definitions, not a copy made where the template is used.
     EXPECT_STREQ(tAttribute<double>::classID.name, "nQZHLX200::tAttribute<double>");
     EXPECT_STREQ(tObservableChannelNameAttribute::classID.name,

@@ -238,6 +238,7 @@ TEST(ClassRegistration, RegistersTheModulesClassesInTheirOrder) {
         "nQZTOVK100::tAOcustomScaleAttributeRangeInitializer",
         "nQZTOVK100::tCIcustomScaleAttributeRangeInitializer",
         "nQZTOVK100::tSystemCalAttributeRangeInitializer",
+        "nQZTOVK100::tBridgeExpert",
         "nQZTOVK100::tCurrentExpert",
         "nQZTOVK100::tCustomScaleExpert",
         "nQZTOVK100::tInputDummyScaler",

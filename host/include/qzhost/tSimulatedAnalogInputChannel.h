@@ -30,6 +30,14 @@ namespace nQZHOST {
 //                                   and "name_ex-"
 //   8659 kAttrExcitationPosTerminal, 8660 kAttrExcitationNegTerminal  strings, the voltage
 //                                   excitation's: "vexN+" and "vexN-", or "name_vex+" and "name_vex-"
+//   135 kAttrBridgeConfiguration    int32, 10182 kBridgeFull; 10187, 10270 and 10228 also accepted
+//   2434 kAttrStrainGageConfiguration  int32, 10183 kStrainFullBridgeI; the other six accepted
+//   6124 kAttrNominalBridgeResistance  double, 350 ohms, valid 1e-07 to 1e9
+//   6140 kAttrUseExcitationForScaling  uint32, 0
+//   8677 kAttrQuarterBridgeTerminal, 8676 kAttrQuarterBridgeAltTerminal  strings: "qtrN" and
+//                                   "qtraltN", or "name_qtr" and "name_qtralt"
+//   10676 kAttrExternalExcitationPosTerminal, 10677 kAttrExternalExcitationNegTerminal  strings:
+//                                   "extexN+" and "extexN-", or "name_extex+" and "name_extex-"
 // Enumerations refuse any value outside their set with -200077 listing the set. Acquired samples
 // saturate at the coerced range.
 class QZHOST_API tSimulatedAnalogInputChannel : public tSimulatedChannelExpert {
