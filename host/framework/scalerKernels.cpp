@@ -155,23 +155,12 @@ void tedsLinearKernel(double* values, size_t n, const tAffineMap& map, uint32_t 
         convertInPlace(values, n, tTedsOp<3>{map, identity, m, b});
 }
 
-// Holds values within [minimum, maximum]; NaN stays NaN.
-struct tClampOp {
-    double minimum;
-    double maximum;
-    template <size_t kCount> HWY_INLINE void apply(tD d, tV (&x)[kCount]) const {
-        const tV low = hn::Set(d, minimum);
-        const tV high = hn::Set(d, maximum);
-        QZ_EACH_VECTOR
-        for (size_t j = 0; j < kCount; ++j) {
-            const tV raised = hn::IfThenElse(hn::Lt(x[j], low), low, x[j]);
-            x[j] = hn::IfThenElse(hn::Gt(raised, high), high, raised);
-        }
-    }
-};
-
 void clampKernel(double* values, size_t n, double minimum, double maximum) {
     convertInPlace(values, n, tClampOp{minimum, maximum});
+}
+
+void holdKernel(const double* from, double* to, size_t n, double minimum, double maximum) {
+    convertFrom(from, to, n, tClampOp{minimum, maximum});
 }
 
 bool allWithinKernel(const double* values, size_t n, double minimum, double maximum) {
@@ -206,6 +195,7 @@ HWY_EXPORT(addAffineKernel);
 HWY_EXPORT(tableKernel);
 HWY_EXPORT(tedsLinearKernel);
 HWY_EXPORT(clampKernel);
+HWY_EXPORT(holdKernel);
 HWY_EXPORT(allWithinKernel);
 
 void linearKernel(double* values, size_t n, const tAffineMap& map) {
@@ -233,6 +223,9 @@ void tedsLinearKernel(double* values, size_t n, const tAffineMap& map, uint32_t 
 }
 void clampKernel(double* values, size_t n, double minimum, double maximum) {
     HWY_DYNAMIC_DISPATCH(clampKernel)(values, n, minimum, maximum);
+}
+void holdKernel(const double* from, double* to, size_t n, double minimum, double maximum) {
+    HWY_DYNAMIC_DISPATCH(holdKernel)(from, to, n, minimum, maximum);
 }
 bool allWithinKernel(const double* values, size_t n, double minimum, double maximum) {
     return HWY_DYNAMIC_DISPATCH(allWithinKernel)(values, n, minimum, maximum);

@@ -46,6 +46,8 @@ void tedsLinearKernel(double* values, size_t n, const tAffineMap& map, uint32_t 
 
 // Holds values within [minimum, maximum]; NaN stays NaN.
 void clampKernel(double* values, size_t n, double minimum, double maximum);
+// to = from held within [minimum, maximum]: the converter's saturation, as the device stage applies it.
+void holdKernel(const double* from, double* to, size_t n, double minimum, double maximum);
 // Whether every value lies within [minimum, maximum] (NaN does not).
 bool allWithinKernel(const double* values, size_t n, double minimum, double maximum);
 

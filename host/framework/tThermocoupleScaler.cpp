@@ -226,28 +226,41 @@ template <uint32_t kBounds, bool kExponential> struct tThermocoupleOp {
 // vector registers hold them and the lanes' ranges), within the registers.
 constexpr size_t kGroup = kUnroll;
 
-template <uint32_t kBounds>
-HWY_INLINE void convertWith(double* values, size_t n, const tThermocoupleParameters& parameters) {
-    const bool identity = parameters.map.isIdentity();
-    if (parameters.exponential)
-        convertInPlace<kGroup>(values, n, tThermocoupleOp<kBounds, true>{&parameters, identity});
+// Converts from into to, each sample first held within limits (the device's column); in place
+// without limits.
+template <uint32_t kBounds, bool kExponential>
+HWY_INLINE void convertWithOp(const double* from, double* to, size_t n,
+                              const tThermocoupleParameters& parameters, const tLimits* limits) {
+    const tThermocoupleOp<kBounds, kExponential> op{&parameters, parameters.map.isIdentity()};
+    if (limits)
+        convertFrom<kGroup>(from, to, n, tHolding<decltype(op)>{{limits->lowest, limits->highest}, op});
     else
-        convertInPlace<kGroup>(values, n, tThermocoupleOp<kBounds, false>{&parameters, identity});
+        convertInPlace<kGroup>(to, n, op);
 }
 
-void thermocoupleKernel(double* values, size_t n, const tThermocoupleParameters& parameters) {
+template <uint32_t kBounds>
+HWY_INLINE void convertWith(const double* from, double* to, size_t n,
+                            const tThermocoupleParameters& parameters, const tLimits* limits) {
+    if (parameters.exponential)
+        convertWithOp<kBounds, true>(from, to, n, parameters, limits);
+    else
+        convertWithOp<kBounds, false>(from, to, n, parameters, limits);
+}
+
+void thermocoupleFromKernel(const double* from, double* to, size_t n,
+                            const tThermocoupleParameters& parameters, const tLimits* limits) {
     switch (parameters.set->boundCount) {
     case 0:
-        convertWith<0>(values, n, parameters);
+        convertWith<0>(from, to, n, parameters, limits);
         break;
     case 1:
-        convertWith<1>(values, n, parameters);
+        convertWith<1>(from, to, n, parameters, limits);
         break;
     case 2:
-        convertWith<2>(values, n, parameters);
+        convertWith<2>(from, to, n, parameters, limits);
         break;
     default:
-        convertWith<3>(values, n, parameters);
+        convertWith<3>(from, to, n, parameters, limits);
         break;
     }
 }
@@ -262,7 +275,7 @@ HWY_AFTER_NAMESPACE();
 
 namespace nQZBRIV100 {
 
-HWY_EXPORT(thermocoupleKernel);
+HWY_EXPORT(thermocoupleFromKernel);
 
 namespace {
 
@@ -283,9 +296,14 @@ public:
                 _parameters.rows[k * kRowStride + b] = set.ranges[b].coefficients[k];
     }
 
+    bool convertBlockFrom(const double* from, double* to, size_t n, const tLimits& limits) const override {
+        HWY_DYNAMIC_DISPATCH(thermocoupleFromKernel)(from, to, n, _parameters, &limits);
+        return false;
+    }
+
 protected:
     void convertBlock(double* values, size_t n) const override {
-        HWY_DYNAMIC_DISPATCH(thermocoupleKernel)(values, n, _parameters);
+        HWY_DYNAMIC_DISPATCH(thermocoupleFromKernel)(values, values, n, _parameters, nullptr);
     }
 
 private:

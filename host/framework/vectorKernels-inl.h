@@ -119,12 +119,38 @@ template <class tOp> struct tAdding {
     }
 };
 
-// Runs op over values[0, n) in place: kGroup vectors at a time, then single vectors, then the
-// last partial vector through a copy padded with the last value (so padding lanes never change a
-// group's choices, and nothing outside the buffer is read or written).
-// kGroup vectors go together (an op that keeps masks per vector may want fewer).
+// Holds values within [minimum, maximum]; NaN stays NaN (infinite limits hold nothing).
+struct tClampOp {
+    double minimum;
+    double maximum;
+    template <size_t kCount> HWY_INLINE void apply(tD d, tV (&x)[kCount]) const {
+        const tV low = hn::Set(d, minimum);
+        const tV high = hn::Set(d, maximum);
+        QZ_EACH_VECTOR
+        for (size_t j = 0; j < kCount; ++j) {
+            const tV raised = hn::IfThenElse(hn::Lt(x[j], low), low, x[j]);
+            x[j] = hn::IfThenElse(hn::Gt(raised, high), high, raised);
+        }
+    }
+};
+
+// op after holding each sample within limits: a converter's saturation folded into the first
+// kernel's load.
+template <class tOp> struct tHolding {
+    tClampOp limits;
+    tOp op;
+    template <size_t kCount> HWY_INLINE void apply(tD d, tV (&x)[kCount]) const {
+        limits.template apply<kCount>(d, x);
+        op.template apply<kCount>(d, x);
+    }
+};
+
+// Runs op over from[0, n) into to[0, n) (the same buffer or apart): kGroup vectors at a time,
+// then single vectors, then the last partial vector through a copy padded with the last value (so
+// padding lanes never change a group's choices, and nothing outside the buffers is read or
+// written). kGroup vectors go together (an op that keeps masks per vector may want fewer).
 template <size_t kGroup = kUnroll, class tOp>
-HWY_INLINE void convertInPlace(double* HWY_RESTRICT values, size_t n, const tOp& op) {
+HWY_INLINE void convertFrom(const double* from, double* to, size_t n, const tOp& op) {
     const tD d;
     const size_t lanes = hn::Lanes(d);
     size_t i = 0;
@@ -132,27 +158,33 @@ HWY_INLINE void convertInPlace(double* HWY_RESTRICT values, size_t n, const tOp&
         tV x[kGroup];
         QZ_EACH_VECTOR
         for (size_t j = 0; j < kGroup; ++j)
-            x[j] = hn::LoadU(d, values + i + j * lanes);
+            x[j] = hn::LoadU(d, from + i + j * lanes);
         op.template apply<kGroup>(d, x);
         QZ_EACH_VECTOR
         for (size_t j = 0; j < kGroup; ++j)
-            hn::StoreU(x[j], d, values + i + j * lanes);
+            hn::StoreU(x[j], d, to + i + j * lanes);
     }
     for (; i + lanes <= n; i += lanes) {
-        tV x[1] = {hn::LoadU(d, values + i)};
+        tV x[1] = {hn::LoadU(d, from + i)};
         op.template apply<1>(d, x);
-        hn::StoreU(x[0], d, values + i);
+        hn::StoreU(x[0], d, to + i);
     }
     if (i == n)
         return;
     constexpr size_t kMaxLanes = hn::MaxLanes(tD());
     HWY_ALIGN double tail[kMaxLanes];
     for (size_t j = 0; j < kMaxLanes; ++j)
-        tail[j] = values[i + j < n ? i + j : n - 1];
+        tail[j] = from[i + j < n ? i + j : n - 1];
     tV x[1] = {hn::Load(d, tail)};
     op.template apply<1>(d, x);
     hn::Store(x[0], d, tail);
-    std::memcpy(values + i, tail, (n - i) * sizeof(double));
+    std::memcpy(to + i, tail, (n - i) * sizeof(double));
+}
+
+// The same in place.
+template <size_t kGroup = kUnroll, class tOp>
+HWY_INLINE void convertInPlace(double* HWY_RESTRICT values, size_t n, const tOp& op) {
+    convertFrom<kGroup>(values, values, n, op);
 }
 
 } // namespace HWY_NAMESPACE

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "qzhost/tSimulatedDeviceScaler.h"
 #include "qztrax/tStatus2.h"
 #include "sampleAccess.h"
 #include "scalerKernels.h"
@@ -39,11 +40,22 @@ void* tInputStage::___CPPVOXDynamicCast(const nQZKOB100::tClassID* id) {
     return tReferenceCountingScaler::___CPPVOXDynamicCast(id);
 }
 
+bool tInputStage::convertBlockFrom(const double* from, double* to, size_t n, const tLimits& limits) const {
+    holdKernel(from, to, n, limits.lowest, limits.highest);
+    return convertBlockBeyondCurve(to, n);
+}
+
 void tInputStage::convertBlockAdding(double* values, size_t n, const tAffineMap& addend) const {
     double original[kBlockSamples];
     std::memcpy(original, values, n * sizeof(double));
     convertBlock(values, n);
     addAffineKernel(values, original, n, addend);
+}
+
+tInputStage::tInputStage(iScaler* input)
+    : _input(input), _device(input ? nQZKOB100::kobCast<nQZHOST::tSimulatedDeviceScaler>(input) : nullptr) {
+    if (_device && _device->getDirection() != nQZHOST::tSimulatedDeviceScaler::tDirection::kInput)
+        _device = nullptr;
 }
 
 tInputStage::~tInputStage() {
@@ -80,9 +92,18 @@ void tInputStage::scaleSamples(void* output, uint32_t outputStrideBytes, const v
     const size_t inputStep = inputStrideBytes ? inputStrideBytes : typeSize ? typeSize : sizeof(double);
     const bool packed = isPacked(output, outputStrideBytes);
     bool beyondCurve = false;
+    // The device stage's column read where it lies: no copy into the block.
+    const double* column = packed ? rawColumn(input, inputStrideBytes, inputDataType) : nullptr;
     for (uint64_t start = 0; start < count; start += kBlockSamples) {
         const size_t n = count - start < kBlockSamples ? static_cast<size_t>(count - start) : kBlockSamples;
         unsigned char* out = static_cast<unsigned char*>(output) + start * outputStrideBytes;
+        if (column) {
+            const double* next = start + n < count ? column + start + n : nullptr;
+            beyondCurve |= convertPacked(column + start, reinterpret_cast<double*>(out), n,
+                                         reinterpret_cast<const unsigned char*>(next), sizeof(double),
+                                         out + n * outputStrideBytes, static_cast<size_t>(count - start - n));
+            continue;
+        }
         if (_input) {
             const void* in = input ? static_cast<const unsigned char*>(input) + start * inputStep : nullptr;
             _input->scaleSamples(out, outputStrideBytes, in, inputStrideBytes, inputDataType, n,
@@ -101,7 +122,7 @@ void tInputStage::scaleSamples(void* output, uint32_t outputStrideBytes, const v
                 input && start + n < count && inputStep <= 2 * sizeof(double)
                     ? static_cast<const unsigned char*>(input) + (start + n) * inputStep
                     : nullptr;
-            beyondCurve |= convertPacked(reinterpret_cast<double*>(out), n, nextInput, inputStep,
+            beyondCurve |= convertPacked(nullptr, reinterpret_cast<double*>(out), n, nextInput, inputStep,
                                          out + n * outputStrideBytes, static_cast<size_t>(count - start - n));
             continue;
         }
@@ -118,11 +139,21 @@ void tInputStage::scaleSamples(void* output, uint32_t outputStrideBytes, const v
         QZ_RAISE(status, nQZCABA100::kWarningSensorOpenOrBeyondCurve, nullptr);
 }
 
-// Converts the block a part at a time; before each part it asks the memory system for the same
-// share of the next block's raw samples and output, so that they arrive while this block converts
-// (the stage below then finds them in the cache).
-bool tInputStage::convertPacked(double* values, size_t n, const unsigned char* nextInput, size_t inputStep,
-                                unsigned char* nextOutput, size_t rest) const {
+const double* tInputStage::rawColumn(const void* input, uint32_t inputStrideBytes,
+                                     int32_t inputDataType) const {
+    if (!_device || !input || inputDataType != kScalerDataTypeFloat64 ||
+        (inputStrideBytes != 0 && inputStrideBytes != sizeof(double)))
+        return nullptr;
+    const auto* column = static_cast<const double*>(input) + _device->getRawIndex();
+    return isPacked(column, sizeof(double)) ? column : nullptr;
+}
+
+// Converts the block a part at a time (from the device stage's column when from is not null,
+// held within its limits); before each part it asks the memory system for the same share of the
+// next block's raw samples and output, so that they arrive while this block converts (the stage
+// below then finds them in the cache).
+bool tInputStage::convertPacked(const double* from, double* values, size_t n, const unsigned char* nextInput,
+                                size_t inputStep, unsigned char* nextOutput, size_t rest) const {
     const size_t next = rest < kBlockSamples ? rest : kBlockSamples;
     const size_t parts = (n + kPrefetchPart - 1) / kPrefetchPart;
     bool beyondCurve = false;
@@ -130,7 +161,10 @@ bool tInputStage::convertPacked(double* values, size_t n, const unsigned char* n
         if (nextInput)
             prefetchPart<0>(nextInput, next * inputStep, part, parts);
         prefetchPart<1>(nextOutput, next * sizeof(double), part, parts);
-        beyondCurve |= convertBlockBeyondCurve(values + at, n - at < kPrefetchPart ? n - at : kPrefetchPart);
+        const size_t length = n - at < kPrefetchPart ? n - at : kPrefetchPart;
+        beyondCurve |= from ? convertBlockFrom(from + at, values + at, length,
+                                               tLimits{_device->getMinimum(), _device->getMaximum()})
+                            : convertBlockBeyondCurve(values + at, length);
     }
     return beyondCurve;
 }

@@ -35,6 +35,10 @@
 
 #include "qzbriv/tReferenceCountingScaler.h"
 
+namespace nQZHOST {
+class tSimulatedDeviceScaler;
+}
+
 namespace nQZBRIV100 {
 
 // Samples a chain converts through all its stages before the next block: 8 KiB of doubles, which
@@ -46,6 +50,13 @@ struct tAffineMap {
     double m = 1.0;
     double b = 0.0;
     bool isIdentity() const { return m == 1.0 && b == 0.0; }
+};
+
+// A converter's limits: a sample below lowest reads as lowest, one above highest as highest (NaN
+// stays NaN; infinite limits hold nothing).
+struct tLimits {
+    double lowest;
+    double highest;
 };
 
 // An input stage: converts a call's samples a block at a time, first asking its input scaler to
@@ -66,6 +77,12 @@ public:
     // kernel can add the map as it stores do it in one pass; the others keep a copy on the stack.
     virtual void convertBlockAdding(double* values, size_t n, const tAffineMap& addend) const;
 
+    // to = this stage's conversion of from, each sample first held within limits: the raw column
+    // a device stage below hands over instead of copying it into the block, n <= kBlockSamples.
+    // Stages whose kernel holds and converts as it loads do it in one pass; the others copy first.
+    // Whether a sample lay beyond the sensor's curve, as convertBlockBeyondCurve.
+    virtual bool convertBlockFrom(const double* from, double* to, size_t n, const tLimits& limits) const;
+
     static const nQZKOB100::tClassID classID;
 
     bool supportsDataType(int32_t code) const override;
@@ -79,7 +96,7 @@ public:
 
 protected:
     // Takes over the reference on input (null: the stage converts the buffer as it is).
-    explicit tInputStage(iScaler* input) : _input(input) {}
+    explicit tInputStage(iScaler* input);
     ~tInputStage() override;
 
     // Converts n <= kBlockSamples packed doubles in place; no allocation, no locks.
@@ -92,10 +109,13 @@ protected:
     }
 
 private:
-    bool convertPacked(double* values, size_t n, const unsigned char* nextInput, size_t inputStep,
-                       unsigned char* nextOutput, size_t rest) const;
+    // The packed, aligned column of the device stage below for a call's raw input, or null.
+    const double* rawColumn(const void* input, uint32_t inputStrideBytes, int32_t inputDataType) const;
+    bool convertPacked(const double* from, double* values, size_t n, const unsigned char* nextInput,
+                       size_t inputStep, unsigned char* nextOutput, size_t rest) const;
 
     iScaler* _input;
+    const nQZHOST::tSimulatedDeviceScaler* _device; // _input, when it is the device stage
 };
 
 // An input stage that is y = m x + b over its input. A stage created over it takes its input and

@@ -15,6 +15,7 @@
 #include "qzbriv/tScalerFactory.h"
 #include "qzcabs/tVector.h"
 #include "qzflav/thermocoupleConvert.h"
+#include "qzhost/tSimulatedDeviceScaler.h"
 #include "qzkep/memory.h"
 #include "qzkob/tClass.h"
 #include "qzplov/tGenericStatusDescription.h"
@@ -283,6 +284,64 @@ TEST_P(ScalerKernels, ConvertBlocksToHandComputedValues) {
                 << "sample " << i << " from " << c.points[i % c.points.size()].first;
         // The single-value form the module uses.
         EXPECT_DOUBLE_EQ(scaleOne(scaler.scaler, c.points[0].first, status), c.points[0].second);
+    }
+}
+
+// A stage over the device stage reads the device's column where it lies when the raw scans hold
+// one channel, and holds each sample within the converter's limits as the device would: the same
+// bits as the device's own copy (two channels a scan), and as the stage alone over the samples
+// the converter reports. Across blocks, with samples beyond both limits, infinite and NaN.
+TEST_P(ScalerKernels, StagesOverTheDeviceReadItsColumnSaturated) {
+    using nQZHOST::tSimulatedDeviceScaler;
+    const double low = -0.006, high = 0.05; // volts
+    const std::function<iScaler*(iScaler*, tStatus2&)> stages[] = {
+        [](iScaler* device, tStatus2& s) {
+            return tScalerFactory::createInputThermocoupleMultiRangePolynomialScaler(
+                nQZFLAV100::kThermocoupleTypeK, nQZVRQL200::kScalingDirectionForward,
+                tScalerFactory::createInputLinearScaler(1e6, 1000.0, device, s), s);
+        },
+        [](iScaler* device, tStatus2& s) {
+            return tScalerFactory::createInputPolynomialScaler(vec({1, 200, -3000}), device, s);
+        },
+        [](iScaler* device, tStatus2& s) {
+            return tScalerFactory::createInputLinearScaler(1e3, -2, device, s);
+        },
+    };
+    std::vector<double> raw;
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> spread(2 * low, 2 * high);
+    for (size_t i = 0; i < 3001; ++i)
+        raw.push_back(spread(random));
+    for (size_t i : {0u, 7u, 1023u, 1024u, 2500u})
+        raw[i] = i % 2 ? kInfinity : -kInfinity;
+    for (size_t i : {3u, 1500u, 3000u})
+        raw[i] = kNaN;
+    std::vector<double> reported = raw; // what the converter reports, the stage alone converts
+    for (double& v : reported)
+        v = tSimulatedDeviceScaler::saturate(v, low, high);
+    std::vector<double> twoChannels(2 * raw.size(), 123.0);
+    for (size_t i = 0; i < raw.size(); ++i)
+        twoChannels[2 * i] = raw[i];
+    for (size_t k = 0; k < std::size(stages); ++k) {
+        SCOPED_TRACE(k);
+        tStatus2 status;
+        tHeld chain(stages[k](
+            new tSimulatedDeviceScaler(tSimulatedDeviceScaler::tDirection::kInput, 0, low, high), status));
+        tHeld alone(stages[k](nullptr, status));
+        ASSERT_EQ(status.getCode(), 0);
+        std::vector<double> fromColumn(raw.size()), fromCopy(raw.size()), expected = reported;
+        chain->scaleSamples(fromColumn.data(), 8, raw.data(), 8, nQZBRIV100::kScalerDataTypeFloat64,
+                            raw.size(), 8, status);
+        chain->scaleSamples(fromCopy.data(), 8, twoChannels.data(), 16, nQZBRIV100::kScalerDataTypeFloat64,
+                            raw.size(), 8, status);
+        scaleAll(alone.scaler, expected, status);
+        ASSERT_EQ(status.getCode(), 0);
+        for (size_t i = 0; i < raw.size(); ++i) {
+            ASSERT_EQ(std::memcmp(&fromColumn[i], &expected[i], 8), 0)
+                << "raw " << raw[i] << ": " << fromColumn[i] << " vs " << expected[i];
+            ASSERT_EQ(std::memcmp(&fromCopy[i], &expected[i], 8), 0)
+                << "raw " << raw[i] << ": " << fromCopy[i] << " vs " << expected[i];
+        }
     }
 }
 
