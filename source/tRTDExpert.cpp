@@ -1,12 +1,13 @@
 #include "tRTDExpert.h"
 
+#include <cmath>
 #include <limits>
 
 #include "misc.h"
 #include "qzcaba/namedConstants.h"
 #include "qzflav/thermocoupleConvert.h"
 #include "qzhlx/tContinuousRangeErrorDescription.h"
-#include "qzplov/tGenericStatusDescription.h"
+#include "qzplov/tGenericStatusDescriptionWithF64.h"
 #include "tInputTEDSLinearScaleExpression.h"
 
 namespace nQZTOVK100 {
@@ -33,17 +34,41 @@ constexpr double kHighestTemperature = 800.0;
 // The smallest A the custom set may have.
 constexpr double kSmallestCustomA = 1e-300;
 
+// IEC 60751, the set a blamed custom coefficient is tried against.
+constexpr tRTDExpert::tCoefficients kIec60751 = {0.0039083, -5.775e-07, -4.183e-12};
+
 const struct {
     int32_t type;
     tRTDExpert::tCoefficients coefficients;
 } kCoefficientSets[] = {
     {kRtdTypeAlpha3920, {0.0039787, -5.8686e-07, -4.167e-12}},
     {kRtdTypeAlpha3915, {0.0039739, -5.87e-07, -4.4e-12}},
-    {kRtdTypeAlpha3851, {0.0039083, -5.775e-07, -4.183e-12}},
+    {kRtdTypeAlpha3851, kIec60751},
     {kRtdTypeAlpha3750, {0.00381, -6.02e-07, -6e-12}},
     {kRtdTypeAlpha3911, {0.0039692, -5.8495e-07, -4.233e-12}},
     {kRtdTypeAlpha3930, {0.0039888, -5.915e-07, -3.85e-12}},
 };
+
+// The voltage the sensor gives at t: R0 (1 + A t + B t^2 + C (t - 100) t^3), the C term below
+// 0 degC only, plus the leads the wiring leaves in, times the current.
+double sensorVolts(double t, const tRTDExpert::tCoefficients& k, double r0, double leads, double current) {
+    const double cold = t < 0.0 ? k.c * (t - 100.0) * t * t * t : 0.0;
+    return (r0 * (1.0 + k.a * t + k.b * t * t + cold) + leads) * current;
+}
+
+// Whether both ends of the RTD's range convert to finite voltages and back to finite temperatures.
+bool rangeConverts(const tRTDExpert::tCoefficients& k, double r0, double leadResistance, int32_t wires,
+                   double leads, double current) {
+    for (double t : {kLowestTemperature, kHighestTemperature}) {
+        double value = sensorVolts(t, k, r0, leads, current);
+        if (!std::isfinite(value))
+            return false;
+        nQZFLAV100::rtdVoltageToTemperature(value, current, r0, k.a, k.b, k.c, leadResistance, wires);
+        if (!std::isfinite(value))
+            return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -99,8 +124,9 @@ void tRTDExpert::chooseCoefficients(tCoefficients& coefficients, tStatus2& statu
                                    _c.getAttributeValueRef(status)};
         if (status.isFatal())
             return;
-        // The inverse divides by A and takes the root that holds for A > 0.
-        if (!(custom.a > 0.0)) {
+        // The inverse divides by A and takes the root that holds for A > 0; the bound told is the
+        // bound checked.
+        if (!(custom.a >= kSmallestCustomA)) {
             nQZHLX200::tContinuousRangeErrorDescription<double> description(
                 custom.a, kAttrRtdA, kSmallestCustomA, std::numeric_limits<double>::infinity(), status);
             description.set(nQZPLOV100::kUsageChannelName, _channelName, status);
@@ -181,6 +207,48 @@ void tRTDExpert::verifySteps(tStatus2& status) {
     checkLimitsWithin(kLowestTemperature, kHighestTemperature, status);
     // The limits belong to the current, R0 and set in use, whichever of them changed.
     computeElectricalLimits(status);
+    checkCustomSetConverts(status);
+}
+
+void tRTDExpert::checkCustomSetConverts(tStatus2& status) {
+    if (!isCustomType(status))
+        return;
+    const double r0 = _r0.getAttributeValueRef(status);
+    const double leadResistance = _excitation.leadResistance.getAttributeValueRef(status);
+    const int32_t wires = _excitation.wiring.getAttributeValueRef(status);
+    const double leads = _excitation.leadOffset(status);
+    if (status.isFatal())
+        return;
+    const auto converts = [&](const tCoefficients& k) {
+        return rangeConverts(k, r0, leadResistance, wires, leads, _excitation.inUse());
+    };
+    if (converts(_coefficients))
+        return;
+    // The coefficient whose IEC 60751 value would let the range convert is the one told; A when
+    // none alone does.
+    const struct {
+        int32_t id;
+        double tCoefficients::*member;
+    } candidates[] = {
+        {kAttrRtdA, &tCoefficients::a}, {kAttrRtdB, &tCoefficients::b}, {kAttrRtdC, &tCoefficients::c}};
+    const auto* blamed = &candidates[0];
+    for (const auto& candidate : candidates) {
+        tCoefficients trial = _coefficients;
+        trial.*candidate.member = kIec60751.*candidate.member;
+        if (converts(trial)) {
+            blamed = &candidate;
+            break;
+        }
+    }
+    nQZPLOV100::tGenericStatusDescriptionWithF64 description;
+    description.set(nQZPLOV100::kUsageProblem,
+                    u"with this coefficient the RTD's range of -273.15 to 800 degC converts to no finite "
+                    u"voltage and back",
+                    status);
+    description.setAttributeAndCorrespondingValue(blamed->id, _coefficients.*blamed->member, status);
+    description.set(nQZPLOV100::kUsageChannelName, _channelName, status);
+    if (status.isNotFatal())
+        QZ_RAISE(status, kErrorValueOutOfRange, &description);
 }
 
 void tRTDExpert::buildSteps(tStatus2& status) {
@@ -274,10 +342,7 @@ void tRTDExpert::electricalFromPhysical(double& value, int32_t, int32_t, tStatus
     const double lead = _excitation.leadOffset(status);
     if (status.isFatal())
         return;
-    const double t = value;
-    const double cold = t < 0.0 ? _coefficients.c * (t - 100.0) * t * t * t : 0.0;
-    const double resistance = r0 * (1.0 + _coefficients.a * t + _coefficients.b * t * t + cold);
-    value = (resistance + lead) * _excitation.inUse();
+    value = sensorVolts(value, _coefficients, r0, lead, _excitation.inUse());
 }
 
 // ---- connection ----

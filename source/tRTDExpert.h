@@ -75,9 +75,12 @@ protected:
 
 private:
     bool isCustomType(nQZTRAX100::tStatus2& status);
-    // The set of 4146 (the custom one from 4112, 4113, 4115); a custom A that is not positive:
-    // -200077 naming 4112. Another type keeps the set given.
+    // The set of 4146 (the custom one from 4112, 4113, 4115); a custom A below 1e-300: -200077
+    // naming 4112. Another type keeps the set given.
     void chooseCoefficients(tCoefficients& coefficients, nQZTRAX100::tStatus2& status);
+    // A custom set whose limits at -273.15 and 800 degC, or their conversion back, are not finite:
+    // -200077 naming the coefficient to blame and the channel.
+    void checkCustomSetConverts(nQZTRAX100::tStatus2& status);
     // Before the first verification: the configured current and set, and their electrical limits.
     bool ensureSettingsInUse(nQZTRAX100::tStatus2& status);
     void computeElectricalLimits(nQZTRAX100::tStatus2& status);

@@ -4,6 +4,7 @@
 
 #include "misc.h"
 #include "qzcaba/namedConstants.h"
+#include "qzhlx/tContinuousRangeErrorDescription.h"
 #include "qzmuv/stringUtilities.h"
 #include "qzplov/tGenericStatusDescriptionWithF64.h"
 #include "tInputTEDSLinearScaleExpression.h"
@@ -428,7 +429,9 @@ void tTransducerExpert::pushRange(tStatus2& status) {
     int32_t inverted = 0;
     if (!_tedsLinearExpression) {
         convertToElectrical(maximum, kLimitRoleMaximum, 0, inverted, status);
+        explainUnconvertedLimit(_maximum, kLimitRoleMaximum, status);
         convertToElectrical(minimum, kLimitRoleMinimum, 0, inverted, status);
+        explainUnconvertedLimit(_minimum, kLimitRoleMinimum, status);
     } else {
         maximum = _tedsLinearExpression->scaleReverse(maximum, status);
         minimum = _tedsLinearExpression->scaleReverse(minimum, status);
@@ -469,6 +472,20 @@ void tTransducerExpert::explainRefusedLimit(const tAttribute<double>& userLimit,
     tStatus2 scratch;
     description->set(nQZPLOV100::kUsageProblem, u"refused by the channel below, in its own units", scratch);
     description->setAttributeAndCorrespondingValue(userLimit.getID(), userLimit.getDesiredValue(), scratch);
+}
+
+void tTransducerExpert::explainUnconvertedLimit(const tAttribute<double>& limit, int32_t limitRole,
+                                                tStatus2& status) {
+    tConversionBounds bounds;
+    tStatus2 scratch;
+    if (status.getCode() != kErrorValueOutOfRange || status.getDescription() ||
+        !conversionBounds(limitRole, bounds, scratch))
+        return;
+    nQZHLX200::tContinuousRangeErrorDescription<double> description(
+        limit.getDesiredValue(), limit.getID(), bounds.physicalLow, bounds.physicalHigh, scratch);
+    description.set(nQZPLOV100::kUsageChannelName, _channelName, scratch);
+    if (scratch.isNotFatal())
+        status.setDescription(&description);
 }
 
 void tTransducerExpert::buildScalingChain(tStatus2& status) {

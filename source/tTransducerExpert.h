@@ -293,6 +293,10 @@ protected:
     // A limit the lower expert refused with a range report: the report says that the layer below
     // refused it in its own units, and which user value (ID and desired value) it came from.
     void explainRefusedLimit(const nQZHLX200::tAttribute<double>& userLimit, nQZTRAX100::tStatus2& status);
+    // A limit the conversion refused by code alone (it lies just beyond the bounds the range check
+    // lets through) gets the range description: its value, its ID, the bounds and the channel.
+    void explainUnconvertedLimit(const nQZHLX200::tAttribute<double>& limit, int32_t limitRole,
+                                 nQZTRAX100::tStatus2& status);
     // Value within [low, high]: clamped with coerce; outside without coerce the code, and false.
     static bool keepWithin(double& value, double low, double high, int32_t coerce, int32_t code,
                            nQZTRAX100::tStatus2& status);

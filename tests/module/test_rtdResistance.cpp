@@ -313,6 +313,43 @@ TEST_F(RTDExpertTest, ACustomANotAboveZeroIsRefusedNamingIt) {
     }
 }
 
+// A custom set whose range converts to no finite voltage, or not back, is refused at verification
+// naming the coefficient to blame and the channel; before, these verified with null limits read
+// back and a single value of 18.5 mV converting to 637 degC.
+TEST_F(RTDExpertTest, ACustomSetTheRangeCannotConvertIsRefusedNamingTheCoefficient) {
+    struct {
+        const char* what;
+        int32_t attributeID;
+        double value;
+        const char* told;
+    } cases[] = {
+        {"A tiny", kAttrRtdA, 1e-8, "kAttrRtdA (4112) = 1e-08"},
+        {"A below the bound told", kAttrRtdA, 1e-320,
+         "value 1e-320 of kAttrRtdA (4112) is outside [1e-300, inf)"},
+        {"C huge", kAttrRtdC, 1e300, "kAttrRtdC (4115) = 1e+300"},
+    };
+    build({kRTDClass});
+    set(kAttrRtdType, int64_t{kRtdTypeCustom});
+    set(kAttrRtdA, kA3851);
+    set(kAttrRtdB, kB3851);
+    set(kAttrRtdC, kC3851);
+    verify();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const double before = nQZTEST::doubleOf(get(c.attributeID));
+        set(c.attributeID, c.value);
+        tStatus2 status;
+        task.verify(status);
+        const std::string rendered = renderStatus(status);
+        EXPECT_EQ(status.getCode(), kErrorValueOutOfRange) << rendered;
+        EXPECT_NE(rendered.find(c.told), std::string::npos) << rendered;
+        EXPECT_NE(rendered.find("\"ch0\""), std::string::npos) << rendered;
+        EXPECT_EQ(task.getScaler(u"ch0"), nullptr);
+        set(c.attributeID, before);
+    }
+    verify();
+}
+
 // Before the first verification the conversions use the configured current and set; the limits
 // check reports in the units of the top of the stack.
 TEST_F(RTDExpertTest, AScaleBeforeVerificationUsesTheConfiguredSettings) {
@@ -337,6 +374,8 @@ struct tRTDLimitCase {
 const tRTDLimitCase kRTDLimitCases[] = {
     {"top, minimum", false, kAttrMin, -300.0, -273.15, 800.0},
     {"top, maximum", false, kAttrMax, 900.0, -273.15, 800.0},
+    // Past the range check's allowance of 1e-7 but not the conversion's: a bare code before.
+    {"top, maximum just beyond", false, kAttrMax, 800.0 + 5e-8, -273.15, 800.0},
     {"under degF, minimum", true, kAttrMin, -508.0, -459.67, 1472.0},
 };
 
