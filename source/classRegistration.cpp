@@ -5,14 +5,17 @@
 #include "tAIcustomScaleAttributeRangeInitializer.h"
 #include "tAOcustomScaleAttributeRangeInitializer.h"
 #include "tAccelerometerAttributeRangeInitializer.h"
+#include "tAccelerometerExpert.h"
 #include "tBridgeAttributeRangeInitializer.h"
 #include "tBridgeExpert.h"
 #include "tCIcustomScaleAttributeRangeInitializer.h"
 #include "tCurrentAttributeRangeInitializer.h"
 #include "tCurrentExpert.h"
 #include "tCustomVoltageAttributeRangeInitializer.h"
+#include "tEddyCurrentProxExpert.h"
 #include "tEddyProxProbeAttributeRangeInitializer.h"
 #include "tIEPEForceSensorAttributeRangeInitializer.h"
+#include "tIEPEForceSensorExpert.h"
 #include "tInputDummyScaler.h"
 #include "tLVDTAttributeRangeInitializer.h"
 #include "tMicrophoneAttributeRangeInitializer.h"
@@ -33,6 +36,7 @@
 #include "tTovkan.h"
 #include "tTransducerExpert.h"
 #include "tVelocityIEPESensorAttributeRangeInitializer.h"
+#include "tVelocityIEPESensorExpert.h"
 #include "tVoltageAttributeRangeInitializer.h"
 #include "tVoltageExpert.h"
 
@@ -79,8 +83,8 @@ __attribute__((init_priority(1000))) tClassImplementation gRegistrations[] = {
     QZ_CONCRETE_CLASS(tAOcustomScaleAttributeRangeInitializer),
     QZ_CONCRETE_CLASS(tCIcustomScaleAttributeRangeInitializer),
     QZ_CONCRETE_CLASS(tSystemCalAttributeRangeInitializer),
-    // 23 nQZTOVK100::tAccelerometerExpert
-    // 24 nQZTOVK100::tVelocityIEPESensorExpert
+    QZ_CONCRETE_CLASS(tAccelerometerExpert),
+    QZ_CONCRETE_CLASS(tVelocityIEPESensorExpert),
     // 25 nQZTOVK100::tAIcustomScaleExpert
     // 26 nQZTOVK100::tAOcustomScaleExpert
     // 27 nQZTOVK100::tCIcustomScaleExpert
@@ -107,8 +111,8 @@ __attribute__((init_priority(1000))) tClassImplementation gRegistrations[] = {
     QZ_CONCRETE_CLASS(tThermocoupleExpert),
     QZ_ABSTRACT_CLASS(tTransducerExpert::classID),
     QZ_CONCRETE_CLASS(tVoltageExpert),
-    // 51 nQZTOVK100::tEddyCurrentProxExpert
-    // 52 nQZTOVK100::tIEPEForceSensorExpert
+    QZ_CONCRETE_CLASS(tEddyCurrentProxExpert),
+    QZ_CONCRETE_CLASS(tIEPEForceSensorExpert),
     QZ_ABSTRACT_CLASS(kCalculatedMeasurementExpertID),
 };
 

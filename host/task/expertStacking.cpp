@@ -25,6 +25,10 @@ constexpr tStackingRule kRules[] = {
     {"nQZTOVK100::tResistanceExpert", kVoltageChannel, nullptr},
     {"nQZTOVK100::tThermistorExpert", kVoltageChannel | kColdJunctionChannel, nullptr},
     {"nQZTOVK100::tBridgeExpert", kVoltageChannel, nullptr},
+    {"nQZTOVK100::tAccelerometerExpert", kVoltageChannel, nullptr},
+    {"nQZTOVK100::tVelocityIEPESensorExpert", kVoltageChannel, nullptr},
+    {"nQZTOVK100::tIEPEForceSensorExpert", kVoltageChannel, nullptr},
+    {"nQZTOVK100::tEddyCurrentProxExpert", kVoltageChannel, nullptr},
 };
 
 } // namespace

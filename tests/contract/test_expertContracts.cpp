@@ -171,6 +171,36 @@ const tExpertContract kExperts[] = {
       {kAttrMax, 0.02, false}},
      // The device's voltage channel measures volts (10322) unless told it holds a bridge.
      {{kAttrUsageType, int64_t{kUsageBridge}}}},
+    {"Accelerometer",
+     "nQZTOVK100::tAccelerometerExpert",
+     "nQZTOVK100::tAccelerometerAttributeRangeInitializer",
+     {kAttrAccelSensitivity, kAttrAccelSensitivityUnits, kAttrAccelDbReference, kAttrMax, kAttrMin},
+     // 1 mV/g.
+     {{0.001, 1.0, 1e-12}, {-0.0005, -0.5, 1e-12}},
+     {{kAttrAccelSensitivity, 100.0, true}, {kAttrAccelDbReference, 2.0, true}, {kAttrMax, 0.01, false}}},
+    {"Velocity",
+     "nQZTOVK100::tVelocityIEPESensorExpert",
+     "nQZTOVK100::tVelocityIEPESensorAttributeRangeInitializer",
+     {kAttrVelocitySensitivity, kAttrVelocitySensitivityUnits, kAttrVelocityDbReference, kAttrMax, kAttrMin},
+     // 0.002 mV per mm/s: 2 mV per m/s.
+     {{0.002, 1.0, 1e-12}, {-0.001, -0.5, 1e-12}},
+     {{kAttrVelocitySensitivity, 100.0, true},
+      {kAttrVelocityDbReference, 2.0, true},
+      {kAttrMax, 10.0, false}}},
+    {"IEPEForce",
+     "nQZTOVK100::tIEPEForceSensorExpert",
+     "nQZTOVK100::tIEPEForceSensorAttributeRangeInitializer",
+     {kAttrForceSensitivity, kAttrForceSensitivityUnits, kAttrMax, kAttrMin},
+     // 2.25 mV/N.
+     {{0.00225, 1.0, 1e-12}, {-0.0045, -2.0, 1e-12}},
+     {{kAttrForceSensitivity, 10.0, true}, {kAttrMax, 0.01, false}}},
+    {"EddyCurrentProbe",
+     "nQZTOVK100::tEddyCurrentProxExpert",
+     "nQZTOVK100::tEddyProxProbeAttributeRangeInitializer",
+     {kAttrEddyProbeSensitivity, kAttrEddyProbeSensitivityUnits, kAttrMax, kAttrMin},
+     // 1 mV/mil: 0.0393700787 V/mm.
+     {{0.0393700787, 0.001, 1e-12}, {0.0, 0.0, 1e-12}},
+     {{kAttrEddyProbeSensitivity, 200.0, true}, {kAttrMax, 0.001, true}}},
 };
 
 void PrintTo(const tExpertContract& contract, std::ostream* out) {

@@ -238,6 +238,8 @@ TEST(ClassRegistration, RegistersTheModulesClassesInTheirOrder) {
         "nQZTOVK100::tAOcustomScaleAttributeRangeInitializer",
         "nQZTOVK100::tCIcustomScaleAttributeRangeInitializer",
         "nQZTOVK100::tSystemCalAttributeRangeInitializer",
+        "nQZTOVK100::tAccelerometerExpert",
+        "nQZTOVK100::tVelocityIEPESensorExpert",
         "nQZTOVK100::tBridgeExpert",
         "nQZTOVK100::tCurrentExpert",
         "nQZTOVK100::tCustomScaleExpert",
@@ -250,6 +252,8 @@ TEST(ClassRegistration, RegistersTheModulesClassesInTheirOrder) {
         "nQZTOVK100::tThermocoupleExpert",
         "nQZTOVK100::tTransducerExpert",
         "nQZTOVK100::tVoltageExpert",
+        "nQZTOVK100::tEddyCurrentProxExpert",
+        "nQZTOVK100::tIEPEForceSensorExpert",
         "nQZTOVK100::tCalculatedMeasurementExpert",
     };
     std::vector<std::string> registered;
