@@ -30,7 +30,8 @@ double factorOf(const tSensitivityKind& kind, int32_t units) {
 
 } // namespace
 
-void tLinearSensitivity::pushCoupling(const tTransducerExpert& expert, tStatus2& status) {
+void pushSensorCoupling(const tTransducerExpert& expert, int32_t wanted, bool required, int32_t usageType,
+                        tStatus2& status) {
     nQZHLX200::iChannelExpert* lower = expert.getLowerExpert();
     if (status.isFatal() || !lower)
         return;
@@ -38,20 +39,24 @@ void tLinearSensitivity::pushCoupling(const tTransducerExpert& expert, tStatus2&
     if (!coupling || status.isFatal())
         return;
     if (coupling->getState() != nQZHLX200::kAttributeStateUser) {
-        pushExpertValue(*coupling, _kind.coupling, status);
+        pushExpertValue(*coupling, wanted, status);
         return;
     }
     // The user's choice stands; only a sensor that cannot work with another refuses it.
-    if (!_kind.couplingRequired)
+    if (!required)
         return;
     const int32_t chosen = coupling->getAttributeValueRef(status);
-    if (status.isFatal() || chosen == _kind.coupling)
+    if (status.isFatal() || chosen == wanted)
         return;
     nQZPLOV100::tConflictingAttributesStatusDescription description;
     // The channel is named on the way out of the verification.
-    description.set(kAttrCoupling, chosen, kAttrUsageType, _kind.usageType, status);
+    description.set(kAttrCoupling, chosen, kAttrUsageType, usageType, status);
     if (status.isNotFatal())
         QZ_RAISE(status, kErrorCouplingConflict, &description);
+}
+
+void tLinearSensitivity::pushCoupling(const tTransducerExpert& expert, tStatus2& status) {
+    pushSensorCoupling(expert, _kind.coupling, _kind.couplingRequired, _kind.usageType, status);
 }
 
 double tLinearSensitivity::configured(tStatus2& status) {
