@@ -3,6 +3,7 @@
 
 #include "qztrax/tStatus2.h"
 #include "tAIcustomScaleAttributeRangeInitializer.h"
+#include "tAIcustomScaleExpert.h"
 #include "tAOcustomScaleAttributeRangeInitializer.h"
 #include "tAccelerometerAttributeRangeInitializer.h"
 #include "tAccelerometerExpert.h"
@@ -11,6 +12,7 @@
 #include "tCIcustomScaleAttributeRangeInitializer.h"
 #include "tCurrentAttributeRangeInitializer.h"
 #include "tCurrentExpert.h"
+#include "tCustomScaleExpert.h"
 #include "tCustomVoltageAttributeRangeInitializer.h"
 #include "tEddyCurrentProxExpert.h"
 #include "tEddyProxProbeAttributeRangeInitializer.h"
@@ -28,6 +30,7 @@
 #include "tRosetteStrainGageAttributeRangeInitializer.h"
 #include "tStrainGageAttributeRangeInitializer.h"
 #include "tSystemCalAttributeRangeInitializer.h"
+#include "tSystemCalExpert.h"
 #include "tThermistorAttributeRangeInitializer.h"
 #include "tThermistorExpert.h"
 #include "tThermocoupleAttributeRangeInitializer.h"
@@ -49,7 +52,6 @@ using nQZCABA100::kErrorAbstractClass;
 using nQZKOB100::tClassID;
 using nQZKOB100::tClassImplementation;
 
-const tClassID kCustomScaleExpertID{"nQZTOVK100::tCustomScaleExpert"};
 const tClassID kCalculatedMeasurementExpertID{"nQZTOVK100::tCalculatedMeasurementExpert"};
 
 // A registration row; the name is the class's own.
@@ -85,14 +87,14 @@ __attribute__((init_priority(1000))) tClassImplementation gRegistrations[] = {
     QZ_CONCRETE_CLASS(tSystemCalAttributeRangeInitializer),
     QZ_CONCRETE_CLASS(tAccelerometerExpert),
     QZ_CONCRETE_CLASS(tVelocityIEPESensorExpert),
-    // 25 nQZTOVK100::tAIcustomScaleExpert
+    QZ_CONCRETE_CLASS(tAIcustomScaleExpert),
     // 26 nQZTOVK100::tAOcustomScaleExpert
     // 27 nQZTOVK100::tCIcustomScaleExpert
     QZ_CONCRETE_CLASS(tBridgeExpert),
     // 29 nQZTOVK100::tCJCExpert
     QZ_CONCRETE_CLASS(tCurrentExpert),
     // 31 nQZTOVK100::tCustomVoltageExpert
-    QZ_ABSTRACT_CLASS(kCustomScaleExpertID),
+    QZ_ABSTRACT_CLASS(tCustomScaleExpert::classID),
     // 33 nQZTOVK100::tDummyVoltageDataExpert
     // 34 nQZTOVK100::tICExpert
     QZ_CONCRETE_CLASS(tInputDummyScaler),
@@ -105,7 +107,7 @@ __attribute__((init_priority(1000))) tClassImplementation gRegistrations[] = {
     QZ_ABSTRACT_CLASS(tTovkan::classID),
     // 43 nQZTOVK100::tStrainGaugeExpert
     // 44 nQZTOVK100::tRosetteStrainGageExpert
-    // 45 nQZTOVK100::tSystemCalExpert
+    QZ_CONCRETE_CLASS(tSystemCalExpert),
     // 46 nQZTOVK100::tTEDSExpert
     QZ_CONCRETE_CLASS(tThermistorExpert),
     QZ_CONCRETE_CLASS(tThermocoupleExpert),

@@ -4,9 +4,11 @@
 #include "qzhlx/requireChannelTaskFacade.h"
 #include "qzhlx/tContinuousRangeErrorDescription.h"
 #include "qzhlx/tIntrinsicTypeReportable.h"
+#include "qzmuv/stringUtilities.h"
 #include "qzplov/tGenericStatusDescription.h"
 #include "qzplov/tGenericStatusDescriptionWithF64.h"
 #include "qztrax/tStatus2Description.h"
+#include "tTovkan.h"
 
 namespace nQZTOVK100 {
 
@@ -98,6 +100,99 @@ void releaseInstance(tObject* object, int32_t& status) {
     tObject* base = object->___KOBGetTObject();
     const nQZKOB100::tClass record = base->getClass(status);
     record.deleteInstance(base, status);
+}
+
+void applyRangeInitializer(const char* className, nQZHLX200::iAttributeProvider& provider, tStatus2& status) {
+    if (status.isFatal())
+        return;
+    int32_t bare = 0;
+    const nQZKOB100::tClass record = nQZKOB100::tClass::forName(className, bare);
+    nQZHLX200::iAttributeRangeInitializer* initializer = newAttributeRangeInitializer(record, bare);
+    if (!initializer) {
+        if (bare < 0)
+            QZ_RAISE(status, bare, nullptr);
+        return;
+    }
+    initializer->initializeRanges(provider, status);
+    int32_t fresh = 0;
+    releaseInstance(initializer, fresh);
+    if (fresh < 0)
+        QZ_RAISE(status, fresh, nullptr);
+}
+
+void applyLowerRangeInitializer(iChannelExpert* lowerExpert, nQZHLX200::iAttributeProvider& provider,
+                                tStatus2& status) {
+    if (status.isFatal() || !lowerExpert)
+        return;
+    auto* extra = nQZHLX200::attributeCast<tAttribute<tCaseInsensitiveBasicString>>(
+        lowerExpert->findAttribute(kAttrExtraRangeInitializerClass, status));
+    if (!extra || status.isFatal())
+        return;
+    const tCaseInsensitiveBasicString& wide = extra->getAttributeValueRef(status);
+    nQZCABS100::tNarrowString name;
+    if (status.isNotFatal())
+        nQZMUV200::convertToMultiByte(wide, name, status);
+    if (status.isNotFatal() && !name.empty())
+        applyRangeInitializer(name.c_str(), provider, status);
+}
+
+nQZHLX200::tAttributeBase* findAttributeIn(iChannelExpert* expert, int32_t attributeID, tStatus2& status) {
+    if (status.isFatal() || !expert)
+        return nullptr;
+    return expert->findAttribute(attributeID, status);
+}
+
+nQZHLX200::iInputProviderExpert* requireLowerInputProvider(iChannelExpert* lowerExpert, tStatus2& status) {
+    if (status.isFatal())
+        return nullptr;
+    nQZHLX200::iInputProviderExpert* provider = nullptr;
+    if (lowerExpert) {
+        int32_t bare = 0;
+        const nQZKOB100::tClass providerClass = nQZHLX200::iInputProviderExpert::staticGetClass(bare);
+        provider =
+            kobCast<nQZHLX200::iInputProviderExpert>(lowerExpert->findInterfaceBelow(providerClass, status));
+    }
+    return requireNonNull(provider, status);
+}
+
+bool pushUserRange(tTovkan& expert, tAttribute<double>& maximum, tAttribute<double>& minimum,
+                   const tVector<double>* tablePoints, tAttribute<double>* lowerMaximum,
+                   tAttribute<double>* lowerMinimum, int32_t& rangeReversed, const char* component,
+                   const char* source, int32_t line, tStatus2& status) {
+    if (status.isFatal())
+        return false;
+    const tCaseInsensitiveBasicString& channelName = expert.getChannelName();
+    const bool maximumSet = maximum.getState() != nQZHLX200::kAttributeStateDefault;
+    const bool minimumSet = minimum.getState() != nQZHLX200::kAttributeStateDefault;
+    if (maximumSet != minimumSet) {
+        raiseNamingChannel(status, maximumSet ? kErrorMaxWithoutMin : kErrorMinWithoutMax, channelName,
+                           component, source, line);
+        return false;
+    }
+    if (minimum.getDesiredValue() >= maximum.getDesiredValue()) {
+        reportConflictingAttributeValues(minimum, maximum, channelName, component, source, line, status);
+        return false;
+    }
+    if (!maximumSet)
+        return true;
+    if (tablePoints)
+        checkLimitsWithinTableRange(minimum, maximum, *tablePoints, channelName, component, source, line,
+                                    status);
+    double high = maximum.getDesiredValue();
+    double low = minimum.getDesiredValue();
+    int32_t inverted = 0;
+    expert.convertToElectrical(high, kLimitRoleMaximum, 0, inverted, status);
+    expert.convertToElectrical(low, kLimitRoleMinimum, 0, inverted, status);
+    if (status.isFatal())
+        return false;
+    rangeReversed = low > high ? 1 : 0;
+    if (low > high)
+        std::swap(low, high);
+    if (lowerMaximum)
+        pushExpertValue(*lowerMaximum, high, status);
+    if (lowerMinimum)
+        pushExpertValue(*lowerMinimum, low, status);
+    return status.isNotFatal();
 }
 
 void clearStatus(tStatus2& status) {

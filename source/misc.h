@@ -16,6 +16,8 @@
 // (and returns null, false or 0.0) when the status already holds an error.
 namespace nQZTOVK100 {
 
+class tTovkan;
+
 // --- Objects created by name ---
 
 // A new instance of the class as a range initializer. No instance or one that is not a range
@@ -27,6 +29,15 @@ nQZHLX200::iAttributeRangeInitializer* newAttributeRangeInitializer(const nQZKOB
 // Deletes the object through its own class record; null does nothing. Callers that must delete
 // whatever happened before pass a fresh status.
 void releaseInstance(nQZKOB100::tObject* object, int32_t& status);
+
+// Creates the range initializer of that registered name, applies it to the provider's attributes
+// and deletes it whatever it reported; a broker failure is carried into the status.
+void applyRangeInitializer(const char* className, nQZHLX200::iAttributeProvider& provider,
+                           nQZTRAX100::tStatus2& status);
+// The second range initializer the lower expert may name (its 6436), applied the same way; nothing
+// without a lower expert or a name.
+void applyLowerRangeInitializer(nQZHLX200::iChannelExpert* lowerExpert,
+                                nQZHLX200::iAttributeProvider& provider, nQZTRAX100::tStatus2& status);
 
 // --- Statuses and look-ups ---
 
@@ -79,16 +90,26 @@ void appendJoined(nQZCABS100::tVector<nQZCABS100::tCaseInsensitiveBasicString>& 
                   const nQZCABS100::tCaseInsensitiveBasicString& first, const char16_t* separator,
                   const nQZCABS100::tCaseInsensitiveBasicString& second, nQZTRAX100::tStatus2& status);
 
-// A value an expert pushes (into the lower expert or its own bookkeeping): state 2, committed
-// and put back when the commit fails; skipped when the attribute holds it in state 2 already
-// and nothing would be committed.
-template <class A, class T> void pushExpertValue(A& attribute, const T& value, nQZTRAX100::tStatus2& status) {
+// A committed write in the given state, put back when the commit fails; skipped when the
+// attribute holds the value in that state already and nothing would be committed.
+template <class A, class T>
+void writeCommitted(A& attribute, int32_t state, const T& value, nQZTRAX100::tStatus2& status) {
     if (status.isFatal())
         return;
-    if (attribute.getState() == nQZHLX200::kAttributeStateExpert && attribute.getDesiredValue() == value &&
+    if (attribute.getState() == state && attribute.getDesiredValue() == value &&
         !attribute.hasCommittalStrategy())
         return;
-    attribute.setAttributeValueAndCommit(nQZHLX200::kAttributeStateExpert, value, status);
+    attribute.setAttributeValueAndCommit(state, value, status);
+}
+
+// A value an expert pushes (into the lower expert or its own bookkeeping): state 2.
+template <class A, class T> void pushExpertValue(A& attribute, const T& value, nQZTRAX100::tStatus2& status) {
+    writeCommitted(attribute, nQZHLX200::kAttributeStateExpert, value, status);
+}
+
+// A value that stands for the user's (state 1).
+template <class A, class T> void pushUserValue(A& attribute, const T& value, nQZTRAX100::tStatus2& status) {
+    writeCommitted(attribute, nQZHLX200::kAttributeStateUser, value, status);
 }
 
 // The terminal lists of a connection (8652 sensor side, 8653 device side): each checked, stored as
@@ -99,6 +120,14 @@ void storeTerminalLists(
     const nQZCABS100::tVector<nQZCABS100::tCaseInsensitiveBasicString>& channelTerminals,
     const nQZCABS100::tVector<nQZCABS100::tCaseInsensitiveBasicString>& deviceTerminals,
     nQZTRAX100::tStatus2& status);
+
+// The expert's attribute of that ID anywhere in its stack, or null; nothing for a null expert.
+nQZHLX200::tAttributeBase* findAttributeIn(nQZHLX200::iChannelExpert* expert, int32_t attributeID,
+                                           nQZTRAX100::tStatus2& status);
+
+// The input provider in the stack of the lower expert; -89000 without one.
+nQZHLX200::iInputProviderExpert* requireLowerInputProvider(nQZHLX200::iChannelExpert* lowerExpert,
+                                                           nQZTRAX100::tStatus2& status);
 
 // Null on an error status; otherwise the pointer, or null with -89000 when it is null.
 template <class T> T* requireNonNull(T* pointer, nQZTRAX100::tStatus2& status) {
@@ -131,6 +160,18 @@ void reportConflictingAttributeValues(const nQZHLX200::tAttribute<double>& first
                                       nQZTRAX100::tStatus2& status);
 
 // --- Ranges ---
+
+// The user's limits of an expert pushed down, converted into its electrical units (without coerce):
+// -200695 for a minimum without a maximum, -200694 for the other way round, -200082 when the
+// minimum is not below the maximum, then (with table points) -200077 for a limit outside them;
+// nothing is converted while both are defaults. A conversion that swaps them sets rangeReversed
+// and sends each to the other end; a missing lower limit is skipped. The reports carry the
+// caller's origin; false when one stopped the push.
+bool pushUserRange(tTovkan& expert, nQZHLX200::tAttribute<double>& maximum,
+                   nQZHLX200::tAttribute<double>& minimum, const nQZCABS100::tVector<double>* tablePoints,
+                   nQZHLX200::tAttribute<double>* lowerMaximum, nQZHLX200::tAttribute<double>* lowerMinimum,
+                   int32_t& rangeReversed, const char* component, const char* source, int32_t line,
+                   nQZTRAX100::tStatus2& status);
 
 // -200077 with a range description of the value, the attribute and [minimum, maximum], and the
 // channel name, raised with the caller's origin.

@@ -23,12 +23,6 @@ constexpr char kSource[] = "source/tTransducerExpert";
 
 using tText = tTransducerExpert::tText;
 
-// A bare status from the broker, carried into the status.
-void raiseBrokerStatus(tStatus2& status, int32_t bare) {
-    if (bare < 0)
-        QZ_RAISE(status, bare, nullptr);
-}
-
 } // namespace
 
 const nQZKOB100::tClassID tTransducerExpert::classID{"nQZTOVK100::tTransducerExpert"};
@@ -54,20 +48,8 @@ void* tTransducerExpert::___CPPVOXDynamicCast(const nQZKOB100::tClassID* id) {
 }
 
 void tTransducerExpert::applyRangeInitializer(const nQZCABS100::tNarrowString& className, tStatus2& status) {
-    if (status.isFatal())
-        return;
-    int32_t bare = 0;
-    const nQZKOB100::tClass record = nQZKOB100::tClass::forName(className.c_str(), bare);
-    nQZHLX200::iAttributeRangeInitializer* initializer = newAttributeRangeInitializer(record, bare);
-    if (!initializer) {
-        raiseBrokerStatus(status, bare);
-        return;
-    }
-    initializer->initializeRanges(*static_cast<nQZHLX200::iAttributeProvider*>(this), status);
-    // Deleted whatever the initializer reported.
-    int32_t fresh = 0;
-    releaseInstance(initializer, fresh);
-    raiseBrokerStatus(status, fresh);
+    nQZTOVK100::applyRangeInitializer(className.c_str(), *static_cast<nQZHLX200::iAttributeProvider*>(this),
+                                      status);
 }
 
 void* tTransducerExpert::declaredSelf() {
@@ -139,24 +121,9 @@ void tTransducerExpert::initializeFirstTime(tStatus2& status) {
         return;
 
     // The device may name a second initializer for the same attributes.
-    if (_lowerExpert) {
-        auto* extra = attributeCast<tTextAttribute>(
-            _lowerExpert->findAttribute(kAttrExtraRangeInitializerClass, status));
-        if (status.isFatal())
-            return;
-        if (extra) {
-            const tText& wide = extra->getAttributeValueRef(status);
-            nQZCABS100::tNarrowString extraName;
-            if (status.isNotFatal())
-                nQZMUV200::convertToMultiByte(wide, extraName, status);
-            if (status.isFatal())
-                return;
-            if (!extraName.empty())
-                applyRangeInitializer(extraName, status);
-            if (status.isFatal())
-                return;
-        }
-    }
+    applyLowerRangeInitializer(_lowerExpert, *static_cast<nQZHLX200::iAttributeProvider*>(this), status);
+    if (status.isFatal())
+        return;
     _initialized = 1;
 }
 
@@ -246,22 +213,8 @@ nQZVRQL200::iInputExpression* tTransducerExpert::handUpExpression(nQZVRQL200::iI
 }
 
 nQZVRQL200::iInputExpression* tTransducerExpert::lowerInputExpression(int32_t& changed, tStatus2& status) {
-    if (status.isFatal())
-        return nullptr;
-    nQZHLX200::iInputProviderExpert* provider = nullptr;
-    if (_lowerExpert) {
-        int32_t bare = 0;
-        const nQZKOB100::tClass providerClass = nQZHLX200::iInputProviderExpert::staticGetClass(bare);
-        provider = nQZKOB100::kobCast<nQZHLX200::iInputProviderExpert>(
-            _lowerExpert->findInterfaceBelow(providerClass, status));
-    }
-    if (status.isFatal())
-        return nullptr;
-    if (!provider) {
-        QZ_RAISE(status, kErrorRequiredObjectMissing, nullptr);
-        return nullptr;
-    }
-    return provider->getInputExpression(changed, status);
+    nQZHLX200::iInputProviderExpert* provider = requireLowerInputProvider(_lowerExpert, status);
+    return provider ? provider->getInputExpression(changed, status) : nullptr;
 }
 
 nQZVRQL200::iInputExpression* tTransducerExpert::getNormalizedInputExpression(tStatus2& status) {
@@ -338,9 +291,7 @@ void tTransducerExpert::updateBridgeConnection(tExcitationAndWiring& excitation,
 }
 
 nQZHLX200::tAttributeBase* tTransducerExpert::findBelow(int32_t attributeID, tStatus2& status) {
-    if (status.isFatal() || !_lowerExpert)
-        return nullptr;
-    return _lowerExpert->findAttribute(attributeID, status);
+    return findAttributeIn(_lowerExpert, attributeID, status);
 }
 
 iChannelExpert* tTransducerExpert::createChannel(const tText& channelName,

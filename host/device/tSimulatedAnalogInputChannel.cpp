@@ -34,6 +34,8 @@ constexpr int32_t kStrainConfigurations[] = {
     nQZCABA100::kStrainFullBridgeI,    nQZCABA100::kStrainFullBridgeII, nQZCABA100::kStrainFullBridgeIII,
     nQZCABA100::kStrainHalfBridgeI,    nQZCABA100::kStrainHalfBridgeII, nQZCABA100::kStrainQuarterBridgeI,
     nQZCABA100::kStrainQuarterBridgeII};
+constexpr int32_t kCompressionTypes[] = {nQZCABA100::kValueNone, nQZCABA100::kCompressionModeA,
+                                         nQZCABA100::kCompressionModeB};
 
 constexpr auto kSourceSet = simulatedValueSet(kSources);
 constexpr auto kExcitationKindSet = simulatedValueSet(kExcitationKinds);
@@ -41,6 +43,7 @@ constexpr auto kCouplingSet = simulatedValueSet(kCouplings);
 constexpr auto kWiringSet = simulatedValueSet(kWirings);
 constexpr auto kBridgeConfigurationSet = simulatedValueSet(kBridgeConfigurations);
 constexpr auto kStrainConfigurationSet = simulatedValueSet(kStrainConfigurations);
+constexpr auto kCompressionTypeSet = simulatedValueSet(kCompressionTypes);
 // Smallest first.
 constexpr double kCurrentLevels[] = {0.0001, 0.0005, 0.001, 0.002};
 constexpr double kVoltageLevels[] = {2.5, 5.0, 10.0};
@@ -127,6 +130,12 @@ const tSimulatedAttributeRow kAnalogInputRows[] = {
      .number = 0.001,
      .validRange = &kExcitationValueRange},
     {.id = nQZCABA100::kAttrResistanceConfiguration, .type = kInt32, .number = 4, .values = &kWiringSet},
+    // Raw samples go up uncompressed unless an expert asks for compression.
+    {.id = nQZCABA100::kAttrRawDataCompressionType,
+     .type = kInt32,
+     .number = nQZCABA100::kValueNone,
+     .values = &kCompressionTypeSet},
+    {.id = nQZCABA100::kAttrCompressionEnable, .type = kUInt32, .number = 0},
     {.id = nQZCABA100::kAttrResistiveExcitationPosTerminal,
      .type = kText,
      .from = tSimulatedDefaultSource::kPhysicalChannel,

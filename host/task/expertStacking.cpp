@@ -12,9 +12,28 @@ constexpr unsigned kindBit(tSimulatedChannelKind kind) {
 
 constexpr unsigned kVoltageChannel = kindBit(tSimulatedChannelKind::kVoltage);
 constexpr unsigned kColdJunctionChannel = kindBit(tSimulatedChannelKind::kColdJunction);
+constexpr unsigned kCurrentChannel = kindBit(tSimulatedChannelKind::kCurrent);
 
-// One row per module expert class, from what each expert converts: these all take volts from the
-// device's analog-input voltage channel. The cold-junction channel measures a device's own
+// The analog-input custom scale takes any measurement: the device's voltage or current channel or
+// a transducer expert's value.
+constexpr const char* kTransducerExperts[] = {"nQZTOVK100::tThermocoupleExpert",
+                                              "nQZTOVK100::tVoltageExpert",
+                                              "nQZTOVK100::tCurrentExpert",
+                                              "nQZTOVK100::tRTDExpert",
+                                              "nQZTOVK100::tResistanceExpert",
+                                              "nQZTOVK100::tThermistorExpert",
+                                              "nQZTOVK100::tBridgeExpert",
+                                              "nQZTOVK100::tAccelerometerExpert",
+                                              "nQZTOVK100::tVelocityIEPESensorExpert",
+                                              "nQZTOVK100::tIEPEForceSensorExpert",
+                                              "nQZTOVK100::tEddyCurrentProxExpert",
+                                              "nQZTOVK100::tCJCExpert",
+                                              nullptr};
+// A calibration of its own stands above the channel's custom scale.
+constexpr const char* kCustomScaleExpert[] = {"nQZTOVK100::tAIcustomScaleExpert", nullptr};
+
+// One row per module expert class, from what each expert converts: the transducer experts take
+// volts from the device's analog-input voltage channel. The cold-junction channel measures a device's own
 // temperature sensor: an RTD or a thermistor (inside the cold-junction expert) stands there, and a
 // voltage expert reads its volts.
 constexpr tStackingRule kRules[] = {
@@ -29,6 +48,9 @@ constexpr tStackingRule kRules[] = {
     {"nQZTOVK100::tVelocityIEPESensorExpert", kVoltageChannel, nullptr},
     {"nQZTOVK100::tIEPEForceSensorExpert", kVoltageChannel, nullptr},
     {"nQZTOVK100::tEddyCurrentProxExpert", kVoltageChannel, nullptr},
+    {"nQZTOVK100::tAIcustomScaleExpert", kVoltageChannel | kCurrentChannel | kColdJunctionChannel,
+     kTransducerExperts},
+    {"nQZTOVK100::tSystemCalExpert", 0, kCustomScaleExpert},
 };
 
 } // namespace

@@ -80,6 +80,10 @@ struct tExpertContract {
     std::vector<tUserWrite> reinitialization;
     // Settings of the device's channels (the defaults a task file's "set" gives), for every case.
     std::vector<tDeviceSetting> deviceSettings = {};
+    // The experts it stands on in a task (top first), for an expert that needs one below it.
+    std::vector<std::string> below = {};
+    // Whether its export ends with the layer below's.
+    bool exportsBelow = true;
 };
 
 // E(T) of the published ITS-90 type J table, in volts.
@@ -201,6 +205,51 @@ const tExpertContract kExperts[] = {
      // 1 mV/mil: 0.0393700787 V/mm.
      {{0.0393700787, 0.001, 1e-12}, {0.0, 0.0, 1e-12}},
      {{kAttrEddyProbeSensitivity, 200.0, true}, {kAttrMax, 0.001, true}}},
+    {"AIcustomScale",
+     "nQZTOVK100::tAIcustomScaleExpert",
+     "nQZTOVK100::tAIcustomScaleAttributeRangeInitializer",
+     {kAttrAiCustomScaleName,
+      kAttrScaleUnitsText,
+      kAttrVoltageUnits,
+      kAttrVoltageUnitsSecond,
+      kAttrTemperatureUnits,
+      kAttrCurrentUnits,
+      kAttrCurrentUnitsSecond,
+      kAttrStrainUnits,
+      kAttrResistanceUnits,
+      kAttrFrequencyUnits,
+      kAttrLengthUnits,
+      kAttrAngleUnits,
+      kAttrEddyProbeLengthUnits,
+      kAttrSoundPressureUnits,
+      kAttrAccelUnits,
+      kAttrVelocityUnits,
+      kAttrForceUnits,
+      kAttrBridgeUnits,
+      kAttrPressureUnits,
+      kAttrTorqueUnits,
+      kAttrMax,
+      kAttrMin,
+      kAttrCjcValue,
+      kAttrRawDataCompressionType,
+      kAttrRawDataCompressionWidth,
+      kAttrTedsSensorPresent,
+      kAttrVoltageDbReference},
+     {{0.005, 0.005, 1e-12}, {-0.0025, -0.0025, 1e-12}},
+     {{kAttrVoltageDbReference, 2.0, true}, {kAttrMax, 5.0, true}, {kAttrMin, -5.0, true}}},
+    // On its own above the channel's custom scale, disabled: the channel's values pass through.
+    {"SystemCal",
+     "nQZTOVK100::tSystemCalExpert",
+     "nQZTOVK100::tSystemCalAttributeRangeInitializer",
+     {kAttrSysCalDate, kAttrSysCalExpirationDate, kAttrMax, kAttrMin, kAttrSysCalApplied, kAttrSysCalEnable,
+      kAttrSysCalExpiredIsWarning, kAttrSysCalScaleType, kAttrSysCalTablePreScaled, kAttrSysCalTableScaled,
+      kAttrSysCalForwardCoeffs, kAttrSysCalReverseCoeffs, kAttrSysCalVectorE, kAttrSysCalVectorF,
+      kAttrSysCalTextA, kAttrSysCalTextB},
+     {{0.005, 0.005, 1e-12}, {-0.0025, -0.0025, 1e-12}},
+     {{kAttrSysCalEnable, int64_t{1}, true}, {kAttrMax, 5.0, true}},
+     {},
+     {"nQZTOVK100::tAIcustomScaleExpert"},
+     false},
 };
 
 void PrintTo(const tExpertContract& contract, std::ostream* out) {
@@ -284,7 +333,13 @@ protected:
         applyDeviceSettings(*device, GetParam(), status);
         ASSERT_EQ(status.getCode(), 0) << renderStatus(status);
     }
-    void addExpert() { addChannel({GetParam().expertClass}); }
+    // The expert over what it stands on.
+    std::vector<std::string> stack() const {
+        std::vector<std::string> classes = {GetParam().expertClass};
+        classes.insert(classes.end(), GetParam().below.begin(), GetParam().below.end());
+        return classes;
+    }
+    void addExpert() { addChannel(stack()); }
     iChannelExpert* top() { return task.getTopExpert(u"ch0"); }
     tObject* topObject() { return task.getModuleExperts(u"ch0").at(0); }
 
@@ -312,7 +367,7 @@ TEST_P(ExpertContract, IsCreatedByNameWithEveryRowOfItsRangeInitializer) {
     EXPECT_STREQ(topObject()->getClass(bare).getName(), GetParam().expertClass);
     EXPECT_NE(nQZKOB100::kobCast<iInputProviderExpert>(topObject()), nullptr);
 
-    addChannel({GetParam().expertClass}, u"Dev1/ai1", u"again");
+    addChannel(stack(), u"Dev1/ai1", u"again");
     const std::vector<tAttributeBase*>& ofDevice = deviceChannel(u"again")->getAttributes();
     const auto rows = initializerRows(*task.getTopExpert(u"again"));
     ASSERT_FALSE(rows.empty());
@@ -336,13 +391,19 @@ TEST_P(ExpertContract, ExportsItsOwnValuesInOrderThenTheDevices) {
     tStatus2 status;
     nQZTEST::tObjectRecorder all;
     top()->exportUserDesiredValues(all, status);
+    // What the layer below exports itself comes last.
     nQZTEST::tObjectRecorder device;
-    deviceChannel()->exportUserDesiredValues(device, status);
+    if (GetParam().exportsBelow) {
+        iChannelExpert* below = GetParam().below.empty()
+                                    ? deviceChannel()
+                                    : nQZKOB100::kobCast<iChannelExpert>(task.getModuleExperts(u"ch0").at(1));
+        below->exportUserDesiredValues(device, status);
+    }
     ASSERT_EQ(status.getCode(), 0) << renderStatus(status);
     ASSERT_GE(all.values.size(), device.values.size());
     const size_t own = all.values.size() - device.values.size();
     EXPECT_TRUE(std::equal(device.values.begin(), device.values.end(), all.values.begin() + own))
-        << "the device's values come last";
+        << "the layer below's values come last";
 
     // Each attribute's values as it exports them itself, one attribute after the other.
     std::vector<int32_t> order;
@@ -505,7 +566,9 @@ TEST_P(ExpertContract, EveryAllocationFailureOnTheTaskCrashesAndLeaksNothing) {
             std::vector<double> converted;
             {
                 const auto fault = run.arm();
-                local.addChannel(u"ch0", u"Dev1/ai0", {contract.expertClass}, status);
+                std::vector<std::string> classes = {contract.expertClass};
+                classes.insert(classes.end(), contract.below.begin(), contract.below.end());
+                local.addChannel(u"ch0", u"Dev1/ai0", classes, status);
                 local.verify(status);
                 converted = local.convertSamples(u"ch0", deviceValuesOf(contract), status);
             }

@@ -3,12 +3,14 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <set>
 #include <variant>
 
 #include "qzcaba/namedConstants.h"
 #include "qzhost/tTask.h"
 #include "qzhost/textConversion.h"
+#include "qzkep/tZRTimeAbsolute.h"
 #include "qztrax/renderStatus.h"
 #include "taskFile.h"
 
@@ -481,9 +483,36 @@ void readChannel(tTask& task, tChannelResult& result) {
 
 namespace {
 
+// The file's time: the host's clock takes a plain function, so the time waits in a static.
+int64_t gTaskNow = 0;
+tZRTimeAbsolute taskNow() {
+    return tZRTimeAbsolute(gTaskNow, 0);
+}
+
+// The host's clock at the file's time for as long as the task runs; the system clock again after.
+class tTaskClock {
+public:
+    explicit tTaskClock(const std::optional<int64_t>& now) : _set(now.has_value()) {
+        if (!_set)
+            return;
+        gTaskNow = *now;
+        tKEPSysInfo::setClock(&taskNow);
+    }
+    ~tTaskClock() {
+        if (_set)
+            tKEPSysInfo::setClock(nullptr);
+    }
+    tTaskClock(const tTaskClock&) = delete;
+    tTaskClock& operator=(const tTaskClock&) = delete;
+
+private:
+    bool _set;
+};
+
 // Builds, verifies and converts every channel of the file.
 std::vector<tChannelResult> runChannels(const tTaskFile& file) {
     std::vector<tChannelResult> results(file.channels.size());
+    const tTaskClock clock(file.now);
     tTask task;
     setUp(task, file);
     const tDeclaredChannels declared = declaredChannels(file);

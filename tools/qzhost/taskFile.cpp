@@ -246,9 +246,15 @@ public:
     tTaskFile read() {
         tTaskFile file;
         const tJson& root = _parsed.root;
-        object(root, "", {"hostURL", "devices", "scales", "teds", "channels"});
+        object(root, "", {"hostURL", "now", "devices", "scales", "teds", "channels"});
         if (root.contains("hostURL"))
             file.hostURL = string(root, "", "hostURL");
+        if (root.contains("now")) {
+            const tJson& now = root.at("now");
+            if (!now.is_number_integer() || !fitsInt64(now))
+                fail("/now", std::string("\"now\" must be whole seconds since 1904, found ") + typeName(now));
+            file.now = now.get<int64_t>();
+        }
         for (const auto& [pointer, item] : list(root, "", "devices"))
             file.devices.push_back(device(item, pointer));
         for (const auto& [pointer, item] : list(root, "", "scales"))

@@ -4,6 +4,8 @@
 // A task file is one JSON object; every key is optional unless marked, unknown keys are errors:
 //   "hostURL":  the storage session's host address ("localhost" when missing); the IPv4 part of it
 //               is the address TEDS bit streams are stored under.
+//   "now":      the host's time while the task runs, whole seconds since 1904 (the system clock
+//               when missing), so that a run with dates gives the same output whenever it runs.
 //   "devices":  [{"name"*: "Dev1", "channels": [{"physical"*: "ai0",
 //                 "kind": "voltage" | "current" | "analogOutput" | "counterInput" | "coldJunction",
 //                 "set": {attribute: value, ...}, "samples": [raw values]}]}]
@@ -115,6 +117,7 @@ struct tTaskChannel {
 
 struct tTaskFile {
     std::optional<std::string> hostURL;
+    std::optional<int64_t> now;
     std::vector<tTaskDevice> devices;
     std::vector<tTaskScale> scales;
     std::vector<tTaskTeds> teds;

@@ -25,6 +25,9 @@ namespace nQZHOST {
 //   6275 kAttrActualExcitationValue double, 0.001, valid 1e-07 to 10, kept as written: the
 //                                   excitation the sensor really receives, which experts push
 //   6273 kAttrResistanceConfiguration  int32, 4 (wires); 2 and 3 also accepted
+//   8920 kAttrRawDataCompressionType  int32, 10230 kValueNone; 12555 kCompressionModeA and 12556
+//                                   kCompressionModeB also accepted
+//   10785 kAttrCompressionEnable    uint32, 0: raw samples go up uncompressed
 //   8657 kAttrResistiveExcitationPosTerminal, 8658 kAttrResistiveExcitationNegTerminal  strings:
 //                                   for "aiN" "exN+" and "exN-", for any other name "name_ex+"
 //                                   and "name_ex-"

@@ -1,0 +1,696 @@
+#include "tAIcustomScaleExpert.h"
+
+#include <new>
+#include <utility>
+
+#include "misc.h"
+#include "qzhlx/tRangeFlyweight.h"
+#include "qzkep/memory.h"
+#include "qzplov/tGenericStatusDescriptionWithF64.h"
+#include "qztrax/tPropertyIDReportable.h"
+#include "qztrax/tStatus2Description.h"
+#include "rangeConstants.h"
+#include "tSystemCalExpert.h"
+#include "tUnitsConversion.h"
+
+namespace nQZTOVK100 {
+
+namespace {
+
+using nQZHLX200::kAttributeStateDefault;
+using nQZHLX200::tAttribute;
+using nQZHLX200::tAttributeBase;
+using nQZTRAX100::tStatus2;
+using namespace nQZCABA100;
+
+constexpr char kSource[] = "source/tAIcustomScaleExpert";
+constexpr char kRangeInitializer[] = "nQZTOVK100::tAIcustomScaleAttributeRangeInitializer";
+constexpr char16_t kVoltageConnection[] = u"Voltage";
+constexpr char16_t kFrequencyConnection[] = u"Frequency";
+
+// The units attributes of the plain check, in the order they are checked: the measurement types
+// each serves and the alternate value it may take.
+struct tPlainUnits {
+    int32_t attributeID;
+    int32_t firstType;
+    int32_t secondType;
+    int32_t alternate;
+};
+constexpr tPlainUnits kPlainUnits[] = {
+    {kAttrVoltageUnits, kValueVoltage, kUsageVoltageWithExcitation, kUnitsFromTeds},
+    {kAttrVoltageUnitsSecond, kUsageVoltageSecond, 0, 0},
+    {kAttrCurrentUnits, kValueCurrent, kUsageCurrentSecond, kUnitsFromTeds},
+    {kAttrCurrentUnitsSecond, kUsageCurrentThird, 0, 0},
+    {kAttrStrainUnits, kUsageStrainGage, 0, 0},
+    {kAttrResistanceUnits, kUsageResistance, 0, kUnitsFromTeds},
+    {kAttrFrequencyUnits, kUsageFrequency, 0, 0},
+    {kAttrSoundPressureUnits, kUsageSoundPressure, 0, 0},
+};
+
+// The units attributes of the per-type check, in the order they are checked.
+constexpr int32_t kAccelTypes[] = {kUsageAcceleration, kUsageAccelerationSecond};
+constexpr int32_t kVelocityTypes[] = {kUsageVelocity};
+constexpr int32_t kForceTypes[] = {kUsageForceIepe, kUsageForceBridge};
+constexpr int32_t kBridgeTypes[] = {kUsageBridge};
+constexpr int32_t kPressureTypes[] = {kUsagePressureBridge};
+constexpr int32_t kTorqueTypes[] = {kUsageTorqueBridge};
+constexpr int32_t kTemperatureTypes[] = {kUsageTemperatureThermocouple, kUsageTemperatureThermistor,
+                                         kUsageTemperatureOther, kUsageTemperatureRtd, kValueVoltage};
+constexpr int32_t kLengthTypes[] = {kUsagePositionLvdt};
+constexpr int32_t kAngleTypes[] = {kUsagePositionRvdt};
+constexpr int32_t kEddyProbeTypes[] = {kUsagePositionEddyProbe};
+struct tTypedUnits {
+    int32_t attributeID;
+    const int32_t* types;
+    uint32_t count;
+};
+template <uint32_t N> constexpr tTypedUnits typed(int32_t attributeID, const int32_t (&types)[N]) {
+    return {attributeID, types, N};
+}
+constexpr tTypedUnits kTypedUnits[] = {
+    typed(kAttrAccelUnits, kAccelTypes),
+    typed(kAttrVelocityUnits, kVelocityTypes),
+    typed(kAttrForceUnits, kForceTypes),
+    typed(kAttrBridgeUnits, kBridgeTypes),
+    typed(kAttrPressureUnits, kPressureTypes),
+    typed(kAttrTorqueUnits, kTorqueTypes),
+    typed(kAttrTemperatureUnits, kTemperatureTypes),
+    typed(kAttrLengthUnits, kLengthTypes),
+    typed(kAttrAngleUnits, kAngleTypes),
+    typed(kAttrEddyProbeLengthUnits, kEddyProbeTypes),
+};
+
+// The units attribute of each measurement type when no check chose one; whether its native units
+// become the attribute's default.
+struct tTypeUnits {
+    int32_t type;
+    int32_t attributeID;
+    bool nativeFromDefault;
+};
+constexpr tTypeUnits kTypeUnits[] = {
+    {kValueVoltage, kAttrVoltageUnits, false},
+    {kUsageVoltageWithExcitation, kAttrVoltageUnits, false},
+    {kUsageVoltageSecond, kAttrVoltageUnitsSecond, false},
+    {kUsageCurrentThird, kAttrCurrentUnitsSecond, false},
+    {kValueCurrent, kAttrCurrentUnits, false},
+    {kUsageCurrentSecond, kAttrCurrentUnits, false},
+    {kUsageFrequency, kAttrFrequencyUnits, false},
+    {kUsageResistance, kAttrResistanceUnits, false},
+    {kUsageTemperatureRtd, kAttrTemperatureUnits, false},
+    {kUsageTemperatureThermistor, kAttrTemperatureUnits, false},
+    {kUsageTemperatureThermocouple, kAttrTemperatureUnits, false},
+    {kUsageTemperatureOther, kAttrTemperatureUnits, false},
+    {kUsagePositionLvdt, kAttrLengthUnits, false},
+    {kUsagePositionRvdt, kAttrAngleUnits, false},
+    {kUsageSoundPressure, kAttrSoundPressureUnits, false},
+    {kUsageStrainGage, kAttrStrainUnits, false},
+    {kUsageAcceleration, kAttrAccelUnits, false},
+    {kUsageAccelerationSecond, kAttrAccelUnits, false},
+    {kUsagePositionEddyProbe, kAttrEddyProbeLengthUnits, false},
+    {kUsageBridge, kAttrBridgeUnits, false},
+    {kUsageForceIepe, kAttrForceUnits, false},
+    {kUsageForceBridge, kAttrForceUnits, true},
+    {kUsagePressureBridge, kAttrPressureUnits, true},
+    {kUsageTorqueBridge, kAttrTorqueUnits, true},
+    {kUsageVelocity, kAttrVelocityUnits, false},
+};
+
+// Values an expert writes into the compression settings below.
+constexpr uint32_t kCompressionOff = 0;
+constexpr uint32_t kCompressionOn = 1;
+
+bool isCalibrationAttribute(int32_t attributeID) {
+    return (attributeID >= kAttrSysCalApplied && attributeID <= kAttrSysCalReverseCoeffs) ||
+           attributeID == kAttrSysCalTextA || attributeID == kAttrSysCalTextB;
+}
+
+// Nearest end of [low, high] with coerce; without, -200077 (no description) and false.
+bool withinTable(double& value, double low, double high, int32_t coerce, tStatus2& status) {
+    if (value >= low && value <= high)
+        return true;
+    if (coerce == 0) {
+        QZ_RAISE(status, kErrorValueOutOfRange, nullptr);
+        return false;
+    }
+    value = value < low ? low : high;
+    return true;
+}
+
+// Smallest and largest of a list that is not empty.
+void spanOf(const nQZCABS100::tVector<double>& values, double& low, double& high) {
+    low = high = values[0];
+    for (double v : values) {
+        low = v < low ? v : low;
+        high = v > high ? v : high;
+    }
+}
+
+} // namespace
+
+// In export order; reset and bound in the same order. 8987 is not exported.
+constexpr tOwnAttribute tAIcustomScaleExpert::kAttributes[] = {
+    QZ_OWN_ATTRIBUTE(tAIcustomScaleExpert, _voltageUnits),
+    QZ_OWN_ATTRIBUTE(tAIcustomScaleExpert, _voltageUnitsSecond),
+    QZ_OWN_ATTRIBUTE(tAIcustomScaleExpert, _temperatureUnits),
+    QZ_OWN_ATTRIBUTE(tAIcustomScaleExpert, _currentUnits),
+    QZ_OWN_ATTRIBUTE(tAIcustomScaleExpert, _currentUnitsSecond),
+    QZ_OWN_ATTRIBUTE(tAIcustomScaleExpert, _strainUnits),
+    QZ_OWN_ATTRIBUTE(tAIcustomScaleExpert, _resistanceUnits),
+    QZ_OWN_ATTRIBUTE(tAIcustomScaleExpert, _frequencyUnits),
+    QZ_OWN_ATTRIBUTE(tAIcustomScaleExpert, _lengthUnits),
+    QZ_OWN_ATTRIBUTE(tAIcustomScaleExpert, _angleUnits),
+    QZ_OWN_ATTRIBUTE(tAIcustomScaleExpert, _eddyProbeLengthUnits),
+    QZ_OWN_ATTRIBUTE(tAIcustomScaleExpert, _soundPressureUnits),
+    QZ_OWN_ATTRIBUTE(tAIcustomScaleExpert, _accelUnits),
+    QZ_OWN_ATTRIBUTE(tAIcustomScaleExpert, _velocityUnits),
+    QZ_OWN_ATTRIBUTE(tAIcustomScaleExpert, _forceUnits),
+    QZ_OWN_ATTRIBUTE(tAIcustomScaleExpert, _bridgeUnits),
+    QZ_OWN_ATTRIBUTE(tAIcustomScaleExpert, _pressureUnits),
+    QZ_OWN_ATTRIBUTE(tAIcustomScaleExpert, _torqueUnits),
+    QZ_OWN_ATTRIBUTE(tAIcustomScaleExpert, _maximum),
+    QZ_OWN_ATTRIBUTE(tAIcustomScaleExpert, _minimum),
+    QZ_OWN_ATTRIBUTE(tAIcustomScaleExpert, _cjcValue),
+    QZ_OWN_ATTRIBUTE(tAIcustomScaleExpert, _compressionType),
+    QZ_OWN_ATTRIBUTE(tAIcustomScaleExpert, _compressionWidth),
+    QZ_OWN_ATTRIBUTE(tAIcustomScaleExpert, _auxiliary).without(kRoleExport),
+    QZ_OWN_ATTRIBUTE(tAIcustomScaleExpert, _tedsSensorPresent),
+    QZ_OWN_ATTRIBUTE(tAIcustomScaleExpert, _voltageDbReference),
+};
+
+namespace {
+constexpr tOwnAttributeTable kTable(tAIcustomScaleExpert::kAttributes);
+}
+
+QZ_DEFINE_CLASS(tAIcustomScaleExpert)
+
+tAIcustomScaleExpert::tAIcustomScaleExpert() = default;
+
+tAIcustomScaleExpert::~tAIcustomScaleExpert() {
+    delete _systemCal;
+}
+
+void tAIcustomScaleExpert::getAttributeRangeInitializerClassName(nQZCABS100::tNarrowString& name) {
+    name.assign(kRangeInitializer);
+}
+
+void tAIcustomScaleExpert::initializeAttributes(tStatus2& status) {
+    if (status.isFatal())
+        return;
+    if (_initialized == 1) {
+        _scaleName.resetAttributeToDefaultAndCommit(status);
+        _unitsText.resetAttributeToDefaultAndCommit(status);
+        kTable.reset(this, status);
+        tCustomScaleExpert::initializeAttributes(status);
+        return;
+    }
+    _scaleName.checkAttributeAllocation(status);
+    _unitsText.checkAttributeAllocation(status);
+    kTable.checkAllocations(this, status);
+    if (status.isFatal())
+        return;
+    _scaleName.setOwner(_accessor);
+    _unitsText.setOwner(_accessor);
+    kTable.bindOwners(this, _accessor);
+    _auxiliary.setDefaultValue(0u, status);
+    _tedsSensorPresent.setDefaultValue(0u, status);
+    _voltageDbReference.setDefaultValue(1.0, status);
+    // Finite, as every double of the module.
+    if (!_voltageDbReference.getRange()) {
+        nQZHLX200::iRange<double>* range =
+            nQZHLX200::tRangeFactory::getRangeInstancePtr(kRangeFinite, status);
+        if (range)
+            _voltageDbReference.setRange(range, kRangeFinite);
+    }
+    tCustomScaleExpert::initializeAttributes(status);
+}
+
+// ---- the scale ----
+
+void tAIcustomScaleExpert::setLinearScaling(double slope, double intercept, tStatus2& status) {
+    if (status.isFatal())
+        return;
+    _scaleLinear.setScalingValues(slope, intercept);
+    _activeScale = &_scaleLinear;
+}
+
+void tAIcustomScaleExpert::setMapRangesScaling(const tDoubleList& preScaled, const tDoubleList& scaled,
+                                               tStatus2& status) {
+    if (status.isFatal())
+        return;
+    _scaleTable.setScalingValues(preScaled, scaled, status);
+    if (status.isNotFatal())
+        _activeScale = &_scaleTable;
+}
+
+void tAIcustomScaleExpert::setPolynomialScaling(const tDoubleList& reverse, const tDoubleList& forward,
+                                                tStatus2& status) {
+    if (status.isFatal())
+        return;
+    tDoubleList copy(reverse);
+    if (copy.allocationFailed()) {
+        QZ_RAISE(status, kErrorOutOfMemory, nullptr);
+        return;
+    }
+    _scalePolynomial.setCoefficients(forward, status);
+    if (status.isFatal())
+        return;
+    _reverseCoefficients.swap(copy);
+    _activeScale = &_scalePolynomial;
+}
+
+void tAIcustomScaleExpert::setTableScaling(const tDoubleList& preScaled, const tDoubleList& scaled,
+                                           tStatus2& status) {
+    if (status.isFatal())
+        return;
+    for (size_t i = 0; i + 1 < preScaled.size(); ++i) {
+        const double difference = preScaled[i] - preScaled[i + 1];
+        if ((difference < 0.0 ? -difference : difference) < 1e-7) {
+            tStatus2 scratch;
+            nQZPLOV100::tGenericStatusDescription description;
+            description.set(nQZPLOV100::kUsageScaleName, _scaleName.getCurrentValue(), scratch);
+            description.set(nQZPLOV100::kUsageChannelName, _channelName, scratch);
+            QZ_RAISE(status, kErrorTablePreScaledNotDistinct, &description);
+            return;
+        }
+    }
+    _scaleTable.setScalingValues(preScaled, scaled, status);
+    if (status.isNotFatal())
+        _activeScale = &_scaleTable;
+}
+
+void tAIcustomScaleExpert::describeMeasurementType(nQZPLOV100::tGenericStatusDescription& description) {
+    tStatus2 scratch;
+    description.setAttributeAndCorrespondingValue(kAttrUsageType, _measurementType, scratch);
+}
+
+int32_t tAIcustomScaleExpert::getAlternateUnitsFlag(tStatus2& status) {
+    return status.isFatal() ? 0 : static_cast<int32_t>(_tedsSensorPresent.getDesiredValue());
+}
+
+// ---- units ----
+
+void tAIcustomScaleExpert::determineUnits(tStatus2& status) {
+    if (status.isFatal())
+        return;
+    _unitsAttributeID = 0;
+    auto* usage = attributeCast<tAttribute<int32_t>>(
+        requireNonNull(findAttributeIn(_lowerExpert, kAttrUsageType, status), status));
+    if (!usage)
+        return;
+    _measurementType = usage->getAttributeValueRef(status);
+    for (const tPlainUnits& plain : kPlainUnits) {
+        auto& units = static_cast<tUnitsAttribute&>(*kTable.find(this, plain.attributeID));
+        verifyUnitsAttribute(units, kUnitsFromCustomScale, _measurementType, plain.firstType, status,
+                             plain.secondType, plain.alternate);
+    }
+    for (const tTypedUnits& entry : kTypedUnits) {
+        auto& units = static_cast<tUnitsAttribute&>(*kTable.find(this, entry.attributeID));
+        if (status.isFatal())
+            return;
+        const bool pending = units.getState() != kAttributeStateDefault && units.getValidMark() == 0;
+        if (pending && entry.attributeID == kAttrForceUnits && _measurementType == kUsageForceIepe &&
+            units.getCurrentValue() == kUnitsKilogramForce) {
+            reportUnitsNotSupported(kAttrForceUnits, kUnitsKilogramForce, status);
+            return;
+        }
+        if (pending)
+            verifyUnitsAttributeForTypes(units, entry.types, entry.count, status);
+        if (status.isNotFatal())
+            units.setValidMark(1);
+    }
+    if (status.isFatal() || _unitsAttributeID != 0)
+        return;
+    bool anyChosen = false;
+    for (const tPlainUnits& plain : kPlainUnits)
+        anyChosen = anyChosen || kTable.find(this, plain.attributeID)->getState() != kAttributeStateDefault;
+    for (const tTypedUnits& entry : kTypedUnits)
+        anyChosen = anyChosen || kTable.find(this, entry.attributeID)->getState() != kAttributeStateDefault;
+    if (!anyChosen) {
+        _fromScale = 0;
+        _preConversion = 0;
+    }
+    for (const tTypeUnits& entry : kTypeUnits) {
+        if (entry.type != _measurementType)
+            continue;
+        auto& units = static_cast<tUnitsAttribute&>(*kTable.find(this, entry.attributeID));
+        _unitsAttributeID = entry.attributeID;
+        _unitsValue = units.getAttributeValueRef(status);
+        if (entry.nativeFromDefault)
+            _nativeUnits = units.getDefaultValue();
+        break;
+    }
+}
+
+void tAIcustomScaleExpert::verifyUnitsAttributeForTypes(tUnitsAttribute& units, const int32_t* types,
+                                                        uint32_t count, tStatus2& status) {
+    markRangeChanged();
+    bool serves = false;
+    for (uint32_t i = 0; i < count; ++i)
+        serves = serves || types[i] == _measurementType;
+    if (!serves) {
+        reportUnitsNotSupported(units.getID(), units.getCurrentValue(), status);
+        return;
+    }
+    _unitsAttributeID = units.getID();
+    _unitsValue = units.getAttributeValueRef(status);
+    _nativeUnits = units.getDefaultValue();
+    if (status.isFatal())
+        return;
+    if (_unitsValue == _nativeUnits) {
+        _fromScale = 0;
+        _preConversion = 0;
+        return;
+    }
+    if (_unitsValue == kUnitsFromCustomScale) {
+        _fromScale = 1;
+        verifyRawUnitsAttribute(units, status);
+    } else {
+        _preConversion = 1;
+    }
+    if (_preConversion == 1 && status.isNotFatal()) {
+        double factor = 1.0;
+        double offset = 0.0;
+        unitsConversion(factor, offset, status);
+        _unitsConversion.setScalingValues(factor, offset);
+    }
+}
+
+void tAIcustomScaleExpert::unitsConversion(double& factor, double& offset, tStatus2& status) {
+    tUnitsConversionResult result{1.0, 0.0};
+    tUnitsConversion::getUnitsConversion(result, _nativeUnits, _unitsValue, status, _preScaledUnits);
+    factor = result.first;
+    offset = result.second;
+}
+
+// ---- verification ----
+
+void tAIcustomScaleExpert::verifyConfiguration(tStatus2& status) {
+    if (status.isFatal() || _channelName.empty())
+        return;
+    if (_systemCal)
+        _systemCal->verifyConfiguration(status);
+    tCustomScaleExpert::verifyConfiguration(status);
+    verifyColdJunctionValue(status);
+    if (status.isNotFatal() && isAnyAttributeUnverified(_lowerExpert, status))
+        markRangeChanged();
+    verifyRange(status);
+    if (status.isNotFatal() && _measurementType == kValueVoltage &&
+        _voltageDbReference.getState() != kAttributeStateDefault &&
+        _voltageDbReference.getDesiredValue() < 0.0) {
+        tStatus2 scratch;
+        nQZPLOV100::tGenericStatusDescriptionWithF64 description;
+        description.setAttributeAndCorrespondingValue(static_cast<int32_t>(kAttrVoltageDbReference),
+                                                      _voltageDbReference.getCurrentValue(), scratch);
+        description.set(nQZPLOV100::kUsageChannelName, _channelName, scratch);
+        QZ_RAISE(status, kErrorNegativeDbReference, &description);
+    }
+    verifyCompression(status);
+    nameChannelInFailure(_channelName, status);
+}
+
+void tAIcustomScaleExpert::verifyColdJunctionValue(tStatus2& status) {
+    if (status.isFatal() || _cjcValue.getState() == kAttributeStateDefault || _cjcValue.getValidMark() == 1)
+        return;
+    tUnitsConversionResult toCelsius{1.0, 0.0};
+    const int32_t temperatureUnits = _temperatureUnits.getAttributeValueRef(status);
+    tUnitsConversion::getTemperatureConversionToCelsius(toCelsius, temperatureUnits, status, _preScaledUnits);
+    _celsiusCjcValue = _cjcValue.getCurrentValue() * toCelsius.first + toCelsius.second;
+    if (auto* below = attributeCast<tAttribute<double>>(findAttributeIn(_lowerExpert, kAttrCjcValue, status)))
+        pushExpertValue(*below, _celsiusCjcValue, status);
+    if (status.isNotFatal())
+        _cjcValue.setValidMark(1);
+    markRangeChanged();
+}
+
+void tAIcustomScaleExpert::verifyRange(tStatus2& status) {
+    if (status.isFatal() || (_maximum.getValidMark() == 1 && _minimum.getValidMark() == 1))
+        return;
+    _lowerMaximum = attributeCast<tAttribute<double>>(findAttributeIn(_lowerExpert, kAttrMax, status));
+    _lowerMinimum = attributeCast<tAttribute<double>>(findAttributeIn(_lowerExpert, kAttrMin, status));
+    const bool fromTable =
+        _fromScale == 1 && (_scaleType == kScaleTypeTable || _scaleType == kScaleTypeMapRanges);
+    if (pushUserRange(*this, _maximum, _minimum, fromTable ? &_scaleTable.getYValues() : nullptr,
+                      _lowerMaximum, _lowerMinimum, _rangeReversed, QZ_ORIGIN, status))
+        markRangeChanged();
+}
+
+void tAIcustomScaleExpert::verifyCompression(tStatus2& status) {
+    if (status.isFatal())
+        return;
+    if (_compressionType.getValidMark() == 0 || _compressionWidth.getValidMark() == 0) {
+        markRangeChanged();
+        _compressionType.setValidMark(1);
+        _compressionWidth.setValidMark(1);
+    }
+    auto* enable =
+        attributeCast<tAttribute<uint32_t>>(findAttributeIn(_lowerExpert, kAttrCompressionEnable, status));
+    if (enable)
+        pushExpertValue(*enable, kCompressionOff, status);
+    if (_compressionType.getState() == kAttributeStateDefault ||
+        _compressionType.getDesiredValue() != kCompressionModeA)
+        return;
+    if (auto* type = attributeCast<tAttribute<int32_t>>(
+            findAttributeIn(_lowerExpert, kAttrRawDataCompressionType, status)))
+        pushExpertValue(*type, static_cast<int32_t>(kCompressionModeA), status);
+    if (enable)
+        pushExpertValue(*enable, kCompressionOn, status);
+}
+
+// ---- chain building and expressions ----
+
+void tAIcustomScaleExpert::buildScalingChain(tStatus2& status) {
+    if (status.isFatal() || _channelName.empty())
+        return;
+    tCustomScaleExpert::buildScalingChain(status);
+    if (status.isNotFatal() && hasScaledRange()) {
+        _maximum.assignValueIfDifferent(_scaledMaximum, status);
+        _minimum.assignValueIfDifferent(_scaledMinimum, status);
+        _maximum.setValidMark(1);
+        _minimum.setValidMark(1);
+    }
+    if (_systemCal)
+        _systemCal->buildScalingChain(status);
+    nameChannelInFailure(_channelName, status);
+}
+
+nQZVRQL200::iInputExpression* tAIcustomScaleExpert::getInputExpression(int32_t& changed, tStatus2& status) {
+    if (status.isFatal())
+        return nullptr;
+    nQZVRQL200::iInputExpression* calibration = nullptr;
+    if (_systemCal) {
+        calibration = _systemCal->getInputExpression(changed, status);
+        if (status.isFatal())
+            return nullptr;
+    }
+    nQZHLX200::iInputProviderExpert* provider = requireLowerInputProvider(_lowerExpert, status);
+    if (!provider)
+        return nullptr;
+    nQZVRQL200::iInputExpression* lower = provider->getInputExpression(changed, status);
+    if (status.isFatal())
+        return nullptr;
+    _unitsConversion.setInputPtr(lower);
+    nQZVRQL200::iInputExpression* scaleInput =
+        _preConversion == 1 && _fromScale == 1 ? static_cast<nQZVRQL200::iInputExpression*>(&_unitsConversion)
+                                               : lower;
+    _scaleLinear.setInputPtr(scaleInput);
+    _scalePolynomial.setInputPtr(scaleInput);
+    _scaleTable.setInputPtr(scaleInput);
+    if (isRangeChanged())
+        changed = 1;
+    nQZVRQL200::iInputExpression* result = lower;
+    if (_fromScale == 1)
+        result = requireNonNull(_activeScale, status);
+    else if (_preConversion == 1)
+        result = &_unitsConversion;
+    if (!calibration || !result)
+        return result;
+    _systemCal->setScaleExpressionInputs(result);
+    return calibration;
+}
+
+// ---- single values ----
+
+bool tAIcustomScaleExpert::scaleTable(const tDoubleList*& x, const tDoubleList*& y) const {
+    x = &_scaleTable.getXValues();
+    y = &_scaleTable.getYValues();
+    return !x->empty() && x->size() == y->size();
+}
+
+void tAIcustomScaleExpert::convertToPhysical(double& value, int32_t, int32_t coerce, int32_t& inverted,
+                                             tStatus2& status) {
+    if (status.isFatal())
+        return;
+    if (_preConversion == 1) {
+        double factor = 1.0;
+        double offset = 0.0;
+        unitsConversion(factor, offset, status);
+        value = status.isFatal() ? 0.0 : factor * value + offset;
+    }
+    if (_fromScale == 1) {
+        const tDoubleList* x = nullptr;
+        const tDoubleList* y = nullptr;
+        if (_scaleType == kScaleTypeLinear) {
+            value = _scaleLinear.getM() * value + _scaleLinear.getB();
+        } else if (_scaleType == kScaleTypePolynomial) {
+            value = tUnitsConversion::evaluatePolynomial(value, _scalePolynomial.getCoefficients(), status);
+        } else if (scaleTable(x, y)) {
+            // Bounds from the sorted ends; the look-up over the stored pairs, whichever way they run.
+            double low = 0.0;
+            double high = 0.0;
+            spanOf(*x, low, high);
+            if (!withinTable(value, low, high, coerce, status))
+                return;
+            value = tUnitsConversion::interpolateTable(value, *x, *y, status);
+        }
+    }
+    if (_rangeReversed == 1)
+        inverted = inverted == 0 ? 1 : 0;
+}
+
+void tAIcustomScaleExpert::convertToElectrical(double& value, int32_t, int32_t coerce, int32_t& inverted,
+                                               tStatus2& status) {
+    if (status.isFatal())
+        return;
+    if (_fromScale == 1) {
+        const tDoubleList* x = nullptr;
+        const tDoubleList* y = nullptr;
+        if (_scaleType == kScaleTypeLinear) {
+            value = (value - _scaleLinear.getB()) / _scaleLinear.getM();
+        } else if (_scaleType == kScaleTypePolynomial) {
+            value = tUnitsConversion::evaluatePolynomial(value, _reverseCoefficients, status);
+        } else if (scaleTable(x, y)) {
+            double low = 0.0;
+            double high = 0.0;
+            spanOf(*y, low, high);
+            if (!withinTable(value, low, high, coerce, status))
+                return;
+            value = tUnitsConversion::interpolateTable(value, *y, *x, status);
+        }
+    }
+    if (_preConversion == 1) {
+        double factor = 1.0;
+        double offset = 0.0;
+        unitsConversion(factor, offset, status);
+        value = status.isFatal() ? 0.0 : value * (1.0 / factor) - offset / factor;
+    }
+    if (_rangeReversed == 1)
+        inverted = inverted == 0 ? 1 : 0;
+}
+
+double tAIcustomScaleExpert::scale(double value, int32_t limitRole, int32_t direction, int32_t coerce,
+                                   int32_t& inverted, tStatus2& status) {
+    if (status.isFatal())
+        return value;
+    if (direction == kScaleDownFromHere && _systemCal) {
+        _systemCal->convertToElectrical(value, limitRole, coerce, inverted, status);
+        return tTovkan::scale(value, limitRole, direction, coerce, inverted, status);
+    }
+    if (direction == kScaleFromBottomToHere) {
+        value = tTovkan::scale(value, limitRole, direction, coerce, inverted, status);
+        if (_systemCal)
+            _systemCal->convertToPhysical(value, limitRole, coerce, inverted, status);
+        return value;
+    }
+    return tTovkan::scale(value, limitRole, direction, coerce, inverted, status);
+}
+
+// ---- attributes ----
+
+void tAIcustomScaleExpert::updateConnectionInfo(tStatus2& status) {
+    if (status.isFatal())
+        return;
+    _connectionName.assignValueIfDifferent(
+        _measurementType == kUsageFrequency ? kFrequencyConnection : kVoltageConnection, status);
+    tTovkan::updateConnectionInfo(status);
+}
+
+void tAIcustomScaleExpert::exportUserDesiredValues(nQZKOB100::iObjectWriter& writer, tStatus2& status) {
+    if (status.isFatal())
+        return;
+    if (_systemCal)
+        _systemCal->exportUserDesiredValues(writer, status);
+    _scaleName.exportUserDesiredValue(writer, status);
+    _unitsText.exportUserDesiredValue(writer, status);
+    kTable.exportDesired(this, writer, status);
+    if (_lowerExpert)
+        _lowerExpert->exportUserDesiredValues(writer, status);
+}
+
+tAttributeBase* tAIcustomScaleExpert::getAttribute(int32_t attributeID, tStatus2& status) {
+    if (status.isFatal())
+        return nullptr;
+    if (_systemCal) {
+        tAttributeBase* calibration = _systemCal->getAttribute(attributeID, status);
+        if (calibration || status.isFatal())
+            return calibration;
+    }
+    if (attributeID == kAttrAiCustomScaleName)
+        return &_scaleName;
+    if (attributeID == kAttrScaleUnitsText)
+        return &_unitsText;
+    if (attributeID == kAttrTedsSensorPresent && _tedsSensorPresent.getDesiredValue() == 0 && _lowerExpert) {
+        // A lower expert that reads a TEDS lets the channel take its units from it.
+        tStatus2 separate;
+        if (_lowerExpert->findAttribute(kAttrTedsUsageType, separate) && separate.isNotFatal())
+            pushUserValue(_tedsSensorPresent, 1u, status);
+    }
+    if (tAttributeBase* own = kTable.find(this, attributeID))
+        return own;
+    if (isCalibrationAttribute(attributeID)) {
+        if (!_systemCal)
+            createSystemCalExpert(attributeID, status);
+        return _systemCal ? _systemCal->getAttribute(attributeID, status) : nullptr;
+    }
+    return tTovkan::getAttribute(attributeID, status);
+}
+
+void tAIcustomScaleExpert::createSystemCalExpert(int32_t requestedID, tStatus2& status) {
+    if (status.isFatal())
+        return;
+    void* memory = _memNewUsingCRT(sizeof(tSystemCalExpert), 0, &status);
+    if (!memory || status.isFatal())
+        return;
+    auto* calibration = new (memory) tSystemCalExpert();
+    nQZHLX200::iChannelExpert* previousUpper = _upperExpert;
+    calibration->attachToDevice(_accessor, _session, status);
+    calibration->setDeviceExpert(this, status);
+    calibration->setLowerExpert(this);
+    calibration->setChannelName(_channelName, status);
+    calibration->setUpperExpert(_upperExpert, status);
+    calibration->initializeAttributes(status);
+    if (status.isNotFatal())
+        _upperExpert = calibration;
+    if (status.isNotFatal() && _maximum.getState() != kAttributeStateDefault &&
+        _minimum.getState() != kAttributeStateDefault) {
+        // The user's range moves up: the calibration owns it from now on, in calibrated units.
+        auto* maximum = attributeCast<tAttribute<double>>(calibration->getAttribute(kAttrMax, status));
+        auto* minimum = attributeCast<tAttribute<double>>(calibration->getAttribute(kAttrMin, status));
+        if (minimum)
+            pushUserValue(*minimum, _minimum.getDesiredValue(), status);
+        if (maximum)
+            pushUserValue(*maximum, _maximum.getDesiredValue(), status);
+        if (status.isNotFatal()) {
+            _minimum.resetAttributeToDefault(status);
+            _maximum.resetAttributeToDefault(status);
+        }
+    }
+    if (status.isFatal()) {
+        // Nothing of it stays linked in: the stack is as it was, and a later request tries again.
+        _upperExpert = previousUpper;
+        delete calibration;
+        if (status.getCode() == kErrorAttributeReadOnly) {
+            status.clear();
+            tStatus2 scratch;
+            nQZTRAX100::tStatus2Description description;
+            description.addReportItem(nQZPLOV100::kUsagePropertyID,
+                                      nQZTRAX100::tPropertyIDReportable(requestedID), scratch);
+            QZ_RAISE(status, kErrorSystemCalAttributeRefused, &description);
+        }
+        return;
+    }
+    calibration->embed(&_maximum, &_minimum);
+    _auxiliary.assignValueIfDifferent(1u, status);
+    _systemCal = calibration;
+}
+
+} // namespace nQZTOVK100

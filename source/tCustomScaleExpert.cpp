@@ -1,0 +1,425 @@
+#include "tCustomScaleExpert.h"
+
+#include <utility>
+
+#include "misc.h"
+#include "qzhlx/tDiscreteRangeErrorDescription.h"
+#include "qzmuv/stringUtilities.h"
+#include "qzyot/storage.h"
+
+namespace nQZTOVK100 {
+
+namespace {
+
+using nQZHLX200::tAttribute;
+using nQZHLX200::tAttributeBase;
+using nQZPLOV100::tGenericStatusDescription;
+using nQZTRAX100::tStatus2;
+using namespace nQZCABA100;
+
+constexpr char kSource[] = "source/tCustomScaleExpert";
+constexpr char kStringPackClass[] = "nQZGORM100::tWBEnglishStringPack";
+
+constexpr int32_t kUsageScaleName = nQZPLOV100::kUsageScaleName;
+constexpr int32_t kUsagePreScaledCount = 146;
+constexpr int32_t kUsageScaledCount = 147;
+constexpr int32_t kUsageUnitsFromScale = 174;
+// Pre-scaled values closer than this are one value.
+constexpr double kDistinctPreScaled = 1e-7;
+
+bool allZero(const nQZCABS100::tVector<double>& coefficients) {
+    for (double c : coefficients)
+        if (c != 0.0)
+            return false;
+    return true;
+}
+
+// to := a copy of from; -50352 when it cannot be made.
+bool copyList(nQZCABS100::tVector<double>& to, const nQZCABS100::tVector<double>& from, tStatus2& status) {
+    nQZCABS100::tVector<double> copy(from);
+    if (copy.allocationFailed()) {
+        QZ_RAISE(status, kErrorOutOfMemory, nullptr);
+        return false;
+    }
+    to.swap(copy);
+    return true;
+}
+
+} // namespace
+
+QZ_DEFINE_CLASS(tCustomScaleExpert)
+
+tCustomScaleExpert::tCustomScaleExpert() = default;
+
+tCustomScaleExpert::~tCustomScaleExpert() {
+    int32_t fresh = 0;
+    releaseInstance(_stringPack, fresh);
+}
+
+void tCustomScaleExpert::initializeAttributes(tStatus2& status) {
+    if (status.isFatal())
+        return;
+    if (_initialized == 1) {
+        _connectionName.resetAttributeToDefaultAndCommit(status);
+        _channelTerminalNames.resetAttributeToDefaultAndCommit(status);
+        _deviceTerminalNames.resetAttributeToDefaultAndCommit(status);
+        return;
+    }
+    _connectionName.checkAttributeAllocation(status);
+    _channelTerminalNames.checkAttributeAllocation(status);
+    _deviceTerminalNames.checkAttributeAllocation(status);
+    if (status.isFatal())
+        return;
+    _connectionName.setOwner(_accessor);
+    _channelTerminalNames.setOwner(_accessor);
+    _deviceTerminalNames.setOwner(_accessor);
+    nQZCABS100::tNarrowString className;
+    getAttributeRangeInitializerClassName(className);
+    if (className.allocationFailed()) {
+        QZ_RAISE(status, kErrorOutOfMemory, nullptr);
+        return;
+    }
+    applyRangeInitializer(className.c_str(), *static_cast<nQZHLX200::iAttributeProvider*>(this), status);
+    // A failed initializer leaves the expert to be initialised in full again.
+    if (status.isNotFatal())
+        _initialized = 1;
+}
+
+void tCustomScaleExpert::raiseAboutScale(int32_t code, const tText& name, tStatus2& status) {
+    tStatus2 scratch;
+    tGenericStatusDescription description;
+    description.set(kUsageScaleName, name, scratch);
+    description.set(nQZPLOV100::kUsageChannelName, _channelName, scratch);
+    QZ_RAISE(status, code, &description);
+}
+
+void tCustomScaleExpert::retrieveScale(const tText& name, tStatus2& status) {
+    if (!_storageSessionAccessor) {
+        QZ_RAISE(status, kErrorRequiredServiceMissing, nullptr);
+        return;
+    }
+    nQZYOT100::iStorageSession* session = _storageSessionAccessor->getStorageSession(status);
+    nQZYOT100::tScaleSpecification scale;
+    nQZYOT100::tScaleManagerForTOVK manager(session, status);
+    manager.retrieveScale(name, scale, status);
+    const int32_t type = scale.getScaleType(status);
+    if (status.isFatal())
+        return;
+
+    switch (type) {
+    case kScaleTypeLinear: {
+        const double slope = scale.getLinearScaleSlope(status);
+        const double intercept = scale.getLinearScaleIntercept(status);
+        if (status.isFatal())
+            return;
+        if (slope == 0.0)
+            raiseAboutScale(kErrorLinearSlopeZero, name, status);
+        else
+            setLinearScaling(slope, intercept, status);
+        break;
+    }
+    case kScaleTypeMapRanges: {
+        tDoubleList preScaled;
+        tDoubleList scaled;
+        preScaled.push_back(scale.getMapRangesScaleRawMin(status));
+        preScaled.push_back(scale.getMapRangesScaleRawMax(status));
+        scaled.push_back(scale.getMapRangesScaleScaledMin(status));
+        scaled.push_back(scale.getMapRangesScaleScaledMax(status));
+        if (preScaled.allocationFailed() || scaled.allocationFailed())
+            QZ_RAISE(status, kErrorOutOfMemory, nullptr);
+        if (status.isFatal())
+            return;
+        const double difference = preScaled[0] - preScaled[1];
+        if (kDistinctPreScaled > (difference < 0.0 ? -difference : difference))
+            raiseAboutScale(kErrorMapRangesPreScaledEqual, name, status);
+        else
+            setMapRangesScaling(preScaled, scaled, status);
+        break;
+    }
+    case kScaleTypePolynomial: {
+        tDoubleList forward;
+        tDoubleList reverse;
+        if (!copyList(forward, scale.getPolyScaleForwardCoeffsRef(status), status) ||
+            !copyList(reverse, scale.getPolyScaleReverseCoeffsRef(status), status))
+            return;
+        if (allZero(forward))
+            raiseAboutScale(kErrorForwardCoeffsAllZero, name, status);
+        else if (allZero(reverse))
+            raiseAboutScale(kErrorReverseCoeffsAllZero, name, status);
+        else
+            setPolynomialScaling(reverse, forward, status);
+        break;
+    }
+    case kScaleTypeTable: {
+        tDoubleList preScaled;
+        tDoubleList scaled;
+        if (!copyList(preScaled, scale.getTableScaleRawValuesRef(status), status) ||
+            !copyList(scaled, scale.getTableScaleScaledValuesRef(status), status))
+            return;
+        if (preScaled.empty()) {
+            raiseAboutScale(kErrorTablePreScaledEmpty, name, status);
+        } else if (scaled.empty()) {
+            raiseAboutScale(kErrorTableScaledEmpty, name, status);
+        } else if (preScaled.size() != scaled.size()) {
+            tStatus2 scratch;
+            tGenericStatusDescription description;
+            description.set(kUsageScaleName, name, scratch);
+            description.set(kUsagePreScaledCount, static_cast<uint32_t>(preScaled.size()), scratch);
+            description.set(kUsageScaledCount, static_cast<uint32_t>(scaled.size()), scratch);
+            description.set(nQZPLOV100::kUsageChannelName, _channelName, scratch);
+            QZ_RAISE(status, kErrorTableSizesDiffer, &description);
+        } else {
+            sortPairedVectors(preScaled, scaled);
+            setTableScaling(preScaled, scaled, status);
+        }
+        break;
+    }
+    default:
+        _fromScale = 0;
+        QZ_RAISE(status, kErrorUnknownScaleType, nullptr);
+        break;
+    }
+    if (status.isFatal())
+        return;
+    // Only a scale that loaded replaces what the expressions hold.
+    _scaleType = type;
+    _preScaledUnits = scale.getRawUnits(status);
+    copyText(_scaleUnits, scale.getEngineeringUnitsRef(status), status);
+}
+
+void tCustomScaleExpert::verifyConfiguration(tStatus2& status) {
+    if (status.isFatal() || _channelName.empty())
+        return;
+    _alternateUnits = getAlternateUnitsFlag(status);
+    clearRangeChanged();
+    _scaleNameAttribute = &getScaleNameAttribute();
+    tScaleNameAttribute& nameAttribute = *_scaleNameAttribute;
+    if (nameAttribute.getValidMark() == 0) {
+        markRangeChanged();
+        const tText& name = nameAttribute.getAttributeValueRef(status);
+        if (status.isNotFatal() && nQZMUV200::isNotEmpty(name))
+            retrieveScale(name, status);
+        if (status.isFatal())
+            return;
+    }
+    _unitsAttributeID = 0;
+    _unitsValue = 0;
+    determineUnits(status);
+    if (status.isFatal() || !isRangeChanged())
+        return;
+
+    const bool named = nQZMUV200::isNotEmpty(nameAttribute.getCurrentValue());
+    if (!named && _fromScale == 1) {
+        tStatus2 scratch;
+        tGenericStatusDescription description;
+        describeMeasurementType(description);
+        description.setAttributeAndCorrespondingValue(_unitsAttributeID, _unitsValue, scratch);
+        description.setAttributeAndCorrespondingValue(nameAttribute.getID(), nameAttribute.getCurrentValue(),
+                                                      scratch);
+        description.set(nQZPLOV100::kUsageChannelName, _channelName, scratch);
+        QZ_RAISE(status, kErrorUnitsNotSupported, &description);
+        return;
+    }
+    if (named && _fromScale == 0) {
+        tStatus2 scratch;
+        tGenericStatusDescription description;
+        description.setAttributeAndCorrespondingValue(_unitsAttributeID, _unitsValue, scratch);
+        description.setWithEnumAttrValue(kUsageUnitsFromScale, _unitsAttributeID, kUnitsFromCustomScale,
+                                         scratch);
+        description.set(nQZPLOV100::kUsageChannelName, _channelName, scratch);
+        description.setAttributeAndCorrespondingValue(nameAttribute.getID(), nameAttribute.getCurrentValue(),
+                                                      scratch);
+        QZ_RAISE(status, kErrorUnitsNotFromScale, &description);
+        return;
+    }
+    // Checked only once it passed, so that a refused name and units are refused again.
+    nameAttribute.setValidMark(1);
+    writeUnitsText(status);
+}
+
+void tCustomScaleExpert::writeUnitsText(tStatus2& status) {
+    tText text;
+    if (_fromScale == 0) {
+        if (!_stringPack) {
+            int32_t bare = 0;
+            const nQZKOB100::tClass record = nQZKOB100::tClass::forName(kStringPackClass, bare);
+            _stringPack = newStringResource(record, bare);
+            if (bare < 0)
+                QZ_RAISE(status, bare, nullptr);
+            if (status.isFatal())
+                return;
+        }
+        if (_unitsAttributeID != 0)
+            _stringPack->getString(nQZDUNK100::kStringTableAttributeValues, _unitsAttributeID, _unitsValue,
+                                   status, text);
+    } else {
+        copyText(text, _scaleUnits, status);
+    }
+    if (text.allocationFailed())
+        QZ_RAISE(status, kErrorOutOfMemory, nullptr);
+    pushExpertValue(_unitsText, text, status);
+}
+
+nQZDUNK100::iStringResource* tCustomScaleExpert::newStringResource(const nQZKOB100::tClass& record,
+                                                                   int32_t& code) {
+    if (code < 0)
+        return nullptr;
+    nQZKOB100::tObject* instance = record.newInstance(code);
+    auto* resource = code < 0 ? nullptr : nQZKOB100::kobCast<nQZDUNK100::iStringResource>(instance);
+    if (resource)
+        return resource;
+    nQZTRAX100::raiseBare(code, kErrorRequiredObjectMissing);
+    if (instance) {
+        int32_t local = 0;
+        record.deleteInstance(instance, local);
+        nQZTRAX100::raiseBare(code, local);
+    }
+    return nullptr;
+}
+
+void tCustomScaleExpert::buildScalingChain(tStatus2& status) {
+    _scaledRangeTaken = false;
+    if (status.isFatal() || _channelName.empty() || !isRangeChanged())
+        return;
+    // A lower expert without both limits has no range to convert.
+    if (!_lowerMaximum || !_lowerMinimum)
+        return;
+    double maximum = _lowerMaximum->getAttributeValueRef(status);
+    double minimum = _lowerMinimum->getAttributeValueRef(status);
+    int32_t inverted = 0;
+    convertToPhysical(maximum, kLimitRoleMaximum, 1, inverted, status);
+    convertToPhysical(minimum, kLimitRoleMinimum, 1, inverted, status);
+    if (status.isFatal())
+        return;
+    if (minimum > maximum)
+        std::swap(minimum, maximum);
+    _scaledMaximum = maximum;
+    _scaledMinimum = minimum;
+    _scaledRangeTaken = true;
+}
+
+nQZHLX200::tAttributeBase* tCustomScaleExpert::findAttribute(int32_t attributeID, tStatus2& status) {
+    if (status.isFatal())
+        return nullptr;
+    const bool connection = attributeID == kAttrConnectionName || attributeID == kAttrChannelTerminalNames ||
+                            attributeID == kAttrDeviceTerminalNames;
+    int32_t type = _measurementType;
+    // Before the first verification the lower expert says what the channel measures.
+    if (connection && type == 0 && _lowerExpert) {
+        tStatus2 own;
+        if (auto* usage = nQZHLX200::attributeCast<tAttribute<int32_t>>(
+                _lowerExpert->findAttribute(kAttrUsageType, own)))
+            type = usage->getCurrentValue();
+    }
+    tAttributeBase* found = nullptr;
+    if (type == kValueVoltage || type == kUsageFrequency || !connection) {
+        found = getAttribute(attributeID, status);
+        if (!found && _lowerExpert && status.isNotFatal())
+            found = _lowerExpert->findAttribute(attributeID, status);
+    } else if (_lowerExpert) {
+        found = _lowerExpert->findAttribute(attributeID, status);
+    }
+    if (status.getCode() == kStatusAttributeUnknown)
+        clearStatus(status);
+    return found;
+}
+
+void tCustomScaleExpert::reportUnitsNotSupported(int32_t unitsAttributeID, int32_t unitsValue,
+                                                 tStatus2& status) {
+    tStatus2 scratch;
+    tGenericStatusDescription description;
+    describeMeasurementType(description);
+    description.setAttributeAndCorrespondingValue(unitsAttributeID, unitsValue, scratch);
+    description.set(nQZPLOV100::kUsageChannelName, _channelName, scratch);
+    QZ_RAISE(status, kErrorUnitsNotSupported, &description);
+}
+
+void tCustomScaleExpert::reportUnitsOutOfRange(int32_t attributeID, int32_t value, const int32_t* allowed,
+                                               uint32_t count, tStatus2& status) {
+    if (status.isFatal())
+        return;
+    nQZHLX200::tDiscreteRangeErrorDescription<int32_t> description(value, attributeID, allowed, count,
+                                                                   status);
+    QZ_RAISE(status, kErrorValueOutOfRange, &description);
+    appendChannelNameToStatus(_channelName, status);
+}
+
+void tCustomScaleExpert::verifyUnitsAttribute(tAttribute<int32_t>& units, int32_t fromScaleValue,
+                                              int32_t measurementType, int32_t firstType, tStatus2& status,
+                                              int32_t secondType, int32_t alternateUnits) {
+    if (status.isFatal() || units.getValidMark() == 1)
+        return;
+    markRangeChanged();
+    units.setValidMark(1);
+    if (units.getState() == nQZHLX200::kAttributeStateDefault)
+        return;
+    if (measurementType != firstType && measurementType != secondType) {
+        reportUnitsNotSupported(units.getID(), units.getCurrentValue(), status);
+        return;
+    }
+    _unitsAttributeID = units.getID();
+    _unitsValue = units.getAttributeValueRef(status);
+    _preConversion = 0;
+    const int32_t native = units.getDefaultValue();
+    if (_alternateUnits != 0 && alternateUnits != 0) {
+        if (_preScaledUnits != 0 && _preScaledUnits != alternateUnits) {
+            reportUnitsOutOfRange(kAttrScalePreScaledUnits, _preScaledUnits, &alternateUnits, 1, status);
+            return;
+        }
+        if (_unitsValue == alternateUnits || _unitsValue == native) {
+            _fromScale = 0;
+        } else if (_unitsValue == fromScaleValue) {
+            _fromScale = 1;
+        } else {
+            _fromScale = 0;
+            const int32_t allowed[] = {alternateUnits, fromScaleValue};
+            reportUnitsOutOfRange(units.getID(), _unitsValue, allowed, 2, status);
+        }
+        return;
+    }
+    // The scale's pre-scaled values must be in the channel's native units; the check goes on.
+    if (_preScaledUnits != 0 && _preScaledUnits != native)
+        reportUnitsOutOfRange(kAttrScalePreScaledUnits, _preScaledUnits, &native, 1, status);
+    if (_unitsValue == native) {
+        _fromScale = 0;
+    } else if (_unitsValue == fromScaleValue) {
+        _fromScale = 1;
+    } else {
+        _fromScale = 0;
+        const int32_t allowed[] = {native, fromScaleValue};
+        reportUnitsOutOfRange(units.getID(), _unitsValue, allowed, 2, status);
+    }
+}
+
+void tCustomScaleExpert::verifyRawUnitsAttribute(tAttribute<int32_t>& units, tStatus2& status) {
+    if (status.isFatal())
+        return;
+    if (_preScaledUnits == 0) {
+        _preConversion = 0;
+        return;
+    }
+    units.getAttributeValueRef(status);
+    if (status.isFatal())
+        return;
+    tAttribute<int32_t> saved(units);
+    // The attribute's own range (and device) decide whether it takes the pre-scaled units.
+    tStatus2 trial;
+    if (units.getDesiredValue() != _preScaledUnits || units.hasCommittalStrategy())
+        units.setAttributeValueAndCommit(units.getState(), _preScaledUnits, trial);
+    if (trial.isFatal()) {
+        const int32_t native = units.getDefaultValue();
+        reportUnitsOutOfRange(kAttrScalePreScaledUnits, _preScaledUnits, &native, 1, status);
+    } else if (_preScaledUnits != units.getDefaultValue()) {
+        _preConversion = 1;
+    }
+    if (!units.hasCommittalStrategy()) {
+        units.restoreFromSnapshot(saved);
+        return;
+    }
+    tStatus2 back;
+    units.setAttributeValueAndCommit(saved.getState(), saved.getDesiredValue(), back);
+    units.assignValueIfDifferent(saved.getCurrentValue(), back);
+    units.setValidMark(saved.getValidMark());
+}
+
+} // namespace nQZTOVK100

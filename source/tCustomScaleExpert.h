@@ -1,0 +1,123 @@
+#pragma once
+
+#include <cstdint>
+
+#include "qzcaba/namedConstants.h"
+#include "qzcabs/tVector.h"
+#include "qzdunk/iStringResource.h"
+#include "qzhlx/tAttribute.h"
+#include "qzplov/tGenericStatusDescription.h"
+#include "registeredObject.h"
+#include "tTovkan.h"
+
+namespace nQZTOVK100 {
+
+// Base of the experts that put a named stored custom scale on a channel. At verification it
+// retrieves the scale named by the expert's scale-name attribute, checks it by kind and hands it
+// to the expert's own scale expressions; it keeps the units bookkeeping the experts share (which
+// units attribute applies, whether the units come from the scale, whether a units conversion runs
+// first) and the units text 6447; at chain building it converts the device's coerced range back
+// into scaled units. The derived expert owns the scale name, the units, the range, the scale
+// expressions and the single-value conversions.
+class tCustomScaleExpert : public tTovkan {
+    QZ_REGISTERED_OBJECT(tCustomScaleExpert, tTovkan)
+
+public:
+    using tScaleNameAttribute =
+        nQZHLX200::tAttribute<tText, nQZHLX200::tScaleNameAttributeSerializationStrategy>;
+    using tDoubleList = nQZCABS100::tVector<double>;
+
+    tCustomScaleExpert();
+    ~tCustomScaleExpert() override;
+
+    // --- Own operations, after tTovkan's, in slot order ---
+    // Reads the measurement type and checks every units attribute: sets the units attribute ID and
+    // value, the from-scale and the pre-conversion flags.
+    virtual void determineUnits(nQZTRAX100::tStatus2& status) = 0;
+    virtual void setLinearScaling(double slope, double intercept, nQZTRAX100::tStatus2& status) = 0;
+    // {minimum, maximum} of each, in the stored order.
+    virtual void setMapRangesScaling(const tDoubleList& preScaled, const tDoubleList& scaled,
+                                     nQZTRAX100::tStatus2& status) = 0;
+    // Ascending powers; the forward polynomial maps pre-scaled to scaled values.
+    virtual void setPolynomialScaling(const tDoubleList& reverse, const tDoubleList& forward,
+                                      nQZTRAX100::tStatus2& status) = 0;
+    // The pairs sorted by pre-scaled value.
+    virtual void setTableScaling(const tDoubleList& preScaled, const tDoubleList& scaled,
+                                 nQZTRAX100::tStatus2& status) = 0;
+    virtual void describeMeasurementType(nQZPLOV100::tGenericStatusDescription& description) = 0;
+    virtual tScaleNameAttribute& getScaleNameAttribute() = 0;
+    // Nonzero when the channel may use the alternate units 12516; 0 on a failed status.
+    virtual int32_t getAlternateUnitsFlag(nQZTRAX100::tStatus2& status) = 0;
+
+    // --- tTovkan's ---
+    // First call: the connection attributes checked and owned, the range initializer applied; the
+    // expert is initialised only when that succeeded (a failure runs the first call again). Later
+    // calls reset the connection attributes.
+    void initializeAttributes(nQZTRAX100::tStatus2& status) override;
+    // The scale retrieved when its name changed, the units determined and checked, 6447 written.
+    void verifyConfiguration(nQZTRAX100::tStatus2& status) override;
+    // While the range changed: the lower expert's coerced range converted into scaled units.
+    void buildScalingChain(nQZTRAX100::tStatus2& status) override;
+    // Own attributes first (connection attributes only for voltage and frequency channels; the
+    // others take the connection of the expert below), then the lower expert's; -200233 is absence.
+    nQZHLX200::tAttributeBase* findAttribute(int32_t attributeID, nQZTRAX100::tStatus2& status) override;
+
+    int32_t getScaleType() const { return _scaleType; }
+    int32_t getMeasurementType() const { return _measurementType; }
+    int32_t getUnitsAttributeID() const { return _unitsAttributeID; }
+    int32_t getUnitsValue() const { return _unitsValue; }
+    int32_t getPreScaledUnits() const { return _preScaledUnits; }
+    bool isFromScale() const { return _fromScale == 1; }
+    bool isPreConverting() const { return _preConversion == 1; }
+    bool isRangeReversed() const { return _rangeReversed == 1; }
+
+protected:
+    // The units check of one units attribute served by the types firstType and secondType (0 for
+    // none); alternateUnits is the alternate value the attribute may take (0 for none).
+    void verifyUnitsAttribute(nQZHLX200::tAttribute<int32_t>& units, int32_t fromScaleValue,
+                              int32_t measurementType, int32_t firstType, nQZTRAX100::tStatus2& status,
+                              int32_t secondType = 0, int32_t alternateUnits = 0);
+    // Whether the scale's pre-scaled units are a value the units attribute takes; sets the
+    // pre-conversion flag when they are another one than its default.
+    void verifyRawUnitsAttribute(nQZHLX200::tAttribute<int32_t>& units, nQZTRAX100::tStatus2& status);
+    nQZDUNK100::iStringResource* newStringResource(const nQZKOB100::tClass& record, int32_t& code);
+
+    // Whether the chain step converted the lower range into _scaledMaximum and _scaledMinimum.
+    bool hasScaledRange() const { return _scaledRangeTaken; }
+    // -200212 for a units attribute that does not serve the measurement type.
+    void reportUnitsNotSupported(int32_t unitsAttributeID, int32_t unitsValue, nQZTRAX100::tStatus2& status);
+    // -200077 naming the attribute, its rejected value and the values it takes.
+    void reportUnitsOutOfRange(int32_t attributeID, int32_t value, const int32_t* allowed, uint32_t count,
+                               nQZTRAX100::tStatus2& status);
+
+    tTextAttribute _unitsText{nQZCABA100::kAttrScaleUnitsText};
+    int32_t _preConversion = 0;
+    int32_t _fromScale = 0;
+    tText _scaleUnits;
+    nQZDUNK100::iStringResource* _stringPack = nullptr;
+    int32_t _rangeReversed = 0;
+    int32_t _scaleType = 0;
+    int32_t _measurementType = 0;
+    int32_t _unitsAttributeID = 0;
+    int32_t _unitsValue = 0;
+    int32_t _preScaledUnits = 0;
+    nQZHLX200::tAttribute<double>* _lowerMaximum = nullptr;
+    nQZHLX200::tAttribute<double>* _lowerMinimum = nullptr;
+    tScaleNameAttribute* _scaleNameAttribute = nullptr;
+    double _scaledMaximum = 0.0;
+    double _scaledMinimum = 0.0;
+    int32_t _alternateUnits = 0;
+
+private:
+    // The scale of that name from the storage, checked and loaded; the kind, units and pre-scaled
+    // units are taken only once it loaded.
+    void retrieveScale(const tText& name, nQZTRAX100::tStatus2& status);
+    // 6447 from the scale or the string pack.
+    void writeUnitsText(nQZTRAX100::tStatus2& status);
+    // A description with the scale name (145) and the channel name.
+    void raiseAboutScale(int32_t code, const tText& name, nQZTRAX100::tStatus2& status);
+
+    bool _scaledRangeTaken = false;
+};
+
+} // namespace nQZTOVK100
