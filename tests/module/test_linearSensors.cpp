@@ -42,11 +42,10 @@ constexpr char kEddyProbe[] = "nQZTOVK100::tEddyCurrentProxExpert";
 
 class LinearSensorTest : public nQZTEST::ExpertTaskTest {
 protected:
-    // The channel ch0 on ai0, or another on its own physical channel.
+    // The channel chN on Dev1/aiN (ch0 on ai0 unless another is asked for).
     void build(const char* expertClass, int index = 0) {
-        _name = index == 0 ? u"ch0" : u"ch" + std::u16string(1, char16_t(u'0' + index));
-        const std::u16string physical = u"Dev1/ai" + std::u16string(1, char16_t(u'0' + index));
-        addChannel({expertClass}, physical.c_str(), _name.c_str());
+        const std::u16string digit(1, char16_t(u'0' + index));
+        addChannel({expertClass}, (u"Dev1/ai" + digit).c_str(), (u"ch" + digit).c_str());
         expert = findExpert<tTransducerExpert>();
         ASSERT_NE(expert, nullptr);
     }
@@ -70,11 +69,7 @@ protected:
         return status;
     }
 
-    using tObject = nQZKOB100::tObject;
     tTransducerExpert* expert = nullptr;
-
-private:
-    std::u16string _name;
 };
 
 // Published sensitivities, in the units the data sheets give them, against the normalised value
