@@ -69,9 +69,14 @@ protected:
     // Volts to degrees through the inverse of Callendar-Van Dusen.
     void physicalFromElectrical(double& value, int32_t limitRole, int32_t coerce,
                                 nQZTRAX100::tStatus2& status) override;
-    // Degrees to volts, R0 (1 + A T + B T^2) I.
+    // Degrees to volts, (R0 (1 + A T + B T^2 + C (T - 100) T^3) + leads) I, C below 0 degC only.
     void electricalFromPhysical(double& value, int32_t limitRole, int32_t coerce,
                                 nQZTRAX100::tStatus2& status) override;
+    // R0, a custom A or B, or the current in use (6133, or 6275 once set) whose default, IEC 60751
+    // or 1 mA value would have put both limits within the device's range.
+    void nameSettingBehindRefusedLimit(double deviceLow, double deviceHigh,
+                                       nQZPLOV100::tGenericStatusDescriptionWithF64& description,
+                                       nQZTRAX100::tStatus2& status) override;
 
 private:
     bool isCustomType(nQZTRAX100::tStatus2& status);

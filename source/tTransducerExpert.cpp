@@ -423,7 +423,14 @@ void tTransducerExpert::explainRefusedLimit(const tAttribute<double>& userLimit,
     tStatus2 scratch;
     description->set(nQZPLOV100::kUsageProblem, u"refused by the channel below, in its own units", scratch);
     description->setAttributeAndCorrespondingValue(userLimit.getID(), userLimit.getDesiredValue(), scratch);
+    if (const auto* range = nQZKOB100::kobCast<nQZHLX200::tContinuousRangeErrorDescription<double>>(
+            static_cast<nQZKOB100::tObject*>(description)))
+        nameSettingBehindRefusedLimit(range->getMinimum(), range->getMaximum(), *description, scratch);
 }
+
+void tTransducerExpert::nameSettingBehindRefusedLimit(double, double,
+                                                      nQZPLOV100::tGenericStatusDescriptionWithF64&,
+                                                      tStatus2&) {}
 
 void tTransducerExpert::explainUnconvertedLimit(const tAttribute<double>& limit, int32_t limitRole,
                                                 tStatus2& status) {

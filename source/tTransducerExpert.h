@@ -15,6 +15,9 @@
 namespace nQZVRQL200 {
 class iInputExpression;
 }
+namespace nQZPLOV100 {
+class tGenericStatusDescriptionWithF64;
+}
 
 namespace nQZTOVK100 {
 
@@ -240,6 +243,12 @@ protected:
                                         nQZTRAX100::tStatus2& status);
     virtual void electricalFromPhysical(double& value, int32_t limitRole, int32_t coerce,
                                         nQZTRAX100::tStatus2& status);
+    // A pushed limit the device refused, its range being [deviceLow, deviceHigh] in the units
+    // below: the expert may add the setting of its own whose value took the limit there. By
+    // default nothing.
+    virtual void nameSettingBehindRefusedLimit(double deviceLow, double deviceHigh,
+                                               nQZPLOV100::tGenericStatusDescriptionWithF64& description,
+                                               nQZTRAX100::tStatus2& status);
 
     // --- Toolkit ---
     // The lower input provider's expression, the changed flag handed down; -89000 without one.

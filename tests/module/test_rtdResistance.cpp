@@ -350,6 +350,46 @@ TEST_F(RTDExpertTest, ACustomSetTheRangeCannotConvertIsRefusedNamingTheCoefficie
     verify();
 }
 
+// A setting that takes the pushed range beyond what the device takes is named beside the limit
+// the device refused; before, only kAttrMax was.
+TEST_F(RTDExpertTest, ASettingThatTakesTheRangeBeyondTheDeviceIsNamed) {
+    // Custom coefficients so large that the range no longer converts are refused before the push.
+    struct {
+        const char* what;
+        int32_t attributeID;
+        double value;
+        bool custom;
+        const char* told;
+    } cases[] = {
+        {"R0", kAttrRtdR0, 1e308, false, "kAttrRtdR0 (4144) = 1e+308"},
+        {"custom A", kAttrRtdA, 10.0, true, "kAttrRtdA (4112) = 10"},
+        {"custom B", kAttrRtdB, 0.1, true, "kAttrRtdB (4113) = 0.1"},
+        {"excitation", kAttrExcitationValue, 1e308, false, "kAttrExcitationValue (6133) = 1e+308"},
+        {"actual excitation", kAttrActualExcitationValue, 1e308, false,
+         "kAttrActualExcitationValue (6275) = 1e+308"},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::u16string name = u"rtd" + std::u16string(1, char16_t(u'0' + index));
+        const std::u16string physical = u"Dev1/ai" + std::u16string(1, char16_t(u'0' + index++));
+        addChannel({kRTDClass}, physical.c_str(), name.c_str());
+        if (c.custom) {
+            set(kAttrRtdType, int64_t{kRtdTypeCustom});
+            set(kAttrRtdA, kA3851);
+            set(kAttrRtdB, kB3851);
+            set(kAttrRtdC, kC3851);
+        }
+        set(c.attributeID, c.value);
+        tStatus2 status;
+        task.verifyChannel(name.c_str(), status);
+        const std::string rendered = renderStatus(status);
+        EXPECT_EQ(status.getCode(), kErrorValueOutOfRange) << rendered;
+        EXPECT_NE(rendered.find("kAttrMax (6109)"), std::string::npos) << rendered;
+        EXPECT_NE(rendered.find(c.told), std::string::npos) << rendered;
+    }
+}
+
 // Before the first verification the conversions use the configured current and set; the limits
 // check reports in the units of the top of the stack.
 TEST_F(RTDExpertTest, AScaleBeforeVerificationUsesTheConfiguredSettings) {
