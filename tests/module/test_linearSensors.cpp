@@ -16,7 +16,6 @@
 #include "support/expertTask.h"
 #include "tAccelerometerExpert.h"
 #include "tLinearSensorExpert.h"
-#include "tUnitsConversion.h"
 
 using namespace nQZCABA100;
 using nQZHLX200::kAttributeStateDefault;
@@ -131,19 +130,20 @@ TEST_P(LinearSensorAccuracy, OneVoltReadsThePublishedValue) {
 
 INSTANTIATE_TEST_SUITE_P(Published, LinearSensorAccuracy, ::testing::ValuesIn(kAccuracy));
 
-// The stored pound-force factor: 444.8222 N read back in pounds-force is 100.0000086, 8.6e-8 above
-// the 100 an exact factor would give.
+// The stored pound-force factor: 444.8222 N read in pounds-force through the analog-input custom
+// scale above is 100.0000086, 8.6e-8 above the 100 an exact factor would give; the user's limits in
+// pounds-force go down as the volts the sensor gives for them.
 TEST_F(LinearSensorTest, TenMillivoltsPerPoundForceReadsOneHundredPoundsForceAtOneVolt) {
-    build(kForce);
+    setDeviceDefault(u"ai0", kAttrUsageType, int64_t{kUsageForceIepe});
+    addChannel({"nQZTOVK100::tAIcustomScaleExpert", kForce});
     set(kAttrForceSensitivityUnits, int64_t{kForceSensMilliVoltsPerPound});
     set(kAttrForceSensitivity, 10.0);
-    set(kAttrMin, -500.0);
-    set(kAttrMax, 500.0);
+    set(kAttrForceUnits, int64_t{kUnitsPounds});
+    set(kAttrMin, -400.0);
+    set(kAttrMax, 400.0);
     verify();
-    nQZTOVK100::tUnitsConversionResult toPounds;
-    tStatus2 status;
-    nQZTOVK100::tUnitsConversion::getForceConversionFromNewtons(toPounds, kUnitsPounds, status);
-    EXPECT_NEAR(convertOne(1.0) * toPounds.first + toPounds.second, 100.0000086, 1e-7);
+    EXPECT_NEAR(convertOne(1.0), 100.0000086, 1e-7);
+    EXPECT_NEAR(deviceChannel()->getMaximumAttribute().getDesiredValue(), 4.0, 1e-6);
 }
 
 // A changed sensitivity is normalised again at the next verification and the range goes down again.
