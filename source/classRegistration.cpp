@@ -14,6 +14,7 @@
 #include "tCurrentExpert.h"
 #include "tCustomScaleExpert.h"
 #include "tCustomVoltageAttributeRangeInitializer.h"
+#include "tCustomVoltageExpert.h"
 #include "tEddyCurrentProxExpert.h"
 #include "tEddyProxProbeAttributeRangeInitializer.h"
 #include "tIEPEForceSensorAttributeRangeInitializer.h"
@@ -93,7 +94,7 @@ __attribute__((init_priority(1000))) tClassImplementation gRegistrations[] = {
     QZ_CONCRETE_CLASS(tBridgeExpert),
     // 29 nQZTOVK100::tCJCExpert
     QZ_CONCRETE_CLASS(tCurrentExpert),
-    // 31 nQZTOVK100::tCustomVoltageExpert
+    QZ_CONCRETE_CLASS(tCustomVoltageExpert),
     QZ_ABSTRACT_CLASS(tCustomScaleExpert::classID),
     // 33 nQZTOVK100::tDummyVoltageDataExpert
     // 34 nQZTOVK100::tICExpert

@@ -172,6 +172,7 @@ const tExpertContract kExperts[] = {
      {{0.005, 0.002, 1e-12}, {-0.0025, -0.001, 1e-12}},
      {{kAttrGainAdjustment, 1.2, true},
       {kAttrNullingCalibrationClass, std::u16string(u"nQZFEN100::tOtherNullCalibration"), true},
+      {kAttrBridgeTableElectricalValues, std::vector<double>{0.0, 0.001}, true},
       {kAttrMax, 0.02, false}},
      // The device's voltage channel measures volts (10322) unless told it holds a bridge.
      {{kAttrUsageType, int64_t{kUsageBridge}}}},
@@ -250,6 +251,18 @@ const tExpertContract kExperts[] = {
      {},
      {"nQZTOVK100::tAIcustomScaleExpert"},
      false},
+    {"CustomVoltage",
+     "nQZTOVK100::tCustomVoltageExpert",
+     "nQZTOVK100::tCustomVoltageAttributeRangeInitializer",
+     {kAttrExcitationSource, kAttrExcitationKind, kAttrExcitationValue, kAttrActualExcitationValue,
+      kAttrBridgeConfiguration, kAttrUseExcitationForScaling, kAttrInitialBridgeVoltage,
+      kAttrInitialBridgeRatio, kAttrGainAdjustment, kAttrMax, kAttrMin},
+     // Not divided by the excitation: the volts less no offset, times a gain of 1.
+     {{0.005, 0.005, 1e-15}, {-0.0025, -0.0025, 1e-15}},
+     {{kAttrGainAdjustment, 1.2, true},
+      {kAttrUseExcitationForScaling, int64_t{1}, true},
+      {kAttrShuntCalibrationClass, std::u16string(u"nQZFEN100::tOtherShuntCalibration"), true},
+      {kAttrMax, 0.005, false}}},
 };
 
 void PrintTo(const tExpertContract& contract, std::ostream* out) {

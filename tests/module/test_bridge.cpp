@@ -315,19 +315,6 @@ TEST_F(BridgeExpertTest, NoConversionDividesByAnUnusableExcitation) {
     EXPECT_TRUE(std::isfinite(bridge->getLinearInputExpression().getM()));
 }
 
-// A lower expert with the excitation value but no actual excitation value.
-class tWithoutActualExcitation : public nQZTEST::tSensorTestExpert {
-public:
-    tAttributeBase* findAttribute(int32_t attributeID, tStatus2& status) override {
-        if (attributeID == kAttrExcitationValue)
-            return &value;
-        return attributeID == kAttrActualExcitationValue
-                   ? nullptr
-                   : tSensorTestExpert::findAttribute(attributeID, status);
-    }
-    tAttribute<double> value{kAttrExcitationValue};
-};
-
 TEST_F(BridgeExpertTest, InternalExcitationNeedsTheDevicesExcitationAttributes) {
     build();
     internal(2.5);
@@ -339,7 +326,7 @@ TEST_F(BridgeExpertTest, InternalExcitationNeedsTheDevicesExcitationAttributes) 
     EXPECT_EQ(status.getCode(), kErrorExcitationValueUnavailable) << renderStatus(status);
 
     set(kAttrActualExcitationValue, 2.48);
-    tWithoutActualExcitation withoutActual;
+    nQZTEST::tExcitationValueOnlyTestExpert withoutActual;
     bridge->setLowerExpert(&withoutActual);
     tStatus2 second;
     bridge->verifyConfiguration(second);

@@ -198,4 +198,12 @@ tRefusingSensorTestExpert::tRefusingSensorTestExpert() {
     refuseWith = nQZCABA100::kErrorUnsupportedCjcSensor;
 }
 
+tAttributeBase* tExcitationValueOnlyTestExpert::findAttribute(int32_t attributeID, tStatus2& status) {
+    if (attributeID == nQZCABA100::kAttrExcitationValue)
+        return &excitationValue;
+    if (attributeID == nQZCABA100::kAttrActualExcitationValue)
+        return nullptr;
+    return tSensorTestExpert::findAttribute(attributeID, status);
+}
+
 } // namespace nQZTEST

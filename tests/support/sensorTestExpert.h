@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "qzcaba/namedConstants.h"
 #include "qzcabs/tCaseInsensitiveBasicString.h"
 #include "qzhlx/expertInterfaces.h"
 #include "qzhlx/tAttribute.h"
@@ -100,6 +101,14 @@ protected:
 class tRefusingSensorTestExpert : public tSensorTestExpert {
 public:
     tRefusingSensorTestExpert();
+};
+
+// A lower expert with an excitation value (6133) but no actual excitation value (6275).
+class tExcitationValueOnlyTestExpert : public tSensorTestExpert {
+public:
+    nQZHLX200::tAttributeBase* findAttribute(int32_t attributeID, tStatus2& status) override;
+
+    nQZHLX200::tAttribute<double> excitationValue{nQZCABA100::kAttrExcitationValue};
 };
 
 } // namespace nQZTEST
