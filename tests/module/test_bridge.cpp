@@ -403,4 +403,30 @@ TEST_F(BridgeExpertTest, ExternalExcitationWithoutItsTerminalsKeepsTheInputPair)
     EXPECT_EQ(status.getCode(), 0) << renderStatus(status);
 }
 
+// A layer below that names the connection itself.
+class tNamingTestExpert : public nQZTEST::tSensorTestExpert {
+public:
+    tAttributeBase* findAttribute(int32_t attributeID, tStatus2& status) override {
+        return attributeID == kAttrConnectionName ? &name
+                                                  : tSensorTestExpert::findAttribute(attributeID, status);
+    }
+    tAttribute<nQZCABS100::tCaseInsensitiveBasicString> name{kAttrConnectionName};
+};
+
+TEST_F(BridgeExpertTest, AConnectionNameFromBelowIsTaken) {
+    build();
+    internal(2.5);
+    tNamingTestExpert below;
+    tStatus2 status;
+    below.name.setDefaultValue(u"Load Cell 3", status);
+    iChannelExpert* lower = bridge->getLowerExpert();
+    bridge->setLowerExpert(&below);
+    auto* name = attributeCast<tAttribute<nQZCABS100::tCaseInsensitiveBasicString>>(
+        bridge->getAttribute(kAttrConnectionName, status));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(std::u16string(name->getCurrentValue().c_str()), u"Load Cell 3");
+    bridge->setLowerExpert(lower);
+    EXPECT_EQ(status.getCode(), 0) << renderStatus(status);
+}
+
 } // namespace
