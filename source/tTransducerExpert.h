@@ -86,7 +86,9 @@ consteval tExpertDeclaration declareExpert(const char* rangeInitializer, uint32_
 // expression link.
 //
 // How to add an expert (the voltage expert is the smallest example, the current expert one with
-// attributes and an expression of its own, the RTD one with excitation and wiring). The files it
+// attributes and an expression of its own, the RTD one with excitation and wiring; a sensor whose
+// voltage is proportional to its quantity stands on tLinearSensorExpert, as the force one does,
+// and declares little more than its units and coupling). The files it
 // touches: source/tMyExpert.h and .cpp; its row in source/classRegistration.cpp; its range
 // initializer if the module has none yet; the expected class list of tests/module/test_moduleEntry.cpp;
 // its rows in tests/contract/test_expertContracts.cpp and tests/contract/test_nonFiniteValues.cpp; its
