@@ -350,7 +350,16 @@ void tCustomScaleExpert::verifyUnitsAttribute(tAttribute<int32_t>& units, int32_
     if (status.isFatal() || units.getValidMark() == 1)
         return;
     markRangeChanged();
-    units.setValidMark(1);
+    checkUnitsAttribute(units, fromScaleValue, measurementType, firstType, secondType, alternateUnits,
+                        status);
+    // A refused value is checked again at the next verification.
+    if (status.isNotFatal())
+        units.setValidMark(1);
+}
+
+void tCustomScaleExpert::checkUnitsAttribute(tAttribute<int32_t>& units, int32_t fromScaleValue,
+                                             int32_t measurementType, int32_t firstType, int32_t secondType,
+                                             int32_t alternateUnits, tStatus2& status) {
     if (units.getState() == nQZHLX200::kAttributeStateDefault)
         return;
     if (measurementType != firstType && measurementType != secondType) {

@@ -112,6 +112,10 @@ private:
     // The scale of that name from the storage, checked and loaded; the kind, units and pre-scaled
     // units are taken only once it loaded.
     void retrieveScale(const tText& name, nQZTRAX100::tStatus2& status);
+    // The body of verifyUnitsAttribute, once the attribute changed.
+    void checkUnitsAttribute(nQZHLX200::tAttribute<int32_t>& units, int32_t fromScaleValue,
+                             int32_t measurementType, int32_t firstType, int32_t secondType,
+                             int32_t alternateUnits, nQZTRAX100::tStatus2& status);
     // 6447 from the scale or the string pack.
     void writeUnitsText(nQZTRAX100::tStatus2& status);
     // A description with the scale name (145) and the channel name.

@@ -82,7 +82,7 @@ struct tExpertContract {
     std::vector<tDeviceSetting> deviceSettings = {};
     // The experts it stands on in a task (top first), for an expert that needs one below it.
     std::vector<std::string> below = {};
-    // Whether its export ends with the layer below's.
+    // Whether its export ends with the layer below's (and so with the device's).
     bool exportsBelow = true;
 };
 
@@ -404,19 +404,15 @@ TEST_P(ExpertContract, ExportsItsOwnValuesInOrderThenTheDevices) {
     tStatus2 status;
     nQZTEST::tObjectRecorder all;
     top()->exportUserDesiredValues(all, status);
-    // What the layer below exports itself comes last.
+    // What the device exports itself comes last, through every layer that exports the one below.
     nQZTEST::tObjectRecorder device;
-    if (GetParam().exportsBelow) {
-        iChannelExpert* below = GetParam().below.empty()
-                                    ? deviceChannel()
-                                    : nQZKOB100::kobCast<iChannelExpert>(task.getModuleExperts(u"ch0").at(1));
-        below->exportUserDesiredValues(device, status);
-    }
+    if (GetParam().exportsBelow)
+        deviceChannel()->exportUserDesiredValues(device, status);
     ASSERT_EQ(status.getCode(), 0) << renderStatus(status);
     ASSERT_GE(all.values.size(), device.values.size());
     const size_t own = all.values.size() - device.values.size();
     EXPECT_TRUE(std::equal(device.values.begin(), device.values.end(), all.values.begin() + own))
-        << "the layer below's values come last";
+        << "the device's values come last";
 
     // Each attribute's values as it exports them itself, one attribute after the other.
     std::vector<int32_t> order;
