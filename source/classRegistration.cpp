@@ -21,11 +21,13 @@
 #include "tIEPEForceSensorExpert.h"
 #include "tInputDummyScaler.h"
 #include "tLVDTAttributeRangeInitializer.h"
+#include "tLVDTExpert.h"
 #include "tMicrophoneAttributeRangeInitializer.h"
 #include "tNullScaler.h"
 #include "tRTDAttributeRangeInitializer.h"
 #include "tRTDExpert.h"
 #include "tRVDTAttributeRangeInitializer.h"
+#include "tRVDTExpert.h"
 #include "tResistanceAttributeRangeInitializer.h"
 #include "tResistanceExpert.h"
 #include "tRosetteStrainGageAttributeRangeInitializer.h"
@@ -99,12 +101,12 @@ __attribute__((init_priority(1000))) tClassImplementation gRegistrations[] = {
     // 33 nQZTOVK100::tDummyVoltageDataExpert
     // 34 nQZTOVK100::tICExpert
     QZ_CONCRETE_CLASS(tInputDummyScaler),
-    // 36 nQZTOVK100::tLVDTExpert
+    QZ_CONCRETE_CLASS(tLVDTExpert),
     // 37 nQZTOVK100::tMicrophoneExpert
     QZ_CONCRETE_CLASS(tNullScaler),
     QZ_CONCRETE_CLASS(tRTDExpert),
     QZ_CONCRETE_CLASS(tResistanceExpert),
-    // 41 nQZTOVK100::tRVDTExpert
+    QZ_CONCRETE_CLASS(tRVDTExpert),
     QZ_ABSTRACT_CLASS(tTovkan::classID),
     // 43 nQZTOVK100::tStrainGaugeExpert
     // 44 nQZTOVK100::tRosetteStrainGageExpert

@@ -7,6 +7,7 @@
 #include "qzcaba/namedConstants.h"
 #include "qzhlx/tContinuousRangeErrorDescription.h"
 #include "qzplov/tGenericStatusDescription.h"
+#include "qzplov/tGenericStatusDescriptionWithF64.h"
 #include "tTransducerExpert.h"
 
 namespace nQZTOVK100 {
@@ -215,6 +216,8 @@ bool tExcitationAndWiring::takeAtVerification(const tTransducerExpert& expert, t
         return false;
     _inUse = current;
     _hasInUse = true;
+    if ((_rules & kRuleScalingExcitationPositive) != 0)
+        checkTaken(_inUse, expert, status);
     return true;
 }
 
@@ -224,7 +227,7 @@ bool tExcitationAndWiring::takeDeviceValue(const tTransducerExpert& expert, tSta
     const double applied = _device->getAttributeValueRef(status);
     if (status.isFatal())
         return false;
-    if (!checkUsable(applied, expert, status))
+    if (!checkTaken(applied, expert, status))
         return false;
     value.assignValueIfDifferent(applied, status);
     return status.isNotFatal();
@@ -241,6 +244,8 @@ bool tExcitationAndWiring::takeAtBuild(const tTransducerExpert& expert, tStatus2
         return false;
     _inUse = value.getAttributeValueRef(status);
     _hasInUse = true;
+    if ((_rules & kRuleScalingExcitationPositive) != 0 && !checkTaken(_inUse, expert, status))
+        return true;
     if (status.isNotFatal())
         actual.assignValueIfDifferent(_inUse, status);
     return true;
@@ -258,6 +263,21 @@ bool tExcitationAndWiring::checkUsable(double excitation, const tTransducerExper
     reportValueOutsideRange(excitation, kAttrExcitationValue, kSmallestExcitation,
                             std::numeric_limits<double>::infinity(), expert.getChannelName(), QZ_ORIGIN,
                             status);
+    return false;
+}
+
+bool tExcitationAndWiring::checkTaken(double excitation, const tTransducerExpert& expert, tStatus2& status) {
+    if ((_rules & kRuleScalingExcitationPositive) == 0)
+        return checkUsable(excitation, expert, status);
+    if (status.isFatal())
+        return false;
+    if (isUsable(excitation))
+        return true;
+    nQZPLOV100::tGenericStatusDescriptionWithF64 description;
+    description.setAttributeAndCorrespondingValue(kAttrExcitationValue, excitation, status);
+    description.set(nQZPLOV100::kUsageChannelName, expert.getChannelName(), status);
+    if (status.isNotFatal())
+        QZ_RAISE(status, kErrorZeroExcitationForScaling, &description);
     return false;
 }
 
@@ -426,6 +446,44 @@ void tExcitationAndWiring::composeBridgeTerminalLists(
         pair(u"/EXT EX+", external.positive);
         pair(u"/EXT EX-", external.negative);
     }
+    storeTerminalLists(channelList, deviceList, sensorSide, deviceSide, status);
+}
+
+void tExcitationAndWiring::appendVoltageExcitationTerminals(
+    const tTransducerExpert& expert, const tText& connection, const tAttribute<tText>& deviceName,
+    bool withGround, tTextListAttribute& channelList, tTextListAttribute& deviceList, tStatus2& status) {
+    nQZHLX200::iChannelExpert* lower = expert.getLowerExpert();
+    if (status.isFatal() || !lower)
+        return;
+    auto findText = [&](int32_t id) {
+        return checkNonNull(attributeCast<tAttribute<tText>>(lower->findAttribute(id, status)), status);
+    };
+    tAttribute<tText>* exPlus = findText(kAttrExcitationPosTerminal);
+    tAttribute<tText>* exMinus = findText(kAttrExcitationNegTerminal);
+    tAttribute<tText>* ground = withGround && status.isNotFatal() ? findText(kAttrGroundTerminal) : nullptr;
+    if (status.isFatal())
+        return;
+    // The lists tTovkan made, extended.
+    tTextList sensorSide;
+    tTextList deviceSide;
+    const tTextList& channels = channelList.getCurrentValue();
+    const tTextList& devices = deviceList.getCurrentValue();
+    if (!sensorSide.assign(channels.begin(), channels.end()) ||
+        !deviceSide.assign(devices.begin(), devices.end())) {
+        QZ_RAISE(status, kErrorOutOfMemory, nullptr);
+        return;
+    }
+    // Read after their retrieval strategies.
+    const tText& device = const_cast<tAttribute<tText>&>(deviceName).getAttributeValueRef(status);
+    auto pair = [&](const char16_t* wire, tAttribute<tText>* terminal) {
+        const tText& name = terminal->getAttributeValueRef(status);
+        appendJoined(sensorSide, connection, wire, tText(), status);
+        appendJoined(deviceSide, device, u"/", name, status);
+    };
+    pair(u"/EX+", exPlus);
+    pair(u"/EX-", exMinus);
+    if (ground)
+        pair(u"/GND", ground);
     storeTerminalLists(channelList, deviceList, sensorSide, deviceSide, status);
 }
 

@@ -32,6 +32,9 @@ enum tExcitationRule : uint32_t {
     kRulePushDesired = 1u << 6,
     // A device without 6275 cannot take the user's actual excitation value: -50150.
     kRuleActualRequired = 1u << 7,
+    // An excitation in use that is not positive and finite cannot scale a ratiometric sensor:
+    // -200318 naming 6133 and the channel where a verification or a build takes it.
+    kRuleScalingExcitationPositive = 1u << 8,
 };
 
 // The connection names of one sensor; null where a name is not given (the connection keeps the one
@@ -155,7 +158,17 @@ public:
                                     tTextListAttribute& channelList, tTextListAttribute& deviceList,
                                     nQZTRAX100::tStatus2& status);
 
+    // The voltage excitation pairs (C/EX+ and C/EX- on the device's 8659 and 8660), and with a ground
+    // wire C/GND on its 8656, appended to the lists tTovkan's connection update made. A terminal
+    // the lower expert lacks: -89000 and the lists stay.
+    void appendVoltageExcitationTerminals(const tTransducerExpert& expert, const tText& connection,
+                                          const nQZHLX200::tAttribute<tText>& deviceName, bool withGround,
+                                          tTextListAttribute& channelList, tTextListAttribute& deviceList,
+                                          nQZTRAX100::tStatus2& status);
+
 private:
+    // A value taken to scale with: checkUsable, or -200318 with kRuleScalingExcitationPositive.
+    bool checkTaken(double excitation, const tTransducerExpert& expert, nQZTRAX100::tStatus2& status);
     // 6275 set by the user: taken into the value in use when it changed (taken says so). False when
     // the user has not set it.
     bool takeUsersActual(bool& taken, nQZTRAX100::tStatus2& status);

@@ -30,8 +30,7 @@ double factorOf(const tSensitivityKind& kind, int32_t units) {
 
 } // namespace
 
-void pushSensorCoupling(const tTransducerExpert& expert, int32_t wanted, bool required, int32_t usageType,
-                        tStatus2& status) {
+void tLinearSensitivity::pushCoupling(const tTransducerExpert& expert, tStatus2& status) {
     nQZHLX200::iChannelExpert* lower = expert.getLowerExpert();
     if (status.isFatal() || !lower)
         return;
@@ -39,24 +38,20 @@ void pushSensorCoupling(const tTransducerExpert& expert, int32_t wanted, bool re
     if (!coupling || status.isFatal())
         return;
     if (coupling->getState() != nQZHLX200::kAttributeStateUser) {
-        pushExpertValue(*coupling, wanted, status);
+        pushExpertValue(*coupling, _kind.coupling, status);
         return;
     }
     // The user's choice stands; only a sensor that cannot work with another refuses it.
-    if (!required)
+    if (!_kind.couplingRequired)
         return;
     const int32_t chosen = coupling->getAttributeValueRef(status);
-    if (status.isFatal() || chosen == wanted)
+    if (status.isFatal() || chosen == _kind.coupling)
         return;
     nQZPLOV100::tConflictingAttributesStatusDescription description;
     // The channel is named on the way out of the verification.
-    description.set(kAttrCoupling, chosen, kAttrUsageType, usageType, status);
+    description.set(kAttrCoupling, chosen, kAttrUsageType, _kind.usageType, status);
     if (status.isNotFatal())
         QZ_RAISE(status, kErrorCouplingConflict, &description);
-}
-
-void tLinearSensitivity::pushCoupling(const tTransducerExpert& expert, tStatus2& status) {
-    pushSensorCoupling(expert, _kind.coupling, _kind.couplingRequired, _kind.usageType, status);
 }
 
 double tLinearSensitivity::configured(tStatus2& status) {

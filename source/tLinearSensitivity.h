@@ -48,7 +48,7 @@ public:
     nQZHLX200::tAttribute<double> sensitivity;
     nQZHLX200::tAttribute<int32_t> units;
 
-    // The kind's coupling (pushSensorCoupling).
+    // The coupling pushed into the lower expert when it has one (state 2, skipped where it holds it).
     void pushCoupling(const tTransducerExpert& expert, nQZTRAX100::tStatus2& status);
     // At verification: normalised again when the sensitivity or its units changed; true then (the
     // range goes down again).
@@ -78,12 +78,6 @@ private:
     // Whether a verification has taken the normalised sensitivity.
     bool _taken = false;
 };
-
-// The coupling a sensor needs, pushed into the lower expert when it has one (state 2, skipped where
-// it holds it already). A user's choice (state 1) stays; when the coupling is required, a user's
-// other choice is refused with -201279 naming the coupling and the usage type.
-void pushSensorCoupling(const tTransducerExpert& expert, int32_t coupling, bool required, int32_t usageType,
-                        nQZTRAX100::tStatus2& status);
 
 // The dB reference of a sensor read in decibels, which the expert only stores and checks: its
 // default 1.0 and a finite range, given at the first initialisation.

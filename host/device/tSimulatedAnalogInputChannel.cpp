@@ -36,6 +36,7 @@ constexpr int32_t kStrainConfigurations[] = {
     nQZCABA100::kStrainQuarterBridgeII};
 constexpr int32_t kCompressionTypes[] = {nQZCABA100::kValueNone, nQZCABA100::kCompressionModeA,
                                          nQZCABA100::kCompressionModeB};
+constexpr int32_t kWireModes[] = {4, 5};
 
 constexpr auto kSourceSet = simulatedValueSet(kSources);
 constexpr auto kExcitationKindSet = simulatedValueSet(kExcitationKinds);
@@ -44,6 +45,7 @@ constexpr auto kWiringSet = simulatedValueSet(kWirings);
 constexpr auto kBridgeConfigurationSet = simulatedValueSet(kBridgeConfigurations);
 constexpr auto kStrainConfigurationSet = simulatedValueSet(kStrainConfigurations);
 constexpr auto kCompressionTypeSet = simulatedValueSet(kCompressionTypes);
+constexpr auto kWireModeSet = simulatedValueSet(kWireModes);
 // Smallest first.
 constexpr double kCurrentLevels[] = {0.0001, 0.0005, 0.001, 0.002};
 constexpr double kVoltageLevels[] = {2.5, 5.0, 10.0};
@@ -74,6 +76,12 @@ void positiveExternalExcitationTerminalOf(const tText& physical, tText& terminal
 
 void negativeExternalExcitationTerminalOf(const tText& physical, tText& terminal) {
     excitationTerminalOf(physical, u"extex", u"-", terminal);
+}
+
+// The ground of a 5-wire sensor: "aignd" for every "aiN", other names "_gnd".
+void groundTerminalOf(const tText& physical, tText& terminal) {
+    const std::u16string name(physical.c_str(), physical.size());
+    terminal.assign(tSimulatedChannelExpert::isNumberedInput(name) ? u"aignd" : (name + u"_gnd").c_str());
 }
 
 void positiveExcitationTerminalOf(const tText& physical, tText& terminal) {
@@ -181,6 +189,14 @@ const tSimulatedAttributeRow kAnalogInputRows[] = {
      .type = kText,
      .from = tSimulatedDefaultSource::kPhysicalChannel,
      .derive = negativeExternalExcitationTerminalOf},
+    {.id = nQZCABA100::kAttrExcitationWireMode, .type = kInt32, .number = 4, .values = &kWireModeSet},
+    {.id = nQZCABA100::kAttrGroundTerminal,
+     .type = kText,
+     .from = tSimulatedDefaultSource::kPhysicalChannel,
+     .derive = groundTerminalOf},
+    // The input limits of the widest range, given by the kind (the constructor).
+    {.id = nQZCABA100::kAttrDeviceLimitLow, .type = kDouble},
+    {.id = nQZCABA100::kAttrDeviceLimitHigh, .type = kDouble},
 };
 
 void refuseValue(int32_t value, int32_t attributeID, const int32_t* allowed, uint32_t count,
@@ -205,6 +221,13 @@ tSimulatedAnalogInputChannel::tSimulatedAnalogInputChannel(const tKindTraits& tr
     _excitationSource = findOwn<int32_t>(nQZCABA100::kAttrExcitationSource);
     _excitationKind = findOwn<int32_t>(nQZCABA100::kAttrExcitationKind);
     _excitationValue = findOwn<double>(nQZCABA100::kAttrExcitationValue);
+    const tSimulatedRange& widest = traits.ranges[traits.rangeCount - 1];
+    // A double's default cannot fail.
+    nQZTRAX100::tStatus2 status;
+    if (auto* low = findOwn<double>(nQZCABA100::kAttrDeviceLimitLow))
+        low->setDefaultValue(widest.minimum, status);
+    if (auto* high = findOwn<double>(nQZCABA100::kAttrDeviceLimitHigh))
+        high->setDefaultValue(widest.maximum, status);
     // The converter reports nothing beyond the range it measures in.
     saturateAtRange();
 }

@@ -53,6 +53,8 @@ constexpr tStackingRule kRules[] = {
     {"nQZTOVK100::tAIcustomScaleExpert", kVoltageChannel | kCurrentChannel | kColdJunctionChannel,
      kTransducerExperts},
     {"nQZTOVK100::tSystemCalExpert", 0, kCustomScaleExpert},
+    {"nQZTOVK100::tLVDTExpert", kVoltageChannel, nullptr},
+    {"nQZTOVK100::tRVDTExpert", kVoltageChannel, nullptr},
 };
 
 } // namespace

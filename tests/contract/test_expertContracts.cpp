@@ -84,6 +84,9 @@ struct tExpertContract {
     std::vector<std::string> below = {};
     // Whether its export ends with the layer below's (and so with the device's).
     bool exportsBelow = true;
+    // What a user writes on the channel before the cases that verify it, where the expert's
+    // defaults ask the device for more than it measures.
+    std::vector<tDeviceSetting> userSettings = {};
 };
 
 // E(T) of the published ITS-90 type J table, in volts.
@@ -263,6 +266,29 @@ const tExpertContract kExperts[] = {
       {kAttrUseExcitationForScaling, int64_t{1}, true},
       {kAttrShuntCalibrationClass, std::u16string(u"nQZFEN100::tOtherShuntCalibration"), true},
       {kAttrMax, 0.005, false}}},
+    {"LVDT",
+     "nQZTOVK100::tLVDTExpert",
+     "nQZTOVK100::tLVDTAttributeRangeInitializer",
+     {kAttrLvdtSensitivity, kAttrLvdtSensitivityUnits, kAttrExcitationSource, kAttrActualExcitationValue,
+      kAttrExcitationValue, kAttrMax, kAttrMin},
+     // 50 mV/V per mm, the 1 V asked for supplied as the device's 2.5 V: 0.125 V per mm.
+     {{1.25, 0.01, 1e-15}, {-0.5, -0.004, 1e-15}},
+     {{kAttrLvdtSensitivity, 100.0, true},
+      {kAttrExcitationSource, int64_t{kValueExternal}, true},
+      {kAttrMax, 0.05, true}},
+     {},
+     {},
+     true,
+     // The default 100 mm at 2.5 V would need 12.5 V.
+     {{kAttrMin, -0.05}, {kAttrMax, 0.05}}},
+    {"RVDT",
+     "nQZTOVK100::tRVDTExpert",
+     "nQZTOVK100::tRVDTAttributeRangeInitializer",
+     {kAttrRvdtSensitivity, kAttrRvdtSensitivityUnits, kAttrExcitationSource, kAttrActualExcitationValue,
+      kAttrExcitationValue, kAttrMax, kAttrMin},
+     // 50 mV/V per degree at the device's 2.5 V: 0.125 V per degree.
+     {{1.25, 10.0, 1e-12}, {-0.5, -4.0, 1e-12}},
+     {{kAttrRvdtSensitivity, 100.0, true}, {kAttrActualExcitationValue, 5.0, true}, {kAttrMax, 50.0, false}}},
 };
 
 void PrintTo(const tExpertContract& contract, std::ostream* out) {
@@ -353,6 +379,12 @@ protected:
         return classes;
     }
     void addExpert() { addChannel(stack()); }
+    // With the user's settings of the row, for the cases that verify the channel.
+    void addVerifiedExpert() {
+        addExpert();
+        for (const tDeviceSetting& setting : GetParam().userSettings)
+            set(setting.attributeID, setting.value);
+    }
     iChannelExpert* top() { return task.getTopExpert(u"ch0"); }
     tObject* topObject() { return task.getModuleExperts(u"ch0").at(0); }
 
@@ -433,7 +465,7 @@ TEST_P(ExpertContract, ExportsItsOwnValuesInOrderThenTheDevices) {
 }
 
 TEST_P(ExpertContract, ConvertsSamplesWithItsDefaults) {
-    addExpert();
+    addVerifiedExpert();
     std::vector<double> deviceValues;
     for (const tSample& sample : GetParam().samples)
         deviceValues.push_back(sample.deviceValue);
@@ -508,7 +540,7 @@ TEST_P(ExpertContract, WithoutAChannelVerificationAndBuildingDoNothing) {
 // An operation handed a failed status does nothing and keeps the status as it was; the channel
 // then converts as before.
 TEST_P(ExpertContract, AFailedStatusOnEntryStopsEveryOperation) {
-    addExpert();
+    addVerifiedExpert();
     verify();
     constexpr int32_t kEarlier = -201000;
     tStatus2 failed;
@@ -578,6 +610,8 @@ TEST_P(ExpertContract, EveryAllocationFailureOnTheTaskCrashesAndLeaksNothing) {
                 std::vector<std::string> classes = {contract.expertClass};
                 classes.insert(classes.end(), contract.below.begin(), contract.below.end());
                 local.addChannel(u"ch0", u"Dev1/ai0", classes, status);
+                for (const tDeviceSetting& setting : contract.userSettings)
+                    local.setAttribute(u"ch0", setting.attributeID, setting.value, status);
                 local.verify(status);
                 converted = local.convertSamples(u"ch0", deviceValuesOf(contract), status);
             }

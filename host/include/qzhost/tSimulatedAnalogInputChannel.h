@@ -41,6 +41,10 @@ namespace nQZHOST {
 //                                   "qtraltN", or "name_qtr" and "name_qtralt"
 //   10676 kAttrExternalExcitationPosTerminal, 10677 kAttrExternalExcitationNegTerminal  strings:
 //                                   "extexN+" and "extexN-", or "name_extex+" and "name_extex-"
+//   6349 kAttrExcitationWireMode    int32, 4 (wires of an LVDT or RVDT); 5 also accepted
+//   8656 kAttrGroundTerminal        string, a 5-wire sensor's ground: "aignd", or "name_gnd"
+//   8901 kAttrDeviceLimitLow, 8902 kAttrDeviceLimitHigh  double, the input limits of the kind's
+//                                   widest range (-10 and 10 V on a voltage channel)
 // Enumerations refuse any value outside their set with -200077 listing the set. Acquired samples
 // saturate at the coerced range.
 class QZHOST_API tSimulatedAnalogInputChannel : public tSimulatedChannelExpert {
