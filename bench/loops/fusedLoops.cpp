@@ -1,6 +1,8 @@
 // Compiled once per flavour; QZ_LOOPS_SUFFIX names it (Native, Baseline).
 #include "fusedLoops.h"
 
+#include <cmath>
+
 #define QZ_PASTE2(a, b) a##b
 #define QZ_PASTE(a, b) QZ_PASTE2(a, b)
 #define QZ_LOOP(name) QZ_PASTE(name, QZ_LOOPS_SUFFIX)
@@ -111,6 +113,34 @@ void QZ_LOOP(piecewise4x10)(double* __restrict v, size_t n, const tPiecewiseLoop
         }
         v[i] = r;
     }
+}
+
+// A rosette's quantity from its three gages, in place of gage a.
+inline double combine(const double (&k)[4], double a, double b, double c) {
+    return k[0] * a + k[1] * b + k[2] * c + k[3];
+}
+
+void QZ_LOOP(rosetteLinear)(double* __restrict a, const double* __restrict b, const double* __restrict c,
+                            size_t n, const tRosetteLoop& r) {
+    const tRosetteLoop k = r;
+    for (size_t i = 0; i < n; ++i)
+        a[i] = combine(k.u, a[i], b[i], c[i]);
+}
+
+void QZ_LOOP(rosetteRoot)(double* __restrict a, const double* __restrict b, const double* __restrict c,
+                          size_t n, const tRosetteLoop& r) {
+    const tRosetteLoop k = r;
+    for (size_t i = 0; i < n; ++i) {
+        const double v = combine(k.v, a[i], b[i], c[i]), w = combine(k.w, a[i], b[i], c[i]);
+        a[i] = combine(k.u, a[i], b[i], c[i]) + k.sign * std::sqrt(v * v + w * w);
+    }
+}
+
+void QZ_LOOP(rosetteAngle)(double* __restrict a, const double* __restrict b, const double* __restrict c,
+                           size_t n, const tRosetteLoop& r) {
+    const tRosetteLoop k = r;
+    for (size_t i = 0; i < n; ++i)
+        a[i] = k.angleScale * std::atan2(combine(k.v, a[i], b[i], c[i]), combine(k.w, a[i], b[i], c[i]));
 }
 
 } // namespace nQZBENCH

@@ -33,6 +33,16 @@ struct tPiecewiseLoop {
     double c[4][10];
 };
 
+// A rosette's quantity as three combinations of its gages a, b, c: each the factors of a, b, c and
+// a constant (the rosette scaler's parameters).
+struct tRosetteLoop {
+    double u[4];
+    double v[4];
+    double w[4];
+    double sign;
+    double angleScale;
+};
+
 #define QZ_DECLARE_FUSED_LOOPS(suffix)                                                                       \
     void typeKInverse##suffix(const tTypeKInverse& k, const double* in, double* out, size_t n);              \
     void linear##suffix(double* v, size_t n, double m, double b);                                            \
@@ -41,7 +51,11 @@ struct tPiecewiseLoop {
     void addLinear##suffix(double* v, size_t n, double m, double b);                                         \
     void linearPolynomial10##suffix(double* v, size_t n, double m, double b, const double* c);               \
     void polynomial10PlusLinear##suffix(double* v, size_t n, const double* c, double m, double b);           \
-    void piecewise4x10##suffix(double* v, size_t n, const tPiecewiseLoop& p);
+    void piecewise4x10##suffix(double* v, size_t n, const tPiecewiseLoop& p);                                \
+    void rosetteLinear##suffix(double* a, const double* b, const double* c, size_t n,                        \
+                               const tRosetteLoop& r);                                                       \
+    void rosetteRoot##suffix(double* a, const double* b, const double* c, size_t n, const tRosetteLoop& r);  \
+    void rosetteAngle##suffix(double* a, const double* b, const double* c, size_t n, const tRosetteLoop& r);
 
 QZ_DECLARE_FUSED_LOOPS(Native)
 QZ_DECLARE_FUSED_LOOPS(Baseline)

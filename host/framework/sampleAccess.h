@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+namespace nQZTRAX100 {
+class tStatus2;
+}
+
 namespace nQZBRIV100 {
 
 // Packed, aligned doubles.
@@ -29,5 +33,10 @@ struct tStrided {
 inline bool isPacked(const void* output, size_t stride) {
     return stride == sizeof(double) && reinterpret_cast<uintptr_t>(output) % alignof(double) == 0;
 }
+
+// Whether a request asks for work a host stage can do; raises when it cannot. A stride of 0
+// becomes packed.
+bool acceptRequest(const void* output, uint32_t& stride, uint64_t count, int32_t outputDataType,
+                   nQZTRAX100::tStatus2& status);
 
 } // namespace nQZBRIV100

@@ -30,6 +30,8 @@ struct tScalerParameter {
 // -88340 naming the scaler and the parameter with its value.
 void refuseScalerParameter(const char16_t* scaler, const tScalerParameter& parameter,
                            nQZTRAX100::tStatus2& status);
+// -88340: "the rosette scaler's third gage is missing".
+void refuseMissingScalerInput(const char16_t* scaler, const char16_t* input, nQZTRAX100::tStatus2& status);
 
 // With a clean status: -88340 naming the first parameter that is not valid, else the scaler make()
 // returns (-50352 when it has none). make may replace input (absorbAffineInput); the caller's

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "multipleInputScaler.h"
 #include "qzbriv/tReferenceCountingScaler.h"
 #include "qzcaba/namedConstants.h"
 #include "qzplov/tGenericStatusDescriptionWithF64.h"
@@ -95,23 +96,6 @@ template <class tConvert> tAffineMap& mapOf(tConvert& convert) {
 }
 tAffineMap& mapOf(tTableConvert& convert) {
     return convert.parameters.map;
-}
-
-// ---- requests ----
-
-// Whether a request asks for work this host stage can do; raises when it cannot. A stride of 0
-// becomes packed.
-bool acceptRequest(const void* output, uint32_t& stride, uint64_t count, int32_t outputDataType,
-                   tStatus2& status) {
-    if (status.isFatal() || count == 0)
-        return false;
-    if (stride == 0)
-        stride = sizeof(double);
-    if (!isFloat64DataType(outputDataType) || !output || (count > 1 && stride < sizeof(double))) {
-        QZ_RAISE(status, kErrorScalerBufferNotSupported, nullptr);
-        return false;
-    }
-    return true;
 }
 
 // ---- scalers ----
@@ -270,33 +254,10 @@ private:
 
 // left + right, a block at a time: the left addend fills the output block, the right one a
 // scratch block that starts as a copy of the output block, so both see the same request.
-class tAddScaler final : public tReferenceCountingScaler {
+class tAddScaler final : public tMultipleInputScaler<2> {
 public:
     tAddScaler(tVector<double>&& scratch, iScaler* left, iScaler* right)
-        : _scratch(std::move(scratch)), _left(left), _right(right) {}
-    tAddScaler(const tAddScaler&) = delete;
-    tAddScaler& operator=(const tAddScaler&) = delete;
-    ~tAddScaler() override {
-        if (_left)
-            _left->removeReference();
-        if (_right)
-            _right->removeReference();
-    }
-
-    bool supportsDataType(int32_t code) const override {
-        return (!_left || _left->supportsDataType(code)) && (!_right || _right->supportsDataType(code));
-    }
-    int32_t getOutputDataType() const override { return kScalerDataTypeScaledFloat64; }
-    uint64_t getStreamDataMask(uint32_t stream, tStatus2& status) override {
-        uint64_t mask = 0;
-        if (status.isNotFatal() && _left)
-            mask |= _left->getStreamDataMask(stream, status);
-        if (status.isNotFatal() && _right)
-            mask |= _right->getStreamDataMask(stream, status);
-        return status.isFatal() ? 0 : mask;
-    }
-    void readExternal(nQZKOB100::iObjectReader&, tStatus2&) override {}
-    void writeExternal(nQZKOB100::iObjectWriter&, tStatus2&) const override {}
+        : tMultipleInputScaler<2>({left, right}), _scratch(std::move(scratch)) {}
 
     void scaleSamples(void* output, uint32_t outputStrideBytes, const void* input, uint32_t inputStrideBytes,
                       int32_t inputDataType, uint64_t count, int32_t outputDataType,
@@ -321,12 +282,12 @@ public:
                 std::memcpy(scratch, out, n * sizeof(double));
             else
                 copyOut(tStrided{out, outputStrideBytes}, scratch, n);
-            if (_left)
-                _left->scaleSamples(out, outputStrideBytes, in, inputStrideBytes, inputDataType, n,
+            if (iScaler* left = _inputs[0])
+                left->scaleSamples(out, outputStrideBytes, in, inputStrideBytes, inputDataType, n,
+                                   outputDataType, status);
+            if (iScaler* right = _inputs[1])
+                right->scaleSamples(scratch, sizeof(double), in, inputStrideBytes, inputDataType, n,
                                     outputDataType, status);
-            if (_right)
-                _right->scaleSamples(scratch, sizeof(double), in, inputStrideBytes, inputDataType, n,
-                                     outputDataType, status);
             if (status.isFatal())
                 return;
             if (packed)
@@ -347,8 +308,6 @@ private:
     }
 
     tVector<double> _scratch;
-    iScaler* _left;
-    iScaler* _right;
 };
 
 // ---- creation ----
@@ -629,26 +588,57 @@ iScaler* tScalerFactory::createInputTEDSLinearScaler(uint32_t mappingKind, doubl
                                     tTedsLinearConvert{tAffineMap(), mappingKind, m, b}, input);
 }
 
-void refuseScalerParameter(const char16_t* scaler, const tScalerParameter& parameter, tStatus2& status) {
-    if (status.isFatal())
-        return;
-    char number[32];
-    nQZTRAX100::tTextReportableTranslator::formatDouble(parameter.value, number, sizeof number);
-    // "the RTD scaler's A (0) is not valid"
+bool acceptRequest(const void* output, uint32_t& stride, uint64_t count, int32_t outputDataType,
+                   tStatus2& status) {
+    if (status.isFatal() || count == 0)
+        return false;
+    if (stride == 0)
+        stride = sizeof(double);
+    if (!isFloat64DataType(outputDataType) || !output || (count > 1 && stride < sizeof(double))) {
+        QZ_RAISE(status, kErrorScalerBufferNotSupported, nullptr);
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+// -88340 with the problem as its description: "the " scaler "'s " what tail.
+void refuseScaler(const char16_t* scaler, const char16_t* what, const char16_t* tail, tStatus2& status) {
     nQZCABS100::tCaseInsensitiveBasicString problem(u"the ");
     problem.append(scaler);
     problem.append(u" scaler's ");
-    problem.append(parameter.name);
-    problem.append(u" (");
-    for (const char* c = number; *c; ++c)
-        problem.push_back(static_cast<char16_t>(*c));
-    problem.append(u") is not valid");
+    problem.append(what);
+    problem.append(tail);
     nQZPLOV100::tGenericStatusDescription description;
     tStatus2 scratch;
     if (!problem.allocationFailed())
         description.set(nQZPLOV100::kUsageProblem, problem, scratch);
     // Without memory for the words the code still tells what happened.
     QZ_RAISE(status, kErrorScalerParameterInvalid, scratch.isNotFatal() ? &description : nullptr);
+}
+
+} // namespace
+
+void refuseScalerParameter(const char16_t* scaler, const tScalerParameter& parameter, tStatus2& status) {
+    if (status.isFatal())
+        return;
+    char number[32];
+    nQZTRAX100::tTextReportableTranslator::formatDouble(parameter.value, number, sizeof number);
+    // "the RTD scaler's A (0) is not valid"
+    char16_t tail[48] = u" (";
+    size_t at = 2;
+    for (const char* c = number; *c && at < 32; ++c)
+        tail[at++] = static_cast<char16_t>(*c);
+    for (const char16_t* c = u") is not valid"; *c; ++c)
+        tail[at++] = *c;
+    tail[at] = 0;
+    refuseScaler(scaler, parameter.name, tail, status);
+}
+
+void refuseMissingScalerInput(const char16_t* scaler, const char16_t* input, tStatus2& status) {
+    if (status.isNotFatal())
+        refuseScaler(scaler, input, u" is missing", status);
 }
 
 } // namespace nQZBRIV100

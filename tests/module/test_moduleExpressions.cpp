@@ -330,7 +330,8 @@ TEST(SensorScaleExpressions, RosetteAsksThirdSecondFirstAndHandsThemOnInOrder) {
         rosette.setThirdInputPtr(c.withThird ? &third : nullptr);
         tStatus2 status;
         takeFactoryCall();
-        EXPECT_EQ(rosette.createScaler(tScalerContext{}, status), nullptr);
+        iScaler* made = rosette.createScaler(tScalerContext{}, status);
+        EXPECT_NE(made, nullptr);
         EXPECT_EQ(log, c.expectedOrder);
         // Type, measurement and orientation in that order; the gages first, second, third.
         const tFactoryCall call = takeFactoryCall();
@@ -341,7 +342,9 @@ TEST(SensorScaleExpressions, RosetteAsksThirdSecondFirstAndHandsThemOnInOrder) {
         EXPECT_NE(second.made, nullptr);
         EXPECT_EQ(first.seenCode, 0);
         EXPECT_EQ(second.seenCode, 0);
-        EXPECT_EQ(status.getCode(), nQZCABA100::kErrorOperationNotSupported);
+        EXPECT_EQ(status.getCode(), 0);
+        if (made)
+            made->removeReference();
         EXPECT_EQ(tTestScaler::live, 0) << "the gage scalers were not released";
     }
 }
