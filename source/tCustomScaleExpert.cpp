@@ -298,6 +298,12 @@ void tCustomScaleExpert::buildScalingChain(tStatus2& status) {
     _scaledRangeTaken = true;
 }
 
+void tCustomScaleExpert::deleteChannel(tText channelName, tStatus2& status) {
+    _lowerMaximum = nullptr;
+    _lowerMinimum = nullptr;
+    tTovkan::deleteChannel(std::move(channelName), status);
+}
+
 nQZHLX200::tAttributeBase* tCustomScaleExpert::findAttribute(int32_t attributeID, tStatus2& status) {
     if (status.isFatal())
         return nullptr;

@@ -58,6 +58,8 @@ public:
     void verifyConfiguration(nQZTRAX100::tStatus2& status) override;
     // While the range changed: the lower expert's coerced range converted into scaled units.
     void buildScalingChain(nQZTRAX100::tStatus2& status) override;
+    // Also forgets the lower limits found at the last verification: they go with the channel.
+    void deleteChannel(tText channelName, nQZTRAX100::tStatus2& status) override;
     // Own attributes first (connection attributes only for voltage and frequency channels; the
     // others take the connection of the expert below), then the lower expert's; -200233 is absence.
     nQZHLX200::tAttributeBase* findAttribute(int32_t attributeID, nQZTRAX100::tStatus2& status) override;

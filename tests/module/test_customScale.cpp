@@ -291,6 +291,20 @@ TEST_F(CustomScaleTest, RefusedSettings) {
     }
 }
 
+// Kilogram-force suits a bridge's force, converted from newtons, but not an IEPE sensor's.
+TEST_F(CustomScaleTest, ForceUnitsFollowTheKindOfSensor) {
+    setDeviceDefault(u"ai0", kAttrUsageType, int64_t{kUsageForceBridge});
+    setDeviceDefault(u"ai1", kAttrUsageType, int64_t{kUsageForceIepe});
+    addChannel({kCustomScaleClass}, u"Dev1/ai1", u"iepe");
+    set(kAttrForceUnits, int64_t{kUnitsKilogramForce});
+    addChannel({kCustomScaleClass}, u"Dev1/ai0", u"bridge");
+    set(kAttrForceUnits, int64_t{kUnitsKilogramForce});
+    tStatus2 status;
+    task.verifyChannel(u"iepe", status);
+    EXPECT_EQ(status.getCode(), kErrorUnitsNotSupported) << renderStatus(status);
+    EXPECT_NEAR(convertOne(9.80665), 1.0, 1e-12);
+}
+
 // Compression A goes down with compression enabled; back to none, compression is off again and
 // the device keeps the kind it was given.
 TEST_F(CustomScaleTest, CompressionSettingsGoDown) {
