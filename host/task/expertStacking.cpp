@@ -28,6 +28,8 @@ constexpr const char* kTransducerExperts[] = {"nQZTOVK100::tThermocoupleExpert",
                                               "nQZTOVK100::tVelocityIEPESensorExpert",
                                               "nQZTOVK100::tIEPEForceSensorExpert",
                                               "nQZTOVK100::tEddyCurrentProxExpert",
+                                              "nQZTOVK100::tLVDTExpert",
+                                              "nQZTOVK100::tRVDTExpert",
                                               "nQZTOVK100::tCJCExpert",
                                               nullptr};
 // A calibration of its own stands above the channel's custom scale.
