@@ -726,6 +726,7 @@ public:
 // and a channel that comes back has its endpoint's names.
 TEST_F(TovkanTest, CreationUnderLastingAllocationFailureUndoesByNameOrKeepsTheNames) {
     bool created = false;
+    int refusedRuns = 0;
     for (uint64_t nth = 1; nth < 200 && !created; ++nth) {
         SCOPED_TRACE(nth);
         tQuietDevice quiet;
@@ -749,12 +750,14 @@ TEST_F(TovkanTest, CreationUnderLastingAllocationFailureUndoesByNameOrKeepsTheNa
             EXPECT_EQ(exact(target->getPhysicalChannelName()), u"Dev1/ai0");
             EXPECT_EQ(exact(target->getEndpointDeviceIdentifier()), u"Dev1");
         } else {
+            ++refusedRuns;
             EXPECT_LT(status.getCode(), 0);
             EXPECT_EQ(quiet.deletions, quiet.creations);
             EXPECT_EQ(quiet.deletionsNamed, quiet.deletions);
         }
     }
     EXPECT_TRUE(created);
+    EXPECT_GT(refusedRuns, 0) << "nothing was refused";
 }
 
 TEST_F(TovkanTest, ChannelWithoutLowerExpert) {
