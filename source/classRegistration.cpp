@@ -17,6 +17,7 @@
 #include "tCustomVoltageExpert.h"
 #include "tEddyCurrentProxExpert.h"
 #include "tEddyProxProbeAttributeRangeInitializer.h"
+#include "tICExpert.h"
 #include "tIEPEForceSensorAttributeRangeInitializer.h"
 #include "tIEPEForceSensorExpert.h"
 #include "tInputDummyScaler.h"
@@ -99,7 +100,7 @@ __attribute__((init_priority(1000))) tClassImplementation gRegistrations[] = {
     QZ_CONCRETE_CLASS(tCustomVoltageExpert),
     QZ_ABSTRACT_CLASS(tCustomScaleExpert::classID),
     // 33 nQZTOVK100::tDummyVoltageDataExpert
-    // 34 nQZTOVK100::tICExpert
+    QZ_CONCRETE_CLASS(tICExpert),
     QZ_CONCRETE_CLASS(tInputDummyScaler),
     QZ_CONCRETE_CLASS(tLVDTExpert),
     // 37 nQZTOVK100::tMicrophoneExpert

@@ -110,13 +110,15 @@ void tTransducerExpert::initializeFirstTime(tStatus2& status) {
     _deviceTerminalNames.setOwner(_accessor);
     clearRangeChanged();
 
-    nQZCABS100::tNarrowString className;
-    getAttributeRangeInitializerClassName(className);
-    if (className.allocationFailed()) {
-        QZ_RAISE(status, kErrorOutOfMemory, nullptr);
-        return;
+    if ((_declaration.options & kOptionNoRangeInitializer) == 0) {
+        nQZCABS100::tNarrowString className;
+        getAttributeRangeInitializerClassName(className);
+        if (className.allocationFailed()) {
+            QZ_RAISE(status, kErrorOutOfMemory, nullptr);
+            return;
+        }
+        applyRangeInitializer(className, status);
     }
-    applyRangeInitializer(className, status);
     if (status.isFatal())
         return;
 

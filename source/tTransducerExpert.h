@@ -66,6 +66,9 @@ enum tExpertOption : uint32_t {
     // The initialised mark is set after the first run whatever it reported (a later call then
     // never resets what the user set).
     kOptionInitializedWhateverHappened = 1u << 1,
+    // The expert names no range initializer and gives its defaults itself (bindAttributes); only the
+    // device's is applied.
+    kOptionNoRangeInitializer = 1u << 2,
 };
 
 // The declaration; its table is checked as it compiles (tOwnAttributeTable).

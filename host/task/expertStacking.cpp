@@ -57,6 +57,7 @@ constexpr tStackingRule kRules[] = {
     {"nQZTOVK100::tSystemCalExpert", 0, kCustomScaleExpert},
     {"nQZTOVK100::tLVDTExpert", kVoltageChannel, nullptr},
     {"nQZTOVK100::tRVDTExpert", kVoltageChannel, nullptr},
+    {"nQZTOVK100::tICExpert", kVoltageChannel, nullptr},
 };
 
 } // namespace

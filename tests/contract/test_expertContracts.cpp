@@ -5,11 +5,13 @@
 //      {{device value, value in the expert's units with its defaults, tolerance}, ...},
 //      {{attribute ID, a user's value, whether a later initialisation resets it}, ...},
 //      {{attribute ID, a setting of the device's channels the expert needs}, ...}},
-// and every case runs on it: created by name with its range initializer's defaults (every row of
-// the initializer served by getAttribute), a second initialisation, no channel, a failed status on
-// entry, the export order, the conversion of samples with the defaults, no NaN or infinity in any
-// of its double attributes, and the allocation sweep over creation, verification, chain building
-// and scaling. The module is loaded as the host loads it, so the experts are reached through the
+// and, where the table does not fit as it stands, the device's physical channel when it is not ai0;
+// an expert that names no range initializer has null there and is checked for its own values in
+// their defaults instead. Every case runs on it: created by name with its range initializer's
+// defaults (every row of the initializer served by getAttribute), a second initialisation, no
+// channel, a failed status on entry, the export order, the conversion of samples with the defaults, no NaN or
+// infinity in any of its double attributes, and the allocation sweep over creation, verification, chain
+// building and scaling. The module is loaded as the host loads it, so the experts are reached through the
 // host's interfaces only.
 //
 // The checked list at the end holds every concrete channel expert the module registers to its
@@ -74,6 +76,7 @@ struct tDeviceSetting {
 struct tExpertContract {
     const char* name;
     const char* expertClass;
+    // Null for an expert that names none.
     const char* rangeInitializer;
     std::vector<int32_t> exportOrder;
     std::vector<tSample> samples;
@@ -87,7 +90,12 @@ struct tExpertContract {
     // What a user writes on the channel before the cases that verify it, where the expert's
     // defaults ask the device for more than it measures.
     std::vector<tDeviceSetting> userSettings = {};
+    const char16_t* physicalChannel = u"ai0";
 };
+
+std::u16string physicalOf(const tExpertContract& contract) {
+    return u"Dev1/" + std::u16string(contract.physicalChannel);
+}
 
 // E(T) of the published ITS-90 type J table, in volts.
 constexpr double kJ25 = 1.277e-3;
@@ -289,6 +297,18 @@ const tExpertContract kExperts[] = {
      // 50 mV/V per degree at the device's 2.5 V: 0.125 V per degree.
      {{1.25, 10.0, 1e-12}, {-0.5, -4.0, 1e-12}},
      {{kAttrRvdtSensitivity, 100.0, true}, {kAttrActualExcitationValue, 5.0, true}, {kAttrMax, 50.0, false}}},
+    {"IC",
+     "nQZTOVK100::tICExpert",
+     nullptr,
+     {kAttrIcSlope, kAttrIcOffset, kAttrMax, kAttrMin},
+     // 10 mV per degree.
+     {{0.25, 25.0, 1e-12}, {-0.05, -5.0, 1e-12}},
+     {{kAttrIcSlope, 50.0, true}, {kAttrIcOffset, 1.5, true}, {kAttrMax, 80.0, true}},
+     {},
+     {},
+     true,
+     // The default slope of 1 degC per volt asks the device for 0 to 100 V.
+     {{kAttrIcSlope, 100.0}}},
 };
 
 void PrintTo(const tExpertContract& contract, std::ostream* out) {
@@ -378,7 +398,7 @@ protected:
         classes.insert(classes.end(), GetParam().below.begin(), GetParam().below.end());
         return classes;
     }
-    void addExpert() { addChannel(stack()); }
+    void addExpert() { addChannel(stack(), physicalOf(GetParam()).c_str()); }
     // With the user's settings of the row, for the cases that verify the channel.
     void addVerifiedExpert() {
         addExpert();
@@ -411,6 +431,19 @@ TEST_P(ExpertContract, IsCreatedByNameWithEveryRowOfItsRangeInitializer) {
     int32_t bare = 0;
     EXPECT_STREQ(topObject()->getClass(bare).getName(), GetParam().expertClass);
     EXPECT_NE(nQZKOB100::kobCast<iInputProviderExpert>(topObject()), nullptr);
+    if (!GetParam().rangeInitializer) {
+        // Its own defaults instead: every value it exports is its own, in its default state.
+        iChannelExpert* ofDevice = deviceChannel();
+        for (int32_t id : GetParam().exportOrder) {
+            SCOPED_TRACE(id);
+            tStatus2 status;
+            tAttributeBase* own = top()->findAttribute(id, status);
+            ASSERT_NE(own, nullptr);
+            EXPECT_NE(own, ofDevice->findAttribute(id, status)) << "found below the expert";
+            EXPECT_EQ(own->getState(), kAttributeStateDefault);
+        }
+        return;
+    }
 
     addChannel(stack(), u"Dev1/ai1", u"again");
     const std::vector<tAttributeBase*>& ofDevice = deviceChannel(u"again")->getAttributes();
@@ -494,7 +527,7 @@ TEST_P(ExpertContract, ASecondInitializationResetsOnlyWhatItMust) {
     endpoint.setEndpoint(true);
     endpoint.deviceIdentifier() = device->getName();
     endpoint.componentGUID() = device->getComponentGUID();
-    endpoint.physicalChannelNames().push_back(tText(u"ai0"));
+    endpoint.physicalChannelNames().push_back(tText(GetParam().physicalChannel));
     tPhysicalChannelConfiguration node;
     node.setParent(&endpoint);
     tPhysicalChannelConfigurationItr position(&node);
@@ -609,7 +642,7 @@ TEST_P(ExpertContract, EveryAllocationFailureOnTheTaskCrashesAndLeaksNothing) {
                 const auto fault = run.arm();
                 std::vector<std::string> classes = {contract.expertClass};
                 classes.insert(classes.end(), contract.below.begin(), contract.below.end());
-                local.addChannel(u"ch0", u"Dev1/ai0", classes, status);
+                local.addChannel(u"ch0", physicalOf(contract).c_str(), classes, status);
                 for (const tDeviceSetting& setting : contract.userSettings)
                     local.setAttribute(u"ch0", setting.attributeID, setting.value, status);
                 local.verify(status);
