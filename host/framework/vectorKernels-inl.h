@@ -128,8 +128,14 @@ struct tClampOp {
         const tV high = hn::Set(d, maximum);
         QZ_EACH_VECTOR
         for (size_t j = 0; j < kCount; ++j) {
+#if HWY_ARCH_X86 && HWY_TARGET != HWY_SCALAR && HWY_TARGET != HWY_EMU128
+            // x86's min and max return their second operand when either is NaN: two instructions
+            // instead of four, and a NaN sample stays NaN.
+            x[j] = hn::Min(high, hn::Max(low, x[j]));
+#else
             const tV raised = hn::IfThenElse(hn::Lt(x[j], low), low, x[j]);
             x[j] = hn::IfThenElse(hn::Gt(raised, high), high, raised);
+#endif
         }
     }
 };
