@@ -17,6 +17,8 @@ constexpr nQZHLX200::tContinuousRangeFlyweight<double> kBuiltInCjcTemperatureRan
 constexpr nQZHLX200::tContinuousRangeFlyweight<double> kExcitationValueRange{1e-07, 10.0, 0};
 // A bridge's nominal resistance, ohms.
 constexpr nQZHLX200::tContinuousRangeFlyweight<double> kBridgeResistanceRange{1e-07, 1e9, 0};
+// Bits of the converter's resolution.
+constexpr nQZHLX200::tContinuousRangeFlyweight<double> kResolutionRange{1.0, 64.0, 0};
 
 constexpr char kComponent[] = "qzhost";
 constexpr char kSource[] = "host/device/tSimulatedAnalogInputChannel";
@@ -197,6 +199,14 @@ const tSimulatedAttributeRow kAnalogInputRows[] = {
     // The input limits of the widest range, given by the kind (the constructor).
     {.id = nQZCABA100::kAttrDeviceLimitLow, .type = kDouble},
     {.id = nQZCABA100::kAttrDeviceLimitHigh, .type = kDouble},
+    // What a calculated channel over this one takes of it: the converter's resolution and a
+    // sample's size in bits; and the mark of a channel a calculation uses (its expert sets it).
+    {.id = nQZCABA100::kAttrCalculationInputFlag, .type = kUInt32, .number = 0, .overridable = false},
+    {.id = nQZCABA100::kAttrCalculatedResolution,
+     .type = kDouble,
+     .number = 16.0,
+     .validRange = &kResolutionRange},
+    {.id = nQZCABA100::kAttrCalculatedSampleSize, .type = kUInt32, .number = 16},
 };
 
 void refuseValue(int32_t value, int32_t attributeID, const int32_t* allowed, uint32_t count,

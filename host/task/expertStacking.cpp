@@ -94,6 +94,8 @@ std::string describeStackingRule(const tStackingRule& rule) {
             add(deviceChannelOfKind(kind));
     for (const char* const* expert = rule.experts; expert && *expert; ++expert)
         add(*expert);
+    if (rule.withoutDevice)
+        add("no layer: a channel without a physical channel, computed from the channels it names");
     return text;
 }
 

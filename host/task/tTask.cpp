@@ -331,7 +331,8 @@ void tTask::_addChannel(const tText& name, const tText& physicalChannel,
                        aboutChannel, status);
         return;
     }
-    // "Device/physical channel"
+    // "Device/physical channel"; none for a channel computed from other channels.
+    const bool calculated = physicalChannel.empty();
     const size_t slash = physicalChannel.find(u'/');
     const tText deviceName = slash == tText::npos ? tText() : physicalChannel.substr(0, slash);
     const tText physical = slash == tText::npos ? tText() : physicalChannel.substr(slash + 1);
@@ -341,7 +342,13 @@ void tTask::_addChannel(const tText& name, const tText& physicalChannel,
     }
     tSimulatedDevice* device = slash == tText::npos ? nullptr : findDevice(deviceName);
     tSimulatedChannelKind kind = tSimulatedChannelKind::kVoltage;
-    if (!device || physical.empty() || !device->findPhysicalChannelKind(physical, kind)) {
+    if (calculated && expertClasses.empty()) {
+        tAbout about = aboutChannel;
+        about.problem = "a channel without a physical channel needs an expert that computes its values";
+        QZ_RAISE_ABOUT(nQZCABA100::kErrorTaskChannelUnknown, about, status);
+        return;
+    }
+    if (!calculated && (!device || physical.empty() || !device->findPhysicalChannelKind(physical, kind))) {
         tAbout about = aboutChannel;
         about.physical = &physicalChannel;
         QZ_RAISE_ABOUT(nQZCABA100::kErrorTaskChannelUnknown, about, status);
@@ -352,13 +359,17 @@ void tTask::_addChannel(const tText& name, const tText& physicalChannel,
     for (size_t i = 0; i < expertClasses.size(); ++i) {
         const tStackingRule* rule = findStackingRule(expertClasses[i].c_str());
         const char* lower = i + 1 < expertClasses.size() ? expertClasses[i + 1].c_str() : nullptr;
-        if (rule && !mayStandOn(*rule, lower, kind)) {
+        const bool allowed =
+            !rule || (lower || !calculated ? mayStandOn(*rule, lower, kind) : rule->withoutDevice);
+        if (!allowed) {
             const std::string problem = "it cannot stand on " +
-                                        (lower ? std::string(lower) : deviceChannelOfKind(kind)) +
+                                        (lower        ? std::string(lower)
+                                         : calculated ? std::string("a channel without a device channel")
+                                                      : deviceChannelOfKind(kind)) +
                                         "; it stands on " + describeStackingRule(*rule);
             tAbout about = aboutChannel;
             about.className = expertClasses[i].c_str();
-            about.physical = lower ? nullptr : &physicalChannel;
+            about.physical = lower || calculated ? nullptr : &physicalChannel;
             about.problem = problem.c_str();
             QZ_RAISE_ABOUT(nQZCABA100::kErrorTaskStackImpossible, about, status);
             return;
@@ -372,32 +383,21 @@ void tTask::_addChannel(const tText& name, const tText& physicalChannel,
     channel->device = device;
     channel->output = kind == tSimulatedChannelKind::kAnalogOutput;
 
-    // The configuration tree: the top expert gets the deepest node, the device the endpoint.
-    auto deviceNode = std::make_unique<tPhysicalChannelConfiguration>();
-    deviceNode->deviceIdentifier() = device->getName();
-    deviceNode->componentGUID() = device->getComponentGUID();
-    auto endpoint = std::make_unique<tPhysicalChannelConfiguration>();
-    endpoint->setParent(deviceNode.get());
-    endpoint->setEndpoint(true);
-    endpoint->deviceIdentifier() = device->getName();
-    endpoint->componentGUID() = device->getComponentGUID();
-    const bool copied = endpoint->physicalChannelNames().push_back(physical) &&
-                        !endpoint->physicalChannelNames()[0].allocationFailed() &&
-                        !channel->name.allocationFailed() &&
-                        !deviceNode->deviceIdentifier().allocationFailed() &&
-                        !endpoint->deviceIdentifier().allocationFailed();
-    if (!copied) {
+    // The configuration tree: the top expert gets the deepest node, the device the endpoint. A
+    // calculated channel has only its experts' nodes.
+    if (!calculated && !_addDeviceNodes(*channel, *device, physical)) {
         QZ_RAISE(status, nQZCABA100::kErrorOutOfMemory, nullptr);
         return;
     }
-    channel->nodes.push_back(std::move(deviceNode));
-    channel->nodes.push_back(std::move(endpoint));
     for (size_t i = 0; i < expertClasses.size(); ++i) {
         auto node = std::make_unique<tPhysicalChannelConfiguration>();
-        node->setParent(channel->nodes.back().get());
+        node->setParent(channel->nodes.empty() ? nullptr : channel->nodes.back().get());
         channel->nodes.push_back(std::move(node));
     }
-
+    if (channel->name.allocationFailed()) {
+        QZ_RAISE(status, nQZCABA100::kErrorOutOfMemory, nullptr);
+        return;
+    }
     for (const std::string& className : expertClasses) {
         tChannel::tExpert made;
         int32_t bare = 0;
@@ -433,6 +433,7 @@ void tTask::_addChannel(const tText& name, const tText& physicalChannel,
         channel->experts.push_back(made);
     }
 
+    // A calculated channel's bottom expert gets no device expert.
     iDeviceExpert* deviceExpert = device;
     for (size_t i = 0; i < channel->experts.size(); ++i) {
         iDeviceExpert* expert = channel->experts[i].expert;
@@ -441,10 +442,11 @@ void tTask::_addChannel(const tText& name, const tText& physicalChannel,
             i + 1 < channel->experts.size() ? channel->experts[i + 1].expert : deviceExpert, status);
     }
     tPhysicalChannelConfigurationItr position(channel->nodes.back().get());
-    if (channel->experts.empty())
-        channel->top = device->createChannel(name, position, status);
-    else
+    // A calculated channel has experts (refused above otherwise).
+    if (!channel->experts.empty())
         channel->top = channel->experts.front().expert->createChannel(name, position, status);
+    else if (device)
+        channel->top = device->createChannel(name, position, status);
     if (!channel->top && status.isNotFatal())
         QZ_RAISE_ABOUT(nQZCABA100::kErrorRequiredObjectMissing, aboutChannel, status);
     if (status.isFatal()) {
@@ -455,6 +457,26 @@ void tTask::_addChannel(const tText& name, const tText& physicalChannel,
     _channelIndex[foldedKey(channel->name)] = channel.get();
     _channels.push_back(std::move(channel));
     ++_generation;
+}
+
+bool tTask::_addDeviceNodes(tChannel& channel, tSimulatedDevice& device, const tText& physical) {
+    auto deviceNode = std::make_unique<tPhysicalChannelConfiguration>();
+    deviceNode->deviceIdentifier() = device.getName();
+    deviceNode->componentGUID() = device.getComponentGUID();
+    auto endpoint = std::make_unique<tPhysicalChannelConfiguration>();
+    endpoint->setParent(deviceNode.get());
+    endpoint->setEndpoint(true);
+    endpoint->deviceIdentifier() = device.getName();
+    endpoint->componentGUID() = device.getComponentGUID();
+    const bool copied = endpoint->physicalChannelNames().push_back(physical) &&
+                        !endpoint->physicalChannelNames()[0].allocationFailed() &&
+                        !deviceNode->deviceIdentifier().allocationFailed() &&
+                        !endpoint->deviceIdentifier().allocationFailed();
+    if (!copied)
+        return false;
+    channel.nodes.push_back(std::move(deviceNode));
+    channel.nodes.push_back(std::move(endpoint));
+    return true;
 }
 
 void tTask::_destroy(tChannel& channel, tStatus2& status) {
@@ -476,7 +498,8 @@ void tTask::_destroy(tChannel& channel, tStatus2& status) {
     channel.top = nullptr;
     // Whatever the experts did, the device channel must not stay behind.
     tStatus2 fresh;
-    channel.device->deleteChannel(channel.name, fresh);
+    if (channel.device)
+        channel.device->deleteChannel(channel.name, fresh);
 }
 
 void tTask::_removeChannelAt(size_t index, tStatus2& status) {
@@ -759,11 +782,8 @@ std::vector<double> tTask::readSamples(const tText& channelName, tStatus2& statu
         merge(status, channel->status);
         return {};
     }
-    tSimulatedChannelExpert* own = channel->device->findChannelExpert(channel->name);
-    const std::vector<double>* given = channel->hasSamples ? &channel->samples : nullptr;
-    if (!given && own)
-        given = channel->device->findPhysicalChannelSamples(own->getPhysicalChannelName());
-    const size_t count = given ? given->size() : 0;
+    const std::vector<double>* given = _givenSamples(*channel);
+    const size_t count = _scanCount(*channel, _channels.size());
     if (count == 0)
         return {};
     std::vector<double> values;
@@ -789,6 +809,31 @@ std::vector<double> tTask::readSamples(const tText& channelName, tStatus2& statu
     if (status.isFatal())
         return {};
     return values;
+}
+
+const std::vector<double>* tTask::_givenSamples(const tChannel& channel) const {
+    if (channel.hasSamples)
+        return &channel.samples;
+    if (!channel.device)
+        return nullptr;
+    const tSimulatedChannelExpert* own = channel.device->findChannelExpert(channel.name);
+    return own ? channel.device->findPhysicalChannelSamples(own->getPhysicalChannelName()) : nullptr;
+}
+
+size_t tTask::_scanCount(const tChannel& channel, size_t depth) const {
+    const std::vector<double>* given = _givenSamples(channel);
+    if (given || channel.device)
+        return given ? given->size() : 0;
+    // A calculated channel reads as many scans as the longest of the channels it uses; channels
+    // that use each other end the walk.
+    size_t count = 0;
+    const auto uses = _usesIndex.find(foldedKey(channel.name));
+    if (depth == 0 || uses == _usesIndex.end())
+        return 0;
+    for (const tText& name : uses->second)
+        if (const tChannel* used = _find(name); used && used != &channel)
+            count = std::max(count, _scanCount(*used, depth - 1));
+    return count;
 }
 
 void tTask::_fillScans(size_t rows, size_t columns) {
@@ -840,7 +885,7 @@ std::vector<tObject*> tTask::getModuleExperts(const tText& name) const {
 
 tSimulatedChannelExpert* tTask::getDeviceChannelExpert(const tText& name) const {
     const tChannel* channel = _find(name);
-    return channel ? channel->device->findChannelExpert(channel->name) : nullptr;
+    return channel && channel->device ? channel->device->findChannelExpert(channel->name) : nullptr;
 }
 
 nQZBRIV100::iScaler* tTask::getScaler(const tText& name) const {

@@ -522,6 +522,8 @@ TEST_F(tTaskTest, UnusableExpertClassesAreReportedByNameAndLeaveNothingBehind) {
         {u"p", u"Dev1", kErrorTaskChannelUnknown},
         {u"p", u"Dev1/port0", kErrorTaskChannelUnknown},
         {u"", u"Dev1/ai0", kErrorTaskChannelUnknown},
+        // No physical channel: a calculated channel, which needs an expert to compute it.
+        {u"p", u"", kErrorTaskChannelUnknown},
     };
     for (const auto& r : refused) {
         tStatus2 refusal;

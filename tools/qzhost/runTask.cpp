@@ -282,7 +282,8 @@ void print(const std::string& path, const std::vector<tChannelResult>& results, 
                              result.entry->name.c_str(), nQZTRAX100::renderStatus(result.status).c_str());
             for (size_t i = 0; i < result.outputs.size(); ++i)
                 std::fprintf(out, "%s,%zu,%s,%s\n", csvField(result.entry->name).c_str(), i,
-                             dumped(result.inputs[i]).c_str(), dumped(result.outputs[i]).c_str());
+                             i < result.inputs.size() ? dumped(result.inputs[i]).c_str() : "",
+                             dumped(result.outputs[i]).c_str());
         }
         return;
     }
@@ -302,8 +303,12 @@ void print(const std::string& path, const std::vector<tChannelResult>& results, 
         }
         label = "  samples  ";
         for (size_t i = 0; i < result.outputs.size(); ++i) {
-            std::fprintf(out, "%s%s -> %s\n", label, tableText(result.inputs[i]).c_str(),
-                         tableText(result.outputs[i]).c_str());
+            // A calculated channel's values come from no raw sample of its own.
+            if (i < result.inputs.size())
+                std::fprintf(out, "%s%s -> %s\n", label, tableText(result.inputs[i]).c_str(),
+                             tableText(result.outputs[i]).c_str());
+            else
+                std::fprintf(out, "%s%s\n", label, tableText(result.outputs[i]).c_str());
             label = "           ";
         }
     }
@@ -384,7 +389,8 @@ void setUp(tTask& task, const tTaskFile& file) {
     }
     // Devices that only channels name are made as they are named.
     for (const tTaskChannel& channel : file.channels)
-        task.addDevice(hostText(deviceOf(channel.physical), status), status);
+        if (!channel.physical.empty())
+            task.addDevice(hostText(deviceOf(channel.physical), status), status);
     for (const tTaskTeds& teds : file.teds) {
         task.addDevice(hostText(deviceOf(teds.physical), status), status);
         task.addTedsBitstream(hostText(teds.physical, status), teds.bytes, teds.legacy ? 1 : 0, status);
@@ -411,6 +417,8 @@ tDeclaredChannels declaredChannels(const tTaskFile& file) {
 constexpr char16_t kBuiltInCjcChannel[] = u"cjtemp";
 
 void refuseUndeclared(const tTaskChannel& entry, const tDeclaredChannels& declared, tStatus2& status) {
+    if (entry.physical.empty())
+        return;
     const size_t slash = entry.physical.find('/');
     const auto device = declared.find(foldedName(entry.physical.substr(0, slash)));
     const std::u16string physical = foldedName(entry.physical.substr(slash + 1));
@@ -467,9 +475,12 @@ void readChannel(tTask& task, tChannelResult& result) {
         result.reads.push_back(std::move(made));
         mergeAt(result, outcome, read.line);
     }
-    if (result.status.isFatal() || !entry.samples)
+    // A calculated channel reads the scans of the channels it uses.
+    const bool calculated = entry.physical.empty();
+    if (result.status.isFatal() || (!entry.samples && !calculated))
         return;
-    result.inputs = *entry.samples;
+    if (entry.samples)
+        result.inputs = *entry.samples;
     tStatus2 reading;
     result.outputs = task.readSamples(name, reading);
     mergeAt(result, reading, entry.line);

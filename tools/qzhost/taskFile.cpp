@@ -488,7 +488,6 @@ private:
         out.name = string(item, pointer, "name");
         if (out.name.empty())
             fail(pointer + "/name", "a channel name must not be empty");
-        out.physical = physical(item, pointer);
         for (const auto& [at, expert] : list(item, pointer, "experts")) {
             if (!expert.is_string())
                 fail(at, std::string("\"experts\" must hold class names, found ") + typeName(expert));
@@ -496,6 +495,13 @@ private:
             if (out.experts.back().find('\0') != std::string::npos)
                 fail(at, "\"experts\" must not hold a NUL character");
         }
+        // A calculated channel has experts and no physical channel; its values come from the
+        // channels it names, so it has no raw samples of its own.
+        if (item.contains("physical") || out.experts.empty())
+            out.physical = physical(item, pointer);
+        else if (item.contains("samples"))
+            fail(pointer + "/samples", "\"samples\" needs \"physical\": a channel without one computes its "
+                                       "values from other channels");
         out.settings = settings(item, pointer);
         for (const auto& [at, read] : list(item, pointer, "read")) {
             tTaskRead entry;

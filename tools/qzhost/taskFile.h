@@ -26,7 +26,9 @@
 //                 "set": {attribute: value, ...}, "read": [attributes], "samples": [raw values]}]
 //               "set" is written in order, as a user writes (state 1, committed); "read" is read
 //               after verification; "samples" are in the device's units (for an analog output,
-//               the values written, which come out as device values).
+//               the values written, which come out as device values). A calculated channel gives
+//               "experts" and no "physical" (nor "samples"): its values are computed from the
+//               channels it names, as many as they have.
 // Attributes are constant names ("kAttrMax") or numbers ("6109" as a key, 6109 in "read"); values
 // are numbers, texts, lists of texts or numbers, and for integer attributes value names
 // ("kThermocoupleTypeK"); times are seconds since 1904.
@@ -107,7 +109,7 @@ struct tTaskTeds {
 
 struct tTaskChannel {
     std::string name;
-    std::string physical;
+    std::string physical;             // empty for a calculated channel
     std::vector<std::string> experts; // top first
     std::vector<tTaskSetting> settings;
     std::vector<tTaskRead> reads;

@@ -16,6 +16,9 @@ struct tStackingRule {
     unsigned deviceKinds;
     // Expert classes it may stand on, null-terminated (none: only device channels).
     const char* const* experts;
+    // It stands on no layer at all: its channel is computed from other channels, without a device
+    // channel (and only there).
+    bool withoutDevice = false;
 };
 
 // The rule of a class, or null.

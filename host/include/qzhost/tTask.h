@@ -71,7 +71,9 @@ public:
     // Builds a channel: the module experts named (class names, top first) are created through the
     // broker, attached with the task as accessor and a session reference, stacked on each other
     // and on the device channel of physicalChannel ("Dev1/ai0"), and createChannel runs on the top
-    // one. No class names: the device channel alone.
+    // one. No class names: the device channel alone. An empty physicalChannel makes a calculated
+    // channel: no device channel, its bottom expert (one that stands without a device,
+    // expertStacking.h) given a null device expert; it reads as many scans as the channels it uses.
     void addChannel(const tText& name, const tText& physicalChannel,
                     const std::vector<std::string>& expertClasses, nQZTRAX100::tStatus2& status);
     // deleteChannel down the stack, then every module expert deleted through its class.
@@ -183,6 +185,8 @@ private:
     void _addChannel(const tText& name, const tText& physicalChannel,
                      const std::vector<std::string>& expertClasses, bool hidden, bool madeByTask,
                      nQZTRAX100::tStatus2& status);
+    // The device and endpoint nodes of a channel on a device; false when a name cannot be copied.
+    static bool _addDeviceNodes(tChannel& channel, tSimulatedDevice& device, const tText& physical);
     void _destroy(tChannel& channel, nQZTRAX100::tStatus2& status);
     void _removeChannelAt(size_t index, nQZTRAX100::tStatus2& status);
     // -50352 when a name cannot be copied; nothing is then added.
@@ -194,6 +198,11 @@ private:
     void _makeRequiredChannels();
     void _verifyInOrder(tChannel& channel, uint32_t pass, nQZTRAX100::tStatus2& status);
     void _verifyOne(tChannel& channel);
+    // The channel's own samples, else its physical channel's, or null.
+    const std::vector<double>* _givenSamples(const tChannel& channel) const;
+    // The scans a read of the channel converts: its samples, its physical channel's, or for a
+    // calculated channel the most of the channels it uses (followed depth deep).
+    size_t _scanCount(const tChannel& channel, size_t depth) const;
     // Brings the task's scans up to date for a read of that many rows.
     void _fillScans(size_t rows, size_t columns);
 
