@@ -24,6 +24,7 @@
 #include "tLVDTAttributeRangeInitializer.h"
 #include "tLVDTExpert.h"
 #include "tMicrophoneAttributeRangeInitializer.h"
+#include "tMicrophoneExpert.h"
 #include "tNullScaler.h"
 #include "tRTDAttributeRangeInitializer.h"
 #include "tRTDExpert.h"
@@ -103,7 +104,7 @@ __attribute__((init_priority(1000))) tClassImplementation gRegistrations[] = {
     QZ_CONCRETE_CLASS(tICExpert),
     QZ_CONCRETE_CLASS(tInputDummyScaler),
     QZ_CONCRETE_CLASS(tLVDTExpert),
-    // 37 nQZTOVK100::tMicrophoneExpert
+    QZ_CONCRETE_CLASS(tMicrophoneExpert),
     QZ_CONCRETE_CLASS(tNullScaler),
     QZ_CONCRETE_CLASS(tRTDExpert),
     QZ_CONCRETE_CLASS(tResistanceExpert),

@@ -112,7 +112,11 @@ void tLinearSensitivity::toElectrical(double& value, const tTransducerExpert& ex
 }
 
 void bindDbReference(tAttribute<double>& reference, tStatus2& status) {
-    reference.setDefaultValue(1.0, status);
+    bindDbReference(reference, 1.0, status);
+}
+
+void bindDbReference(tAttribute<double>& reference, double defaultValue, tStatus2& status) {
+    reference.setDefaultValue(defaultValue, status);
     // Only its sign matters to the expert, but a NaN or an infinity is no reference.
     if (status.isNotFatal())
         reference.setRange(nQZHLX200::tRangeFactory::getRangeInstancePtr(kRangeFinite, status), kRangeFinite);

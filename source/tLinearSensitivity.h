@@ -44,6 +44,12 @@ class tLinearSensitivity {
 public:
     tLinearSensitivity(int32_t sensitivityID, int32_t unitsID, const tSensitivityKind& kind)
         : sensitivity(sensitivityID), units(unitsID), _kind(kind) {}
+    // A sensitivity given in one unit only: the units are no attribute of the expert's, never
+    // change and take the kind's other factor.
+    tLinearSensitivity(int32_t sensitivityID, const tSensitivityKind& kind)
+        : sensitivity(sensitivityID), units(0), _kind(kind) {
+        units.setValidMark(1);
+    }
 
     nQZHLX200::tAttribute<double> sensitivity;
     nQZHLX200::tAttribute<int32_t> units;
@@ -82,6 +88,9 @@ private:
 // The dB reference of a sensor read in decibels, which the expert only stores and checks: its
 // default 1.0 and a finite range, given at the first initialisation.
 void bindDbReference(nQZHLX200::tAttribute<double>& reference, nQZTRAX100::tStatus2& status);
+// The same with another default (a microphone's 20 uPa).
+void bindDbReference(nQZHLX200::tAttribute<double>& reference, double defaultValue,
+                     nQZTRAX100::tStatus2& status);
 // A dB reference the user set below 0: -201179 naming it with its value and the channel.
 void checkDbReference(const nQZHLX200::tAttribute<double>& reference, const tTransducerExpert& expert,
                       nQZTRAX100::tStatus2& status);

@@ -58,6 +58,7 @@ constexpr tStackingRule kRules[] = {
     {"nQZTOVK100::tLVDTExpert", kVoltageChannel, nullptr},
     {"nQZTOVK100::tRVDTExpert", kVoltageChannel, nullptr},
     {"nQZTOVK100::tICExpert", kVoltageChannel, nullptr},
+    {"nQZTOVK100::tMicrophoneExpert", kVoltageChannel, nullptr},
 };
 
 } // namespace

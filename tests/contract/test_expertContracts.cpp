@@ -309,6 +309,17 @@ const tExpertContract kExperts[] = {
      true,
      // The default slope of 1 degC per volt asks the device for 0 to 100 V.
      {{kAttrIcSlope, 100.0}}},
+    {"Microphone",
+     "nQZTOVK100::tMicrophoneExpert",
+     "nQZTOVK100::tMicrophoneAttributeRangeInitializer",
+     {kAttrMicrophoneSensitivity, kAttrMaxSoundPressureLevel, kAttrExcitationSource, kAttrExcitationValue,
+      kAttrMicrophoneDbReference, kAttrMax, kAttrMin},
+     // 1 mV/Pa, the limits from 1 dB re 20 uPa: the device's smallest range, +-0.1 V.
+     {{0.05, 50.0, 1e-12}, {-0.02, -20.0, 1e-12}},
+     {{kAttrMicrophoneSensitivity, 50.0, true},
+      {kAttrMicrophoneDbReference, 1e-06, true},
+      {kAttrMaxSoundPressureLevel, 94.0, true},
+      {kAttrMax, 10.0, false}}},
 };
 
 void PrintTo(const tExpertContract& contract, std::ostream* out) {

@@ -27,6 +27,7 @@ namespace {
 constexpr char kLVDTClass[] = "nQZTOVK100::tLVDTExpert";
 constexpr char kRVDTClass[] = "nQZTOVK100::tRVDTExpert";
 
+using nQZTEST::expectNames;
 using nQZTEST::PrintTo;
 using nQZTEST::rangeErrorOf;
 
@@ -51,17 +52,6 @@ protected:
         return transformer->scale(volts, 2, tDifferentialTransformerExpert::kScaleFromBottomToHere, 0,
                                   inverted, status);
     }
-    tStatus2 refusal() {
-        tStatus2 status;
-        task.verify(status);
-        return status;
-    }
-    void expectNames(const tStatus2& status, const char* what) {
-        const std::string rendered = renderStatus(status);
-        EXPECT_NE(rendered.find("\"ch0\""), std::string::npos) << rendered;
-        EXPECT_NE(rendered.find(what), std::string::npos) << rendered;
-    }
-
     nQZHOST::tSimulatedChannelExpert* channel = nullptr;
     tDifferentialTransformerExpert* transformer = nullptr;
 };
@@ -169,7 +159,7 @@ TEST_F(DifferentialTransformerTest, InternalExcitationWithoutTheDevicesValueOrOf
 TEST_F(DifferentialTransformerTest, ADeviceWithoutInternalExcitationGivesExcitationUnavailable) {
     setDeviceDefault(u"ai0", kAttrSimulatedInternalExcitation, int64_t{0});
     build(kRVDTClass);
-    const tStatus2 status = refusal();
+    const tStatus2 status = verifyFailure();
     EXPECT_EQ(status.getCode(), kErrorExcitationValueUnavailable) << renderStatus(status);
     expectNames(status, "component GUID");
 }
@@ -182,7 +172,7 @@ TEST_F(DifferentialTransformerTest, AZeroExternalExcitationCannotScale) {
     for (double bad : {0.0, -2.0}) {
         SCOPED_TRACE(bad);
         set(kAttrExcitationValue, bad);
-        const tStatus2 status = refusal();
+        const tStatus2 status = verifyFailure();
         EXPECT_EQ(status.getCode(), kErrorZeroExcitationForScaling) << renderStatus(status);
         expectNames(status, "kAttrExcitationValue (6133)");
         EXPECT_NE(channel->getMaximumAttribute().getState(), kAttributeStateExpert);

@@ -248,6 +248,7 @@ TEST(ClassRegistration, RegistersTheModulesClassesInTheirOrder) {
         "nQZTOVK100::tICExpert",
         "nQZTOVK100::tInputDummyScaler",
         "nQZTOVK100::tLVDTExpert",
+        "nQZTOVK100::tMicrophoneExpert",
         "nQZTOVK100::tNullScaler",
         "nQZTOVK100::tRTDExpert",
         "nQZTOVK100::tResistanceExpert",

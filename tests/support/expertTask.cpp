@@ -54,6 +54,18 @@ void ExpertTaskTest::verify() {
     ASSERT_EQ(status.getCode(), 0) << renderStatus(status);
 }
 
+nQZTRAX100::tStatus2 ExpertTaskTest::verifyFailure() {
+    tStatus2 status;
+    task.verify(status);
+    return status;
+}
+
+void expectNames(const tStatus2& status, const char* text, const char* channel) {
+    const std::string rendered = renderStatus(status);
+    EXPECT_NE(rendered.find("\"" + std::string(channel) + "\""), std::string::npos) << rendered;
+    EXPECT_NE(rendered.find(text), std::string::npos) << rendered;
+}
+
 std::vector<double> ExpertTaskTest::convert(const std::vector<double>& samples, const char16_t* channel) {
     tStatus2 status;
     std::vector<double> values = task.convertSamples(channel ? channel : _channel.c_str(), samples, status);

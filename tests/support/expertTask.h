@@ -46,6 +46,8 @@ protected:
         return get(attributeID, channel);
     }
     void verify();
+    // The verification's status, for a test that expects it to fail.
+    nQZTRAX100::tStatus2 verifyFailure();
     std::vector<double> convert(const std::vector<double>& samples, const char16_t* channel = nullptr);
     double convertOne(double sample);
 
@@ -78,6 +80,9 @@ protected:
 private:
     std::u16string _channel = u"ch0";
 };
+
+// Expects the rendered status to name the channel and to hold the text.
+void expectNames(const nQZTRAX100::tStatus2& status, const char* text, const char* channel = "ch0");
 
 // The range description of a -200077, or null.
 const nQZHLX200::tContinuousRangeErrorDescription<double>* rangeErrorOf(const nQZTRAX100::tStatus2& status);
