@@ -13,6 +13,7 @@
 #include "qztrax/renderStatus.h"
 #include "qztrax/tStatus2.h"
 #include "support/expertTask.h"
+#include "tInputTEDSLinearScaleExpression.h"
 #include "tLVDTExpert.h"
 #include "tRVDTExpert.h"
 
@@ -211,6 +212,29 @@ TEST_F(DifferentialTransformerTest, ABeforeVerificationConversionUsesTheConfigur
     const auto* range = rangeErrorOf(status);
     ASSERT_NE(range, nullptr) << renderStatus(status);
     EXPECT_EQ(range->getAttributeID(), kAttrExcitationValue);
+}
+
+// A TEDS linear scale maps the excitation ratio: the range goes down as ratio x excitation, and the
+// chain divides the device's volts by the excitation before the mapping.
+TEST_F(DifferentialTransformerTest, ATEDSMappingStandsOnTheExcitationRatio) {
+    build(kLVDTClass);
+    nQZTOVK100::tInputTEDSLinearScaleExpression teds;
+    // 10 mm per V/V.
+    teds.setScalingValues(0.01, 0.0);
+    transformer->setTEDSLinearExpression(&teds);
+    set(kAttrExcitationSource, int64_t{kValueExternal});
+    set(kAttrExcitationValue, 2.0);
+    set(kAttrMin, -0.005);
+    set(kAttrMax, 0.005);
+    verify();
+    EXPECT_DOUBLE_EQ(channel->getMaximumAttribute().getDesiredValue(), 1.0);
+    EXPECT_DOUBLE_EQ(channel->getMinimumAttribute().getDesiredValue(), -1.0);
+    tStatus2 status;
+    int32_t changed = 0;
+    EXPECT_EQ(transformer->getInputExpression(changed, status), &teds);
+    EXPECT_NE(teds.getInputPtr(), nullptr);
+    EXPECT_DOUBLE_EQ(convertOne(0.5), 0.0025);
+    transformer->setTEDSLinearExpression(nullptr);
 }
 
 // The terminals of a channel on Dev1/ai0, by the device's wire mode.
