@@ -34,6 +34,7 @@
 #include "tResistanceExpert.h"
 #include "tRosetteStrainGageAttributeRangeInitializer.h"
 #include "tStrainGageAttributeRangeInitializer.h"
+#include "tStrainGaugeExpert.h"
 #include "tSystemCalAttributeRangeInitializer.h"
 #include "tSystemCalExpert.h"
 #include "tThermistorAttributeRangeInitializer.h"
@@ -110,7 +111,7 @@ __attribute__((init_priority(1000))) tClassImplementation gRegistrations[] = {
     QZ_CONCRETE_CLASS(tResistanceExpert),
     QZ_CONCRETE_CLASS(tRVDTExpert),
     QZ_ABSTRACT_CLASS(tTovkan::classID),
-    // 43 nQZTOVK100::tStrainGaugeExpert
+    QZ_CONCRETE_CLASS(tStrainGaugeExpert),
     // 44 nQZTOVK100::tRosetteStrainGageExpert
     QZ_CONCRETE_CLASS(tSystemCalExpert),
     // 46 nQZTOVK100::tTEDSExpert

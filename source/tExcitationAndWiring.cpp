@@ -62,6 +62,32 @@ constexpr tBridgeRow kBridgeRows[] = {
     {kBridgeQuarter, u"Quarter Bridge", 1},
 };
 
+// The strain-gauge configurations: their bridge and their connection with internal excitation.
+// On a device with a completion's alternate terminal (8676) a half or quarter bridge also joins the
+// device's negative input to it: D/N -> D/A.
+struct tStrainRow {
+    int32_t strainConfiguration;
+    int32_t configuration;
+    const char16_t* connection;
+};
+
+constexpr tStrainRow kStrainRows[] = {
+    {kStrainFullBridgeI, kBridgeFull, u"Strain Gage Full Bridge 1"},
+    {kStrainFullBridgeII, kBridgeFull, u"Strain Gage Full Bridge 2"},
+    {kStrainFullBridgeIII, kBridgeFull, u"Strain Gage Full Bridge 3"},
+    {kStrainQuarterBridgeI, kBridgeQuarter, u"Strain Gage Quarter Bridge 1"},
+    {kStrainQuarterBridgeII, kBridgeHalf, u"Strain Gage Quarter Bridge 2"},
+    {kStrainHalfBridgeI, kBridgeHalf, u"Strain Gage Half Bridge 1"},
+    {kStrainHalfBridgeII, kBridgeHalf, u"Strain Gage Half Bridge 2"},
+};
+
+const tStrainRow* strainRowOf(int32_t strainConfiguration) {
+    for (const tStrainRow& row : kStrainRows)
+        if (row.strainConfiguration == strainConfiguration)
+            return &row;
+    return nullptr;
+}
+
 const tTerminalRow& terminalRowOf(int32_t kind, int32_t wires) {
     const int32_t excitation = kind == kValueVoltage ? kValueVoltage : kValueCurrent;
     const int32_t key = wires == 3 || wires == 4 ? wires : 0;
@@ -233,6 +259,12 @@ bool tExcitationAndWiring::takeDeviceValue(const tTransducerExpert& expert, tSta
     return status.isNotFatal();
 }
 
+double tExcitationAndWiring::appliedValue(tStatus2& status) {
+    if (_device && isInternal(status))
+        return _device->getAttributeValueRef(status);
+    return value.getAttributeValueRef(status);
+}
+
 bool tExcitationAndWiring::takeAtBuild(const tTransducerExpert& expert, tStatus2& status) {
     bool taken = false;
     if (status.isFatal() || takeUsersActual(taken, status))
@@ -374,26 +406,36 @@ void tExcitationAndWiring::composeTerminalLists(const tTransducerExpert& expert,
     storeTerminalLists(channelList, deviceList, sensorSide, deviceSide, status);
 }
 
-const char16_t* tExcitationAndWiring::bridgeConnectionName(int32_t configuration,
+int32_t tExcitationAndWiring::bridgeOfStrainConfiguration(int32_t strainConfiguration) {
+    const tStrainRow* row = strainRowOf(strainConfiguration);
+    return row ? row->configuration : kBridgeNone;
+}
+
+const char16_t* tExcitationAndWiring::bridgeConnectionName(const tBridgeWiring& wiring,
                                                            const tExternalTerminals& external,
                                                            tStatus2& status) {
     const bool internal = isInternal(status);
     if (status.isFatal())
         return nullptr;
+    const bool strain = wiring.strainConfiguration != 0;
     if (!internal) {
         if (!external.found())
-            return u"Full Bridge Ext Excit";
-        return configuration == kBridgeQuarter ? u"Strain Gage Quarter Bridge Ext Excit"
-                                               : u"Strain Gage Ext Excit In";
+            return strain ? u"Strain Gage Ext Excit" : u"Full Bridge Ext Excit";
+        return wiring.configuration == kBridgeQuarter ? u"Strain Gage Quarter Bridge Ext Excit"
+                                                      : u"Strain Gage Ext Excit In";
+    }
+    if (strain) {
+        const tStrainRow* row = strainRowOf(wiring.strainConfiguration);
+        return row ? row->connection : nullptr;
     }
     for (const tBridgeRow& row : kBridgeRows)
-        if (row.configuration == configuration)
+        if (row.configuration == wiring.configuration)
             return row.connection;
     return nullptr;
 }
 
 void tExcitationAndWiring::composeBridgeTerminalLists(
-    const tTransducerExpert& expert, const tText& connection, int32_t configuration,
+    const tTransducerExpert& expert, const tText& connection, const tBridgeWiring& wiring,
     const tExternalTerminals& external, const tAttribute<tText>& deviceName,
     const tAttribute<tText>& positive, const tAttribute<tText>& negative, tTextListAttribute& channelList,
     tTextListAttribute& deviceList, tStatus2& status) {
@@ -407,8 +449,11 @@ void tExcitationAndWiring::composeBridgeTerminalLists(
     tAttribute<tText>* exMinus = checkNonNull(findText(kAttrExcitationNegTerminal, status), status);
     if (status.isFatal())
         return;
+    const int32_t configuration = wiring.configuration;
     tStatus2 scratch;
     tAttribute<tText>* quarter = findText(kAttrQuarterBridgeTerminal, scratch);
+    tAttribute<tText>* alternate =
+        wiring.strainConfiguration != 0 ? findText(kAttrQuarterBridgeAltTerminal, scratch) : nullptr;
 
     // Read after their retrieval strategies.
     auto valueOf = [&status](const tAttribute<tText>* attribute) -> const tText& {
@@ -440,6 +485,11 @@ void tExcitationAndWiring::composeBridgeTerminalLists(
             sensorSide.pop_back();
             deviceSide.pop_back();
             pair(u"/QTR", quarter);
+        }
+        // A strain gauge's half or quarter bridge: a jumper between two device terminals.
+        if (row->inputs == 1 && alternate) {
+            appendJoined(sensorSide, device, u"/", valueOf(&negative), status);
+            appendJoined(deviceSide, device, u"/", valueOf(alternate), status);
         }
     }
     if (external.found()) {

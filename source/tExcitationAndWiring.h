@@ -111,6 +111,9 @@ public:
     // The value the device applies (internal excitation, its 6133 kept, 6275 not set by the user)
     // replaces 6133's current value. A value that cannot divide: -200077 naming 6133 and the channel.
     bool takeDeviceValue(const tTransducerExpert& expert, nQZTRAX100::tStatus2& status);
+    // The excitation the device applies: with internal excitation the device's 6133 as the last
+    // push found it (after its coercion), else this 6133.
+    double appliedValue(nQZTRAX100::tStatus2& status);
     // At chain building: 6275 set by the user and changed; else 6133 changed, the device's value
     // taken first, and 6275's current value then shows the value in use.
     bool takeAtBuild(const tTransducerExpert& expert, nQZTRAX100::tStatus2& status);
@@ -137,6 +140,19 @@ public:
                               tTextListAttribute& deviceList, nQZTRAX100::tStatus2& status);
 
     // --- The connection of a bridge (the bridge configuration 135 names it) ---
+    // What names a bridge's connection: its bridge configuration (135), and for a strain gauge its
+    // strain-gauge configuration (2434), which gives the names and, on half and quarter bridges,
+    // the completion pair.
+    struct tBridgeWiring {
+        int32_t configuration = nQZCABA100::kBridgeNone;
+        int32_t strainConfiguration = 0;
+    };
+    // The bridge of a strain-gauge configuration: full (I, II, III), half (half bridges and quarter
+    // bridge II, whose dummy gauge is the completion), quarter (quarter bridge I); none for another.
+    static int32_t bridgeOfStrainConfiguration(int32_t strainConfiguration);
+    static tBridgeWiring strainWiring(int32_t strainConfiguration) {
+        return {bridgeOfStrainConfiguration(strainConfiguration), strainConfiguration};
+    }
     // The lower expert's external excitation terminals (10676, 10677), both or neither.
     struct tExternalTerminals {
         const nQZHLX200::tAttribute<tText>* positive = nullptr;
@@ -145,13 +161,13 @@ public:
     };
     // Internal excitation: by the configuration (null for another). External: by whether the device
     // offers external excitation terminals.
-    const char16_t* bridgeConnectionName(int32_t configuration, const tExternalTerminals& external,
+    const char16_t* bridgeConnectionName(const tBridgeWiring& wiring, const tExternalTerminals& external,
                                          nQZTRAX100::tStatus2& status);
     // The bridge's terminal pairs after tTovkan's connection update (see the source), stored as the
     // default and then the current value of 8652 and 8653. The lower expert's voltage excitation
     // terminals missing: -89000 and the lists stay.
     void composeBridgeTerminalLists(const tTransducerExpert& expert, const tText& connection,
-                                    int32_t configuration, const tExternalTerminals& external,
+                                    const tBridgeWiring& wiring, const tExternalTerminals& external,
                                     const nQZHLX200::tAttribute<tText>& deviceName,
                                     const nQZHLX200::tAttribute<tText>& positive,
                                     const nQZHLX200::tAttribute<tText>& negative,

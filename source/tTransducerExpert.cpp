@@ -252,13 +252,17 @@ void tTransducerExpert::updateExcitedConnection(tExcitationAndWiring& excitation
 }
 
 void tTransducerExpert::updateBridgeConnection(tExcitationAndWiring& excitation,
-                                               tAttribute<int32_t>& configuration, tStatus2& status) {
+                                               tAttribute<int32_t>& configuration, tStatus2& status,
+                                               tBridgeNaming naming) {
     if (status.isFatal())
         return;
-    const int32_t bridge = configuration.getAttributeValueRef(status);
+    const int32_t value = configuration.getAttributeValueRef(status);
     const bool internal = excitation.isInternal(status);
     if (status.isFatal())
         return;
+    const tExcitationAndWiring::tBridgeWiring bridge = naming == tBridgeNaming::kStrainGauge
+                                                           ? tExcitationAndWiring::strainWiring(value)
+                                                           : tExcitationAndWiring::tBridgeWiring{value, 0};
     tExcitationAndWiring::tExternalTerminals external;
     // Optional look-ups: a device without them is no error.
     tStatus2 scratch;

@@ -288,8 +288,11 @@ protected:
     // excitation terminals: the device's own name when it gives one, else the name for the
     // configuration (135) and the excitation, then tTovkan's connection update, then the bridge's
     // terminal pairs. External excitation without those terminals keeps tTovkan's lists.
+    // A strain gauge's configuration (2434) names it and its bridge instead (kStrainGauge).
+    enum class tBridgeNaming { kBridge, kStrainGauge };
     void updateBridgeConnection(tExcitationAndWiring& excitation,
-                                nQZHLX200::tAttribute<int32_t>& configuration, nQZTRAX100::tStatus2& status);
+                                nQZHLX200::tAttribute<int32_t>& configuration, nQZTRAX100::tStatus2& status,
+                                tBridgeNaming naming = tBridgeNaming::kBridge);
     // The lower expert's attribute of that ID anywhere below, or null.
     nQZHLX200::tAttributeBase* findBelow(int32_t attributeID, nQZTRAX100::tStatus2& status);
     // Whether a declared attribute with that role has lost its valid mark.

@@ -320,6 +320,19 @@ const tExpertContract kExperts[] = {
       {kAttrMicrophoneDbReference, 1e-06, true},
       {kAttrMaxSoundPressureLevel, 94.0, true},
       {kAttrMax, 10.0, false}}},
+    {"StrainGauge",
+     "nQZTOVK100::tStrainGaugeExpert",
+     "nQZTOVK100::tStrainGageAttributeRangeInitializer",
+     {kAttrStrainGageConfiguration, kAttrPoissonRatio, kAttrNominalBridgeResistance, kAttrLeadWireResistance,
+      kAttrInitialBridgeVoltage, kAttrInitialBridgeRatio, kAttrGageFactor, kAttrActualExcitationValue,
+      kAttrExcitationValue, kAttrExcitationSource, kAttrExcitationKind, kAttrGainAdjustment,
+      kAttrShuntResistorValue, kAttrShuntElementLocation, kAttrStrainU32, kAttrMax, kAttrMin},
+     // A full bridge I of gage factor 2 at 2.5 V less its initial 1.25 V: strain = -(V - 1.25) / 2.5 / 2.
+     {{1.255, -0.001, 1e-12}, {1.2475, 0.0005, 1e-12}},
+     {{kAttrGageFactor, 2.1, true},
+      {kAttrStrainU32, int64_t{0}, true},
+      {kAttrNullingCalibrationClass, std::u16string(u"nQZFEN100::tOtherNullCalibration"), true},
+      {kAttrMax, 0.002, false}}},
 };
 
 void PrintTo(const tExpertContract& contract, std::ostream* out) {

@@ -75,21 +75,6 @@ protected:
         set(kAttrMin, -1000.0);
         set(kAttrMax, 1000.0);
     }
-    template <class T> tAttribute<T>& onDevice(int32_t attributeID) {
-        tStatus2 status;
-        auto* found = attributeCast<tAttribute<T>>(channel->getAttribute(attributeID, status));
-        EXPECT_NE(found, nullptr) << attributeID;
-        return *found;
-    }
-    template <class T> tAttribute<T>& own(int32_t attributeID) {
-        return *attribute<tAttribute<T>>(attributeID);
-    }
-    tStatus2 verifyFails() {
-        tStatus2 status;
-        task.verify(status);
-        return status;
-    }
-
     nQZHOST::tSimulatedChannelExpert* channel = nullptr;
     tBridgeExpert* bridge = nullptr;
 };
@@ -123,7 +108,7 @@ TEST_F(BridgeExpertTest, TheInitialOffsetIsKeptInBothForms) {
     EXPECT_NEAR(convertOne(0.00525), 0.002, 1e-15);
 
     set(kAttrInitialBridgeVoltage, 0.0002);
-    status = verifyFails();
+    status = verifyFailure();
     EXPECT_EQ(status.getCode(), kErrorInitialBridgeOverdetermined) << renderStatus(status);
     EXPECT_TRUE(names(status, kAttrInitialBridgeVoltage) && names(status, kAttrInitialBridgeRatio))
         << renderStatus(status);
@@ -207,7 +192,7 @@ TEST_P(BridgeRefusalTest, IsReportedNamingTheAttributes) {
     loadCell();
     for (const auto& [id, value] : GetParam().writes)
         set(id, value);
-    const tStatus2 status = verifyFails();
+    const tStatus2 status = verifyFailure();
     EXPECT_EQ(status.getCode(), GetParam().code) << renderStatus(status);
     for (int32_t id : GetParam().named)
         EXPECT_TRUE(names(status, id)) << id << ": " << renderStatus(status);
@@ -234,7 +219,7 @@ TEST_F(BridgeExpertTest, ATableChecksTheLimitsAndClampsTheReadBack) {
     EXPECT_NEAR(convertOne(0.00125), 25.0, 1e-9);
 
     set(kAttrMin, -10.0);
-    const tStatus2 status = verifyFails();
+    const tStatus2 status = verifyFailure();
     EXPECT_EQ(status.getCode(), kErrorRangeOutsideTable) << renderStatus(status);
     EXPECT_TRUE(names(status, kAttrMin) && names(status, kAttrBridgeTablePhysicalValues))
         << renderStatus(status);

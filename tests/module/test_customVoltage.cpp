@@ -42,10 +42,6 @@ protected:
         set(kAttrExcitationValue, volts);
         set(kAttrUseExcitationForScaling, int64_t{1});
     }
-    template <class T> tAttribute<T>& own(int32_t attributeID) {
-        return *attribute<tAttribute<T>>(attributeID);
-    }
-
     nQZHOST::tSimulatedChannelExpert* channel = nullptr;
     tCustomVoltageExpert* expert = nullptr;
 };

@@ -73,6 +73,20 @@ protected:
     nQZHOST::tSimulatedChannelExpert* deviceChannel(const char16_t* channel = nullptr) {
         return task.getDeviceChannelExpert(channel ? channel : _channel.c_str());
     }
+    // The top expert's attribute of a value type T (it must be there).
+    template <class T> nQZHLX200::tAttribute<T>& own(int32_t attributeID) {
+        auto* found = attribute<nQZHLX200::tAttribute<T>>(attributeID);
+        EXPECT_NE(found, nullptr) << attributeID;
+        return *found;
+    }
+    // The device channel's own attribute of a value type T (it must be there).
+    template <class T> nQZHLX200::tAttribute<T>& onDevice(int32_t attributeID) {
+        nQZTRAX100::tStatus2 status;
+        auto* found = nQZHLX200::attributeCast<nQZHLX200::tAttribute<T>>(
+            deviceChannel()->getAttribute(attributeID, status));
+        EXPECT_NE(found, nullptr) << attributeID;
+        return *found;
+    }
 
     nQZHOST::tTask task;
     nQZHOST::tSimulatedDevice* device = nullptr;
