@@ -10,7 +10,8 @@
 // their defaults instead. Every case runs on it: created by name with its range initializer's
 // defaults (every row of the initializer served by getAttribute), a second initialisation, no
 // channel, a failed status on entry, the export order, the conversion of samples with the defaults, no NaN or
-// infinity in any of its double attributes, and the allocation sweep over creation, verification, chain
+// infinity in any of its double attributes, 0, negative and huge values in each of them through to
+// the samples, and the allocation sweep over creation, verification, chain
 // building and scaling. The module is loaded as the host loads it, so the experts are reached through the
 // host's interfaces only.
 //
@@ -684,6 +685,34 @@ TEST_P(ExpertContract, EveryAllocationFailureOnTheTaskCrashesAndLeaksNothing) {
               << counts.persistent << " persistent runs refused allocations before one refused none\n";
 }
 
+// The expert's own double and list-of-double attributes on the channel (the simulated device's
+// are the host's), with their kinds.
+struct tOwnAttribute {
+    const tNamedConstant* constant;
+    nQZHOST::tAttributeKind kind;
+};
+
+std::vector<tOwnAttribute> ownDoubleAttributes(tTask& task, iChannelExpert* ofDevice) {
+    std::vector<tOwnAttribute> found;
+    for (const tNamedConstant* c = namedConstantsBegin(); c != namedConstantsEnd(); ++c) {
+        if (c->kind != tConstantKind::Attr)
+            continue;
+        tStatus2 lookup;
+        const nQZHOST::tAttributeKind kind = task.getAttributeKind(u"ch0", c->value, lookup);
+        if (kind != nQZHOST::tAttributeKind::kDouble && kind != nQZHOST::tAttributeKind::kDoubleList)
+            continue;
+        tStatus2 own;
+        if (task.findAttribute(u"ch0", c->value, own) != ofDevice->findAttribute(c->value, own))
+            found.push_back({c, kind});
+    }
+    return found;
+}
+
+tAttributeValue valueOfKind(nQZHOST::tAttributeKind kind, double value) {
+    return kind == nQZHOST::tAttributeKind::kDouble ? tAttributeValue(value)
+                                                    : tAttributeValue(std::vector<double>{1.0, value});
+}
+
 // No own double or list-of-double attribute holds a NaN or an infinity: written as a user writes
 // it, each is refused with -200077 naming the attribute and keeps its value (an infinite range
 // limit means no bound on that side).
@@ -692,37 +721,80 @@ TEST_P(ExpertContract, EveryDoubleAttributeRefusesNonFiniteValues) {
                                 std::numeric_limits<double>::infinity(),
                                 -std::numeric_limits<double>::infinity()};
     addExpert();
-    iChannelExpert* ofDevice = deviceChannel();
-    int checked = 0;
-    for (const tNamedConstant* c = namedConstantsBegin(); c != namedConstantsEnd(); ++c) {
-        if (c->kind != tConstantKind::Attr)
-            continue;
+    const std::vector<tOwnAttribute> owned = ownDoubleAttributes(task, deviceChannel());
+    EXPECT_FALSE(owned.empty());
+    for (const tOwnAttribute& attribute : owned) {
+        const int32_t id = attribute.constant->value;
+        SCOPED_TRACE(attribute.constant->name);
         tStatus2 lookup;
-        const nQZHOST::tAttributeKind kind = task.getAttributeKind(u"ch0", c->value, lookup);
-        if (kind != nQZHOST::tAttributeKind::kDouble && kind != nQZHOST::tAttributeKind::kDoubleList)
-            continue;
-        // The experts' own attributes; the simulated device's are the host's.
-        tStatus2 own;
-        if (task.findAttribute(u"ch0", c->value, own) == ofDevice->findAttribute(c->value, own))
-            continue;
-        SCOPED_TRACE(c->name);
-        ++checked;
-        const tAttributeValue before = task.getAttribute(u"ch0", c->value, lookup);
+        const tAttributeValue before = task.getAttribute(u"ch0", id, lookup);
         for (double bad : nonFinite) {
             SCOPED_TRACE(bad);
-            const tAttributeValue value = kind == nQZHOST::tAttributeKind::kDouble
-                                              ? tAttributeValue(bad)
-                                              : tAttributeValue(std::vector<double>{1.0, bad});
             tStatus2 write;
-            task.setAttribute(u"ch0", c->value, value, write);
+            task.setAttribute(u"ch0", id, valueOfKind(attribute.kind, bad), write);
             EXPECT_EQ(write.getCode(), kErrorValueOutOfRange) << renderStatus(write);
-            EXPECT_NE(renderStatus(write).find("(" + std::to_string(c->value) + ")"), std::string::npos)
+            EXPECT_NE(renderStatus(write).find("(" + std::to_string(id) + ")"), std::string::npos)
                 << renderStatus(write);
             tStatus2 read;
-            EXPECT_EQ(task.getAttribute(u"ch0", c->value, read), before) << "the refused write changed it";
+            EXPECT_EQ(task.getAttribute(u"ch0", id, read), before) << "the refused write changed it";
         }
     }
-    EXPECT_GT(checked, 0);
+}
+
+// Where the value took the channel's limits beyond what the device measures, the device's refusal
+// of the limit pushed down names the limit (the value it got says how far), and a maximum or a
+// minimum given without the other is named by its code.
+bool namesALimitRefused(const tStatus2& status, const std::string& text) {
+    if (status.getCode() == kErrorMaxWithoutMin || status.getCode() == kErrorMinWithoutMax)
+        return true;
+    return status.getCode() == kErrorValueOutOfRange &&
+           text.find("refused by the channel below") != std::string::npos &&
+           (text.find("kAttrMax (6109)") != std::string::npos ||
+            text.find("kAttrMin (6110)") != std::string::npos);
+}
+
+// 0, a negative value and 1e300 in each own double attribute (as the second entry of a list), on a
+// channel of its own: the write, verification, the chain and a block of samples either end in an
+// error that names the channel and the attribute, or succeed with no NaN in the values unless a
+// warning says why (an RTD beyond its curve). The device holds each sample within its range.
+TEST_P(ExpertContract, ZeroNegativeAndHugeValuesEndInAnErrorOrInValues) {
+    const tExpertContract& contract = GetParam();
+    addExpert();
+    const std::vector<tOwnAttribute> owned = ownDoubleAttributes(task, deviceChannel());
+    for (const tOwnAttribute& attribute : owned) {
+        const int32_t id = attribute.constant->value;
+        const std::string named = "(" + std::to_string(id) + ")";
+        for (double bad : {0.0, -1.0, 1e300}) {
+            SCOPED_TRACE(std::string(attribute.constant->name) + " = " + std::to_string(bad));
+            tTask local;
+            tStatus2 status;
+            if (nQZHOST::tSimulatedDevice* made = local.addDevice(u"Dev1", status))
+                applyDeviceSettings(*made, contract, status);
+            local.addChannel(u"ch0", physicalOf(contract).c_str(), stack(), status);
+            for (const tDeviceSetting& setting : contract.userSettings)
+                local.setAttribute(u"ch0", setting.attributeID, setting.value, status);
+            ASSERT_EQ(status.getCode(), 0) << renderStatus(status);
+            local.setAttribute(u"ch0", id, valueOfKind(attribute.kind, bad), status);
+            if (status.isNotFatal()) {
+                local.verify(status);
+                const std::vector<double> values =
+                    local.convertSamples(u"ch0", deviceValuesOf(contract), status);
+                if (status.getCode() == 0) {
+                    EXPECT_EQ(values.size(), contract.samples.size());
+                    EXPECT_TRUE(std::none_of(values.begin(), values.end(), [](double v) {
+                        return std::isnan(v);
+                    })) << "NaN without a word";
+                    continue;
+                }
+            }
+            if (status.isNotFatal())
+                continue;
+            const std::string text = renderStatus(status);
+            EXPECT_TRUE(text.find(named) != std::string::npos || namesALimitRefused(status, text))
+                << "the attribute is not named: " << text;
+            EXPECT_NE(text.find("\"ch0\""), std::string::npos) << "the channel is not named: " << text;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Experts, ExpertContract, ::testing::ValuesIn(kExperts),
