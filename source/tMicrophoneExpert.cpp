@@ -94,7 +94,21 @@ void tMicrophoneExpert::deriveLimits(tStatus2& status) {
     const double level = _maxSoundPressureLevel.getAttributeValueRef(status);
     if (status.isFatal())
         return;
+    constexpr double kLargest = std::numeric_limits<double>::max();
+    // A reference of 0 gives no range at all (a negative one is refused by its own check), and a
+    // level too high for the reference none that is finite.
+    if (reference == 0.0) {
+        reportValueOutsideRange(reference, _dbReference.getID(), std::numeric_limits<double>::min(), kLargest,
+                                _channelName, QZ_ORIGIN, status);
+        return;
+    }
     const double pressure = std::pow(10.0, level / 20.0) * reference;
+    if (!std::isfinite(pressure)) {
+        const double highest = 20.0 * (std::log10(kLargest) - std::log10(std::abs(reference)));
+        reportValueOutsideRange(level, _maxSoundPressureLevel.getID(), -kLargest, highest, _channelName,
+                                QZ_ORIGIN, status);
+        return;
+    }
     pushExpertValue(_maximum, pressure, status);
     pushExpertValue(_minimum, -pressure, status);
 }

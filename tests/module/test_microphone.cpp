@@ -132,6 +132,35 @@ TEST_F(MicrophoneTest, NoLevelOverAZeroReference) {
     EXPECT_TRUE(std::isfinite(number(kAttrMaxSoundPressureLevel)));
 }
 
+// Limits derived over a reference of 0, or from a level whose pressure is no finite number, are
+// refused naming the setting that took them there, not the limit.
+struct tEndlessCase {
+    const char* what;
+    int32_t attributeID;
+    double value;
+    const char* named;
+};
+
+const tEndlessCase kEndlessCases[] = {
+    {"reference of 0", kAttrMicrophoneDbReference, 0.0, "kAttrMicrophoneDbReference (10673)"},
+    {"level of 1e300 dB", kAttrMaxSoundPressureLevel, 1e300, "kAttrMaxSoundPressureLevel (8762)"},
+};
+
+class EndlessLimitsTest : public MicrophoneTest, public ::testing::WithParamInterface<tEndlessCase> {};
+
+TEST_P(EndlessLimitsTest, NoDerivedLimitsWithoutAFiniteRange) {
+    build();
+    set(GetParam().attributeID, GetParam().value);
+    const tStatus2 status = verifyFailure();
+    EXPECT_EQ(status.getCode(), kErrorValueOutOfRange) << renderStatus(status);
+    const auto* range = rangeErrorOf(status);
+    ASSERT_NE(range, nullptr) << renderStatus(status);
+    EXPECT_EQ(range->getAttributeID(), GetParam().attributeID);
+    expectNames(status, GetParam().named);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EndlessLimitsTest, ::testing::ValuesIn(kEndlessCases));
+
 // The derived range needs 7.9 V (138 dB, 159 Pa), measured in the device's +-10 V range, beyond its
 // input limits of +-5 V.
 TEST_F(MicrophoneTest, DerivedLimitsBeyondTheDevicesInputLimitsAreRefused) {
