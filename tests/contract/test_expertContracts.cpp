@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +29,7 @@
 #include <iterator>
 #include <limits>
 #include <string>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -94,8 +96,15 @@ struct tExpertContract {
     const char16_t* physicalChannel = u"ai0";
 };
 
-std::u16string physicalOf(const tExpertContract& contract) {
-    return u"Dev1/" + std::u16string(contract.physicalChannel);
+std::u16string physicalOf(const tExpertContract& contract, const std::u16string& device = u"Dev1") {
+    return device + u"/" + contract.physicalChannel;
+}
+
+// The expert over what it stands on, top first.
+std::vector<std::string> stackOf(const tExpertContract& contract) {
+    std::vector<std::string> classes = {contract.expertClass};
+    classes.insert(classes.end(), contract.below.begin(), contract.below.end());
+    return classes;
 }
 
 // E(T) of the published ITS-90 type J table, in volts.
@@ -409,6 +418,21 @@ void applyDeviceSettings(nQZHOST::tSimulatedDevice& device, const tExpertContrac
             device.setPhysicalChannelDefault(physical, setting.attributeID, setting.value, status);
 }
 
+// A task of its own for a case: the device with the row's settings.
+void addContractDevice(tTask& task, const tExpertContract& contract, const std::u16string& name,
+                       tStatus2& status) {
+    if (nQZHOST::tSimulatedDevice* made = task.addDevice(name.c_str(), status))
+        applyDeviceSettings(*made, contract, status);
+}
+
+// The row's channel ch0 on that device, with the user's settings of the row.
+void addContractChannel(tTask& task, const tExpertContract& contract, const std::u16string& device,
+                        tStatus2& status) {
+    task.addChannel(u"ch0", physicalOf(contract, device).c_str(), stackOf(contract), status);
+    for (const tDeviceSetting& setting : contract.userSettings)
+        task.setAttribute(u"ch0", setting.attributeID, setting.value, status);
+}
+
 class ExpertContract : public nQZTEST::ExpertTaskTest, public ::testing::WithParamInterface<tExpertContract> {
 protected:
     void SetUp() override {
@@ -418,11 +442,7 @@ protected:
         ASSERT_EQ(status.getCode(), 0) << renderStatus(status);
     }
     // The expert over what it stands on.
-    std::vector<std::string> stack() const {
-        std::vector<std::string> classes = {GetParam().expertClass};
-        classes.insert(classes.end(), GetParam().below.begin(), GetParam().below.end());
-        return classes;
-    }
+    std::vector<std::string> stack() const { return stackOf(GetParam()); }
     void addExpert() { addChannel(stack(), physicalOf(GetParam()).c_str()); }
     // With the user's settings of the row, for the cases that verify the channel.
     void addVerifiedExpert() {
@@ -659,17 +679,12 @@ TEST_P(ExpertContract, EveryAllocationFailureOnTheTaskCrashesAndLeaksNothing) {
         [&](const nQZTEST::tSweepRun& run) {
             tTask local;
             tStatus2 setup;
-            if (nQZHOST::tSimulatedDevice* made = local.addDevice(u"Dev1", setup))
-                applyDeviceSettings(*made, contract, setup);
+            addContractDevice(local, contract, u"Dev1", setup);
             tStatus2 status;
             std::vector<double> converted;
             {
                 const auto fault = run.arm();
-                std::vector<std::string> classes = {contract.expertClass};
-                classes.insert(classes.end(), contract.below.begin(), contract.below.end());
-                local.addChannel(u"ch0", physicalOf(contract).c_str(), classes, status);
-                for (const tDeviceSetting& setting : contract.userSettings)
-                    local.setAttribute(u"ch0", setting.attributeID, setting.value, status);
+                addContractChannel(local, contract, u"Dev1", status);
                 local.verify(status);
                 converted = local.convertSamples(u"ch0", deviceValuesOf(contract), status);
             }
@@ -768,11 +783,8 @@ TEST_P(ExpertContract, ZeroNegativeAndHugeValuesEndInAnErrorOrInValues) {
             SCOPED_TRACE(std::string(attribute.constant->name) + " = " + std::to_string(bad));
             tTask local;
             tStatus2 status;
-            if (nQZHOST::tSimulatedDevice* made = local.addDevice(u"Dev1", status))
-                applyDeviceSettings(*made, contract, status);
-            local.addChannel(u"ch0", physicalOf(contract).c_str(), stack(), status);
-            for (const tDeviceSetting& setting : contract.userSettings)
-                local.setAttribute(u"ch0", setting.attributeID, setting.value, status);
+            addContractDevice(local, contract, u"Dev1", status);
+            addContractChannel(local, contract, u"Dev1", status);
             ASSERT_EQ(status.getCode(), 0) << renderStatus(status);
             local.setAttribute(u"ch0", id, valueOfKind(attribute.kind, bad), status);
             if (status.isNotFatal()) {
@@ -801,6 +813,62 @@ INSTANTIATE_TEST_SUITE_P(Experts, ExpertContract, ::testing::ValuesIn(kExperts),
                          [](const ::testing::TestParamInfo<tExpertContract>& param) {
                              return param.param.name;
                          });
+
+// What one expert's channel gives: its code and its values.
+struct tChannelOutcome {
+    int32_t code = 0;
+    std::vector<double> values;
+    bool operator==(const tChannelOutcome& other) const {
+        return code == other.code && values.size() == other.values.size() &&
+               std::equal(values.begin(), values.end(), other.values.begin(),
+                          [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); });
+    }
+};
+
+tChannelOutcome runContractChannel(const tExpertContract& contract, const std::u16string& device) {
+    tTask local;
+    tStatus2 status;
+    addContractDevice(local, contract, device, status);
+    addContractChannel(local, contract, device, status);
+    local.verify(status);
+    tChannelOutcome outcome;
+    outcome.values = local.convertSamples(u"ch0", deviceValuesOf(contract), status);
+    local.removeChannel(u"ch0", status);
+    outcome.code = status.getCode();
+    return outcome;
+}
+
+// Two to eight threads, each with tasks of its own on devices of its own names (what the host keeps
+// by device, such as stored TEDS, is process-wide), make, verify, convert and remove a channel of
+// every expert in turn for a bounded time, and each gets what one thread alone gets. Under
+// ThreadSanitizer (the tsan preset) it shows unsynchronised state. Nothing is injected here: the
+// allocator's faults hold for the whole process.
+TEST(ExpertThreads, EveryExpertOnSeveralThreadsGivesWhatOneThreadGives) {
+    std::vector<tChannelOutcome> alone;
+    for (const tExpertContract& contract : kExperts) {
+        alone.push_back(runContractChannel(contract, u"Dev1"));
+        EXPECT_EQ(alone.back().code, 0) << contract.name;
+    }
+    for (size_t threadCount : {2u, 8u}) {
+        SCOPED_TRACE(threadCount);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+        std::vector<std::vector<std::string>> differences(threadCount);
+        std::vector<std::thread> threads;
+        for (size_t t = 0; t < threadCount; ++t)
+            threads.emplace_back([&, t] {
+                const std::u16string device = u"Dev" + std::u16string(1, static_cast<char16_t>(u'A' + t));
+                do {
+                    for (size_t i = 0; i < std::size(kExperts); ++i)
+                        if (!(runContractChannel(kExperts[i], device) == alone[i]))
+                            differences[t].push_back(kExperts[i].name);
+                } while (std::chrono::steady_clock::now() < until);
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+        for (size_t t = 0; t < threadCount; ++t)
+            EXPECT_TRUE(differences[t].empty()) << "thread " << t << " differs on " << differences[t].front();
+    }
+}
 
 // The examples and their golden runs: each file of examples/ by its name with '_' for '-', and
 // what it holds.
