@@ -5,6 +5,7 @@
 #include "tAIcustomScaleAttributeRangeInitializer.h"
 #include "tAIcustomScaleExpert.h"
 #include "tAOcustomScaleAttributeRangeInitializer.h"
+#include "tAOcustomScaleExpert.h"
 #include "tAccelerometerAttributeRangeInitializer.h"
 #include "tAccelerometerExpert.h"
 #include "tBridgeAttributeRangeInitializer.h"
@@ -94,7 +95,7 @@ __attribute__((init_priority(1000))) tClassImplementation gRegistrations[] = {
     QZ_CONCRETE_CLASS(tAccelerometerExpert),
     QZ_CONCRETE_CLASS(tVelocityIEPESensorExpert),
     QZ_CONCRETE_CLASS(tAIcustomScaleExpert),
-    // 26 nQZTOVK100::tAOcustomScaleExpert
+    QZ_CONCRETE_CLASS(tAOcustomScaleExpert),
     // 27 nQZTOVK100::tCIcustomScaleExpert
     QZ_CONCRETE_CLASS(tBridgeExpert),
     // 29 nQZTOVK100::tCJCExpert

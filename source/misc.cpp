@@ -142,17 +142,26 @@ nQZHLX200::tAttributeBase* findAttributeIn(iChannelExpert* expert, int32_t attri
     return expert->findAttribute(attributeID, status);
 }
 
-nQZHLX200::iInputProviderExpert* requireLowerInputProvider(iChannelExpert* lowerExpert, tStatus2& status) {
+namespace {
+template <class tProvider> tProvider* requireLowerProvider(iChannelExpert* lowerExpert, tStatus2& status) {
     if (status.isFatal())
         return nullptr;
-    nQZHLX200::iInputProviderExpert* provider = nullptr;
+    tProvider* provider = nullptr;
     if (lowerExpert) {
         int32_t bare = 0;
-        const nQZKOB100::tClass providerClass = nQZHLX200::iInputProviderExpert::staticGetClass(bare);
-        provider =
-            kobCast<nQZHLX200::iInputProviderExpert>(lowerExpert->findInterfaceBelow(providerClass, status));
+        const nQZKOB100::tClass providerClass = tProvider::staticGetClass(bare);
+        provider = kobCast<tProvider>(lowerExpert->findInterfaceBelow(providerClass, status));
     }
     return requireNonNull(provider, status);
+}
+} // namespace
+
+nQZHLX200::iInputProviderExpert* requireLowerInputProvider(iChannelExpert* lowerExpert, tStatus2& status) {
+    return requireLowerProvider<nQZHLX200::iInputProviderExpert>(lowerExpert, status);
+}
+
+nQZHLX200::iOutputProviderExpert* requireLowerOutputProvider(iChannelExpert* lowerExpert, tStatus2& status) {
+    return requireLowerProvider<nQZHLX200::iOutputProviderExpert>(lowerExpert, status);
 }
 
 bool pushUserRange(tTovkan& expert, tAttribute<double>& maximum, tAttribute<double>& minimum,

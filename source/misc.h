@@ -128,6 +128,9 @@ nQZHLX200::tAttributeBase* findAttributeIn(nQZHLX200::iChannelExpert* expert, in
 // The input provider in the stack of the lower expert; -89000 without one.
 nQZHLX200::iInputProviderExpert* requireLowerInputProvider(nQZHLX200::iChannelExpert* lowerExpert,
                                                            nQZTRAX100::tStatus2& status);
+// The output provider in the stack of the lower expert; -89000 without one.
+nQZHLX200::iOutputProviderExpert* requireLowerOutputProvider(nQZHLX200::iChannelExpert* lowerExpert,
+                                                             nQZTRAX100::tStatus2& status);
 
 // Null on an error status; otherwise the pointer, or null with -89000 when it is null.
 template <class T> T* requireNonNull(T* pointer, nQZTRAX100::tStatus2& status) {

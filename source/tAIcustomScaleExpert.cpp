@@ -124,27 +124,6 @@ bool isCalibrationAttribute(int32_t attributeID) {
            attributeID == kAttrSysCalTextA || attributeID == kAttrSysCalTextB;
 }
 
-// Nearest end of [low, high] with coerce; without, -200077 (no description) and false.
-bool withinTable(double& value, double low, double high, int32_t coerce, tStatus2& status) {
-    if (value >= low && value <= high)
-        return true;
-    if (coerce == 0) {
-        QZ_RAISE(status, kErrorValueOutOfRange, nullptr);
-        return false;
-    }
-    value = value < low ? low : high;
-    return true;
-}
-
-// Smallest and largest of a list that is not empty.
-void spanOf(const nQZCABS100::tVector<double>& values, double& low, double& high) {
-    low = high = values[0];
-    for (double v : values) {
-        low = v < low ? v : low;
-        high = v > high ? v : high;
-    }
-}
-
 } // namespace
 
 // In export order; reset and bound in the same order. 8987 is not exported.
@@ -510,12 +489,6 @@ nQZVRQL200::iInputExpression* tAIcustomScaleExpert::getInputExpression(int32_t& 
 
 // ---- single values ----
 
-bool tAIcustomScaleExpert::scaleTable(const tDoubleList*& x, const tDoubleList*& y) const {
-    x = &_scaleTable.getXValues();
-    y = &_scaleTable.getYValues();
-    return !x->empty() && x->size() == y->size();
-}
-
 void tAIcustomScaleExpert::convertToPhysical(double& value, int32_t, int32_t coerce, int32_t& inverted,
                                              tStatus2& status) {
     if (status.isFatal())
@@ -527,20 +500,14 @@ void tAIcustomScaleExpert::convertToPhysical(double& value, int32_t, int32_t coe
         value = status.isFatal() ? 0.0 : factor * value + offset;
     }
     if (_fromScale == 1) {
-        const tDoubleList* x = nullptr;
-        const tDoubleList* y = nullptr;
         if (_scaleType == kScaleTypeLinear) {
             value = _scaleLinear.getM() * value + _scaleLinear.getB();
         } else if (_scaleType == kScaleTypePolynomial) {
             value = tUnitsConversion::evaluatePolynomial(value, _scalePolynomial.getCoefficients(), status);
-        } else if (scaleTable(x, y)) {
-            // Bounds from the sorted ends; the look-up over the stored pairs, whichever way they run.
-            double low = 0.0;
-            double high = 0.0;
-            spanOf(*x, low, high);
-            if (!withinTable(value, low, high, coerce, status))
-                return;
-            value = tUnitsConversion::interpolateTable(value, *x, *y, status);
+        } else if (!lookUpScaleTable(value, _scaleTable.getXValues(), _scaleTable.getYValues(), coerce,
+                                     status) &&
+                   status.isFatal()) {
+            return;
         }
     }
     if (_rangeReversed == 1)
@@ -552,19 +519,14 @@ void tAIcustomScaleExpert::convertToElectrical(double& value, int32_t, int32_t c
     if (status.isFatal())
         return;
     if (_fromScale == 1) {
-        const tDoubleList* x = nullptr;
-        const tDoubleList* y = nullptr;
         if (_scaleType == kScaleTypeLinear) {
             value = (value - _scaleLinear.getB()) / _scaleLinear.getM();
         } else if (_scaleType == kScaleTypePolynomial) {
             value = tUnitsConversion::evaluatePolynomial(value, _reverseCoefficients, status);
-        } else if (scaleTable(x, y)) {
-            double low = 0.0;
-            double high = 0.0;
-            spanOf(*y, low, high);
-            if (!withinTable(value, low, high, coerce, status))
-                return;
-            value = tUnitsConversion::interpolateTable(value, *y, *x, status);
+        } else if (!lookUpScaleTable(value, _scaleTable.getYValues(), _scaleTable.getXValues(), coerce,
+                                     status) &&
+                   status.isFatal()) {
+            return;
         }
     }
     if (_preConversion == 1) {

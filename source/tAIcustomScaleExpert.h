@@ -86,8 +86,6 @@ private:
     void verifyCompression(nQZTRAX100::tStatus2& status);
     // Native to chosen units (into the scale's pre-scaled units for 10065).
     void unitsConversion(double& factor, double& offset, nQZTRAX100::tStatus2& status);
-    // The active table's pairs; false when there are none.
-    bool scaleTable(const tDoubleList*& x, const tDoubleList*& y) const;
 
     nQZVRQL200::tInputLinearScaleExpression _scaleLinear;
     nQZVRQL200::tInputPolynomialScaleExpression _scalePolynomial;

@@ -6,6 +6,7 @@
 #include "qzhlx/tDiscreteRangeErrorDescription.h"
 #include "qzmuv/stringUtilities.h"
 #include "qzyot/storage.h"
+#include "tUnitsConversion.h"
 
 namespace nQZTOVK100 {
 
@@ -328,6 +329,47 @@ nQZHLX200::tAttributeBase* tCustomScaleExpert::findAttribute(int32_t attributeID
     if (status.getCode() == kStatusAttributeUnknown)
         clearStatus(status);
     return found;
+}
+
+bool tCustomScaleExpert::lookUpScaleTable(double& value, const tDoubleList& from, const tDoubleList& to,
+                                          int32_t coerce, tStatus2& status) {
+    if (status.isFatal() || from.empty() || from.size() != to.size())
+        return false;
+    // Bounds from the smallest and largest; the look-up over the pairs as they are stored.
+    double low = from[0];
+    double high = from[0];
+    for (double v : from) {
+        low = v < low ? v : low;
+        high = v > high ? v : high;
+    }
+    if (!(value >= low && value <= high)) {
+        if (coerce == 0) {
+            QZ_RAISE(status, kErrorValueOutOfRange, nullptr);
+            return false;
+        }
+        value = value < low ? low : high;
+    }
+    value = tUnitsConversion::interpolateTable(value, from, to, status);
+    return status.isNotFatal();
+}
+
+bool tCustomScaleExpert::pushRangeWhenBothSet(tAttribute<double>& maximum, tAttribute<double>& minimum,
+                                              const tDoubleList* tablePoints, const char* component,
+                                              const char* source, int32_t line, tStatus2& status) {
+    if (status.isFatal())
+        return false;
+    if (minimum.getDesiredValue() >= maximum.getDesiredValue()) {
+        reportConflictingAttributeValues(minimum, maximum, _channelName, component, source, line, status);
+        return false;
+    }
+    _lowerMaximum = attributeCast<tAttribute<double>>(findAttributeIn(_lowerExpert, maximum.getID(), status));
+    _lowerMinimum = attributeCast<tAttribute<double>>(findAttributeIn(_lowerExpert, minimum.getID(), status));
+    // One side alone is no error: the device keeps its range.
+    if (maximum.getState() == nQZHLX200::kAttributeStateDefault ||
+        minimum.getState() == nQZHLX200::kAttributeStateDefault)
+        return status.isNotFatal();
+    return pushUserRange(*this, maximum, minimum, tablePoints, _lowerMaximum, _lowerMinimum, _rangeReversed,
+                         component, source, line, status);
 }
 
 void tCustomScaleExpert::reportUnitsNotSupported(int32_t unitsAttributeID, int32_t unitsValue,

@@ -84,6 +84,20 @@ protected:
     void verifyRawUnitsAttribute(nQZHLX200::tAttribute<int32_t>& units, nQZTRAX100::tStatus2& status);
     nQZDUNK100::iStringResource* newStringResource(const nQZKOB100::tClass& record, int32_t& code);
 
+    // The value looked up in a scale table from the list `from` into `to`, over the stored pairs
+    // whichever way they run; a value outside from's span is clamped to its nearer end with coerce,
+    // else -200077 (no description) and false.
+    static bool lookUpScaleTable(double& value, const tDoubleList& from, const tDoubleList& to,
+                                 int32_t coerce, nQZTRAX100::tStatus2& status);
+    // The range of an output or counter channel pushed down converted into the lower expert's
+    // units (the lower limits of the same IDs, kept in _lowerMaximum and _lowerMinimum): -200082
+    // when the minimum is not below the maximum; nothing is pushed while either is a default;
+    // then (with table points) -200077 for a limit outside them. The reports carry the caller's
+    // origin; false when one stopped the push.
+    bool pushRangeWhenBothSet(nQZHLX200::tAttribute<double>& maximum, nQZHLX200::tAttribute<double>& minimum,
+                              const tDoubleList* tablePoints, const char* component, const char* source,
+                              int32_t line, nQZTRAX100::tStatus2& status);
+
     // Whether the chain step converted the lower range into _scaledMaximum and _scaledMinimum.
     bool hasScaledRange() const { return _scaledRangeTaken; }
     // -200212 for a units attribute that does not serve the measurement type.

@@ -125,8 +125,8 @@ tSimulatedChannelExpert::tSimulatedChannelExpert(const tKindTraits& traits,
     addRows(kChannelRows, nullptr);
     _traits = nullptr;
     _deviceNameDefault = nullptr;
-    _maximum = findOwn<double>(nQZCABA100::kAttrMax);
-    _minimum = findOwn<double>(nQZCABA100::kAttrMin);
+    _maximum = findOwn<double>(traits.maximumID);
+    _minimum = findOwn<double>(traits.minimumID);
     if (!_maximum || !_minimum) {
         _incomplete = true;
         return;
@@ -158,15 +158,20 @@ void tSimulatedChannelExpert::addRows(const tSimulatedAttributeRow* rows, size_t
                               : row.from == kKindMinimum ? _traits->defaultMinimum
                               : row.from == kKindUsage   ? _traits->usageType
                                                          : row.number;
+        // The range pair takes the kind's IDs.
+        const int32_t id = !_traits                   ? row.id
+                           : row.from == kKindMaximum ? _traits->maximumID
+                           : row.from == kKindMinimum ? _traits->minimumID
+                                                      : row.id;
         switch (row.type) {
         case kInt32:
-            _make(row, static_cast<int32_t>(number), strategy);
+            _make(row, id, static_cast<int32_t>(number), strategy);
             break;
         case kUInt32:
-            _make(row, static_cast<uint32_t>(number), strategy);
+            _make(row, id, static_cast<uint32_t>(number), strategy);
             break;
         case kDouble:
-            _make(row, number, strategy);
+            _make(row, id, number, strategy);
             break;
         case kText:
             _makeText(row, strategy);
@@ -176,7 +181,7 @@ void tSimulatedChannelExpert::addRows(const tSimulatedAttributeRow* rows, size_t
             for (double element : row.list)
                 if (!list.push_back(element))
                     _incomplete = true;
-            _make(row, list, strategy);
+            _make(row, id, list, strategy);
             break;
         }
         }
@@ -186,7 +191,7 @@ void tSimulatedChannelExpert::addRows(const tSimulatedAttributeRow* rows, size_t
 void tSimulatedChannelExpert::_makeText(const tSimulatedAttributeRow& row,
                                         nQZHLX200::iAttributeCommittalStrategy* strategy) {
     if (row.from == kDeviceName && _deviceNameDefault) {
-        _make(row, *_deviceNameDefault, strategy);
+        _make(row, row.id, *_deviceNameDefault, strategy);
         return;
     }
     tText value;
@@ -194,14 +199,14 @@ void tSimulatedChannelExpert::_makeText(const tSimulatedAttributeRow& row,
         row.derive(_physicalChannelName, value);
     else
         value.assign(row.text);
-    _make(row, value, strategy);
+    _make(row, row.id, value, strategy);
 }
 
 template <class T>
-void tSimulatedChannelExpert::_make(const tSimulatedAttributeRow& row, const T& defaultValue,
+void tSimulatedChannelExpert::_make(const tSimulatedAttributeRow& row, int32_t id, const T& defaultValue,
                                     nQZHLX200::iAttributeCommittalStrategy* strategy) {
     // Attributes allocate through the module's allocator, which gives null when it fails.
-    std::unique_ptr<nQZHLX200::tAttribute<T>> attribute(new nQZHLX200::tAttribute<T>(row.id));
+    std::unique_ptr<nQZHLX200::tAttribute<T>> attribute(new nQZHLX200::tAttribute<T>(id));
     if (!attribute) {
         _incomplete = true;
         return;
@@ -228,7 +233,7 @@ void tSimulatedChannelExpert::_make(const tSimulatedAttributeRow& row, const T& 
 
 bool tSimulatedChannelExpert::isOverridable(int32_t attributeID) const {
     for (const tMade& made : _made)
-        if (made.row->id == attributeID)
+        if (made.attribute->getID() == attributeID)
             return made.row->overridable;
     return false;
 }

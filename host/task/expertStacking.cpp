@@ -13,6 +13,7 @@ constexpr unsigned kindBit(tSimulatedChannelKind kind) {
 constexpr unsigned kVoltageChannel = kindBit(tSimulatedChannelKind::kVoltage);
 constexpr unsigned kColdJunctionChannel = kindBit(tSimulatedChannelKind::kColdJunction);
 constexpr unsigned kCurrentChannel = kindBit(tSimulatedChannelKind::kCurrent);
+constexpr unsigned kAnalogOutputChannel = kindBit(tSimulatedChannelKind::kAnalogOutput);
 
 // The analog-input custom scale takes any measurement: the device's voltage or current channel or
 // a transducer expert's value.
@@ -61,6 +62,7 @@ constexpr tStackingRule kRules[] = {
     {"nQZTOVK100::tRVDTExpert", kVoltageChannel, nullptr},
     {"nQZTOVK100::tICExpert", kVoltageChannel, nullptr},
     {"nQZTOVK100::tMicrophoneExpert", kVoltageChannel, nullptr},
+    {"nQZTOVK100::tAOcustomScaleExpert", kAnalogOutputChannel, nullptr},
 };
 
 } // namespace

@@ -94,6 +94,10 @@ struct tExpertContract {
     // defaults ask the device for more than it measures.
     std::vector<tDeviceSetting> userSettings = {};
     const char16_t* physicalChannel = u"ai0";
+    // The physical channel of the second channel some cases make.
+    const char16_t* secondPhysicalChannel = u"ai1";
+    // Whether it hands up an input expression (else an output expression).
+    bool inputProvider = true;
 };
 
 std::u16string physicalOf(const tExpertContract& contract, const std::u16string& device = u"Dev1") {
@@ -343,6 +347,21 @@ const tExpertContract kExperts[] = {
       {kAttrStrainU32, int64_t{0}, true},
       {kAttrNullingCalibrationClass, std::u16string(u"nQZFEN100::tOtherNullCalibration"), true},
       {kAttrMax, 0.002, false}}},
+    // Without a scale the written values reach the device unchanged.
+    {"AOcustomScale",
+     "nQZTOVK100::tAOcustomScaleExpert",
+     "nQZTOVK100::tAOcustomScaleAttributeRangeInitializer",
+     {kAttrAoCustomScaleName, kAttrScaleUnitsText, kAttrAoVoltageUnits, kAttrAoCurrentUnits, kAttrAoMax,
+      kAttrAoMin},
+     {{2.5, 2.5, 1e-12}, {-1.0, -1.0, 1e-12}},
+     {{kAttrAoMax, 5.0, true}, {kAttrAoMin, -5.0, true}},
+     {},
+     {},
+     true,
+     {},
+     u"ao0",
+     u"ao1",
+     false},
 };
 
 void PrintTo(const tExpertContract& contract, std::ostream* out) {
@@ -413,7 +432,7 @@ tAttributeValue defaultOf(const tAttributeBase* attribute) {
 // The row's settings on the device's channels the cases use.
 void applyDeviceSettings(nQZHOST::tSimulatedDevice& device, const tExpertContract& contract,
                          tStatus2& status) {
-    for (const char16_t* physical : {u"ai0", u"ai1"})
+    for (const char16_t* physical : {contract.physicalChannel, contract.secondPhysicalChannel})
         for (const tDeviceSetting& setting : contract.deviceSettings)
             device.setPhysicalChannelDefault(physical, setting.attributeID, setting.value, status);
 }
@@ -475,7 +494,12 @@ TEST_P(ExpertContract, IsCreatedByNameWithEveryRowOfItsRangeInitializer) {
     addExpert();
     int32_t bare = 0;
     EXPECT_STREQ(topObject()->getClass(bare).getName(), GetParam().expertClass);
-    EXPECT_NE(nQZKOB100::kobCast<iInputProviderExpert>(topObject()), nullptr);
+    // The host finds the expert itself as the provider of what it hands up, and not of the other.
+    tStatus2 found;
+    const nQZKOB100::tClass input = iInputProviderExpert::staticGetClass(bare);
+    const nQZKOB100::tClass output = iOutputProviderExpert::staticGetClass(bare);
+    EXPECT_EQ(top()->findInterfaceBelow(GetParam().inputProvider ? input : output, found), topObject());
+    EXPECT_NE(top()->findInterfaceBelow(GetParam().inputProvider ? output : input, found), topObject());
     if (!GetParam().rangeInitializer) {
         // Its own defaults instead: every value it exports is its own, in its default state.
         iChannelExpert* ofDevice = deviceChannel();
@@ -490,7 +514,7 @@ TEST_P(ExpertContract, IsCreatedByNameWithEveryRowOfItsRangeInitializer) {
         return;
     }
 
-    addChannel(stack(), u"Dev1/ai1", u"again");
+    addChannel(stack(), (u"Dev1/" + std::u16string(GetParam().secondPhysicalChannel)).c_str(), u"again");
     const std::vector<tAttributeBase*>& ofDevice = deviceChannel(u"again")->getAttributes();
     const auto rows = initializerRows(*task.getTopExpert(u"again"));
     ASSERT_FALSE(rows.empty());
@@ -625,8 +649,9 @@ TEST_P(ExpertContract, AFailedStatusOnEntryStopsEveryOperation) {
     nQZTRAX100::raiseStatus(failed, kEarlier, "test", "test", 0);
     auto* expert = nQZKOB100::kobCast<iDeviceExpert>(topObject());
     auto* input = nQZKOB100::kobCast<iInputProviderExpert>(topObject());
+    auto* output = nQZKOB100::kobCast<iOutputProviderExpert>(topObject());
     auto* scaler = nQZKOB100::kobCast<iChannelExpertScaler>(topObject());
-    ASSERT_TRUE(expert && input && scaler);
+    ASSERT_TRUE(expert && input && output && scaler);
 
     tPhysicalChannelConfiguration node;
     tPhysicalChannelConfigurationItr position(&node);
@@ -635,6 +660,7 @@ TEST_P(ExpertContract, AFailedStatusOnEntryStopsEveryOperation) {
     expert->buildScalingChain(failed);
     int32_t changed = 0;
     EXPECT_EQ(input->getInputExpression(changed, failed), nullptr);
+    EXPECT_EQ(output->getOutputExpression(changed, failed), nullptr);
     for (int32_t id : GetParam().exportOrder) {
         EXPECT_EQ(top()->findAttribute(id, failed), nullptr) << id;
     }

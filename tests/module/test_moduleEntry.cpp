@@ -241,6 +241,7 @@ TEST(ClassRegistration, RegistersTheModulesClassesInTheirOrder) {
         "nQZTOVK100::tAccelerometerExpert",
         "nQZTOVK100::tVelocityIEPESensorExpert",
         "nQZTOVK100::tAIcustomScaleExpert",
+        "nQZTOVK100::tAOcustomScaleExpert",
         "nQZTOVK100::tBridgeExpert",
         "nQZTOVK100::tCurrentExpert",
         "nQZTOVK100::tCustomVoltageExpert",

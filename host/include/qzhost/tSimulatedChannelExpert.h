@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "qzcaba/namedConstants.h"
 #include "qzcabs/tCaseInsensitiveBasicString.h"
 #include "qzhlx/expertInterfaces.h"
 #include "qzhlx/tAttribute.h"
@@ -75,8 +76,9 @@ constexpr nQZHLX200::tDiscreteRangeFlyweight<int32_t> simulatedValueSet(const in
 // The device's channel expert at the bottom of a channel's stack. Its attributes are the
 // device's settings for the channel, made from its kind's row tables and owned by the accessor
 // the device was attached with:
-//   6109 kAttrMax, 6110 kAttrMin  double, the range; a committal strategy coerces the pair to the
-//                                 smallest range of the kind that covers it (tSimulatedRangeStrategy)
+//   6109 kAttrMax, 6110 kAttrMin  double, the range (an analog output's is 4486/4487, a counter's
+//                                 6300/6301: the kind's pair); a committal strategy coerces the pair
+//                                 to the smallest range of the kind that covers it (tSimulatedRangeStrategy)
 //   1685 kAttrUsageType           int32, what the channel measures (each kind its own)
 //   6436 kAttrExtraRangeInitializerClass  string, "" (no second range initializer)
 //   8650 kAttrDeviceName          string, the device's name ("Dev1")
@@ -158,6 +160,9 @@ protected:
         double defaultMinimum;
         double defaultMaximum;
         bool coercesRange = true; // false: the range pair is kept as written inside the ranges
+        // The IDs of the range pair.
+        int32_t maximumID = nQZCABA100::kAttrMax;
+        int32_t minimumID = nQZCABA100::kAttrMin;
     };
     // Attributes get the owner, state 0 and their defaults; the range pair gets its strategy.
     tSimulatedChannelExpert(const tKindTraits& traits, nQZHLX200::iDeviceExpertAccessor* owner,
@@ -197,7 +202,7 @@ private:
         std::unique_ptr<nQZHLX200::tAttributeBase> attribute;
     };
     template <class T>
-    void _make(const tSimulatedAttributeRow& row, const T& defaultValue,
+    void _make(const tSimulatedAttributeRow& row, int32_t id, const T& defaultValue,
                nQZHLX200::iAttributeCommittalStrategy* strategy);
     void _makeText(const tSimulatedAttributeRow& row, nQZHLX200::iAttributeCommittalStrategy* strategy);
 

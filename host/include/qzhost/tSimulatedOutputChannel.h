@@ -4,8 +4,9 @@
 
 namespace nQZHOST {
 
-// An analog-output voltage channel: an output provider; usage 10322 kValueVoltage, ranges +-5 and
-// 10 V, default range -10 to 10 V.
+// An analog-output voltage channel: an output provider; usage 10322 kValueVoltage (1685 and its
+// output type 4360 kAttrAoUsageType), its range 4486 kAttrAoMax / 4487 kAttrAoMin coerced to +-5
+// or +-10 V, default -10 to 10 V.
 class QZHOST_API tSimulatedOutputChannel : public tSimulatedChannelExpert {
 public:
     tSimulatedOutputChannel(nQZHLX200::iDeviceExpertAccessor* owner, const tText& deviceName,
