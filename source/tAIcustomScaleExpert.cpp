@@ -175,30 +175,17 @@ void tAIcustomScaleExpert::getAttributeRangeInitializerClassName(nQZCABS100::tNa
 void tAIcustomScaleExpert::initializeAttributes(tStatus2& status) {
     if (status.isFatal())
         return;
-    if (_initialized == 1) {
-        _scaleName.resetAttributeToDefaultAndCommit(status);
-        _unitsText.resetAttributeToDefaultAndCommit(status);
-        kTable.reset(this, status);
-        tCustomScaleExpert::initializeAttributes(status);
-        return;
-    }
-    _scaleName.checkAttributeAllocation(status);
-    _unitsText.checkAttributeAllocation(status);
-    kTable.checkAllocations(this, status);
-    if (status.isFatal())
-        return;
-    _scaleName.setOwner(_accessor);
-    _unitsText.setOwner(_accessor);
-    kTable.bindOwners(this, _accessor);
-    _auxiliary.setDefaultValue(0u, status);
-    _tedsSensorPresent.setDefaultValue(0u, status);
-    _voltageDbReference.setDefaultValue(1.0, status);
-    // Finite, as every double of the module.
-    if (!_voltageDbReference.getRange()) {
-        nQZHLX200::iRange<double>* range =
-            nQZHLX200::tRangeFactory::getRangeInstancePtr(kRangeFinite, status);
-        if (range)
-            _voltageDbReference.setRange(range, kRangeFinite);
+    if (prepareOwnAttributes(this, kTable, status)) {
+        _auxiliary.setDefaultValue(0u, status);
+        _tedsSensorPresent.setDefaultValue(0u, status);
+        _voltageDbReference.setDefaultValue(1.0, status);
+        // Finite, as every double of the module.
+        if (!_voltageDbReference.getRange()) {
+            nQZHLX200::iRange<double>* range =
+                nQZHLX200::tRangeFactory::getRangeInstancePtr(kRangeFinite, status);
+            if (range)
+                _voltageDbReference.setRange(range, kRangeFinite);
+        }
     }
     tCustomScaleExpert::initializeAttributes(status);
 }
@@ -441,12 +428,7 @@ void tAIcustomScaleExpert::buildScalingChain(tStatus2& status) {
     if (status.isFatal() || _channelName.empty())
         return;
     tCustomScaleExpert::buildScalingChain(status);
-    if (status.isNotFatal() && hasScaledRange()) {
-        _maximum.assignValueIfDifferent(_scaledMaximum, status);
-        _minimum.assignValueIfDifferent(_scaledMinimum, status);
-        _maximum.setValidMark(1);
-        _minimum.setValidMark(1);
-    }
+    takeScaledRange(_maximum, _minimum, status);
     if (_systemCal)
         _systemCal->buildScalingChain(status);
     nameChannelInFailure(_channelName, status);
@@ -571,11 +553,7 @@ void tAIcustomScaleExpert::exportUserDesiredValues(nQZKOB100::iObjectWriter& wri
         return;
     if (_systemCal)
         _systemCal->exportUserDesiredValues(writer, status);
-    _scaleName.exportUserDesiredValue(writer, status);
-    _unitsText.exportUserDesiredValue(writer, status);
-    kTable.exportDesired(this, writer, status);
-    if (_lowerExpert)
-        _lowerExpert->exportUserDesiredValues(writer, status);
+    exportOwnAttributes(this, kTable, writer, status);
 }
 
 tAttributeBase* tAIcustomScaleExpert::getAttribute(int32_t attributeID, tStatus2& status) {

@@ -50,21 +50,7 @@ void tAOcustomScaleExpert::getAttributeRangeInitializerClassName(nQZCABS100::tNa
 void tAOcustomScaleExpert::initializeAttributes(tStatus2& status) {
     if (status.isFatal())
         return;
-    if (_initialized == 1) {
-        _scaleName.resetAttributeToDefaultAndCommit(status);
-        _unitsText.resetAttributeToDefaultAndCommit(status);
-        kTable.reset(this, status);
-        tCustomScaleExpert::initializeAttributes(status);
-        return;
-    }
-    _scaleName.checkAttributeAllocation(status);
-    _unitsText.checkAttributeAllocation(status);
-    kTable.checkAllocations(this, status);
-    if (status.isFatal())
-        return;
-    _scaleName.setOwner(_accessor);
-    _unitsText.setOwner(_accessor);
-    kTable.bindOwners(this, _accessor);
+    prepareOwnAttributes(this, kTable, status);
     tCustomScaleExpert::initializeAttributes(status);
 }
 
@@ -107,22 +93,7 @@ void tAOcustomScaleExpert::setLinearScaling(double slope, double intercept, tSta
 
 void tAOcustomScaleExpert::setMapRangesScaling(const tDoubleList& preScaled, const tDoubleList& scaled,
                                                tStatus2& status) {
-    if (status.isFatal())
-        return;
-    const double difference = scaled[0] - scaled[1];
-    if ((difference < 0.0 ? -difference : difference) < kDistinctScaled) {
-        tStatus2 scratch;
-        nQZPLOV100::tGenericStatusDescription description;
-        description.set(nQZPLOV100::kUsageScaleName, _scaleName.getCurrentValue(), scratch);
-        description.set(nQZPLOV100::kUsageChannelName, _channelName, scratch);
-        QZ_RAISE(status, kErrorTableScaledNotDistinct, &description);
-        return;
-    }
-    _scaleTable.setScalingValues(scaled, preScaled, status);
-    if (status.isFatal())
-        return;
-    limitsFromTable(status);
-    activate(_scaleTable);
+    loadTable(preScaled, scaled, status);
 }
 
 void tAOcustomScaleExpert::setPolynomialScaling(const tDoubleList& reverse, const tDoubleList& forward,
@@ -144,6 +115,11 @@ void tAOcustomScaleExpert::setPolynomialScaling(const tDoubleList& reverse, cons
 
 void tAOcustomScaleExpert::setTableScaling(const tDoubleList& preScaled, const tDoubleList& scaled,
                                            tStatus2& status) {
+    loadTable(preScaled, scaled, status);
+}
+
+void tAOcustomScaleExpert::loadTable(const tDoubleList& preScaled, const tDoubleList& scaled,
+                                     tStatus2& status) {
     if (status.isFatal())
         return;
     // Sorted for the check only: the table keeps the pairs as they are.
@@ -191,8 +167,8 @@ void tAOcustomScaleExpert::determineUnits(tStatus2& status) {
     verifyUnitsAttribute(_currentUnits, kUnitsFromCustomScale, _measurementType, kValueCurrent, status);
     if (_unitsAttributeID != 0)
         return;
-    if (status.isFatal() ||
-        (_voltageUnits.getState() == kAttributeStateDefault && _currentUnits.getState() == kAttributeStateDefault)) {
+    if (status.isFatal() || (_voltageUnits.getState() == kAttributeStateDefault &&
+                             _currentUnits.getState() == kAttributeStateDefault)) {
         _fromScale = 0;
         _preConversion = 0;
     }
@@ -222,7 +198,8 @@ void tAOcustomScaleExpert::verifyRange(tStatus2& status) {
     if (status.isFatal() || (_maximum.getValidMark() == 1 && _minimum.getValidMark() == 1))
         return;
     // A table's limits are its scaled values, the x of the output table.
-    const tDoubleList* points = _fromScale == 1 && isTableType(_scaleType) ? &_scaleTable.getXCoordinates() : nullptr;
+    const tDoubleList* points =
+        _fromScale == 1 && isTableType(_scaleType) ? &_scaleTable.getXCoordinates() : nullptr;
     if (!pushRangeWhenBothSet(_maximum, _minimum, points, QZ_ORIGIN, status))
         return;
     _maximum.setValidMark(1);
@@ -234,12 +211,7 @@ void tAOcustomScaleExpert::buildScalingChain(tStatus2& status) {
     if (status.isFatal() || _channelName.empty())
         return;
     tCustomScaleExpert::buildScalingChain(status);
-    if (status.isNotFatal() && hasScaledRange()) {
-        _maximum.assignValueIfDifferent(_scaledMaximum, status);
-        _minimum.assignValueIfDifferent(_scaledMinimum, status);
-        _maximum.setValidMark(1);
-        _minimum.setValidMark(1);
-    }
+    takeScaledRange(_maximum, _minimum, status);
     // The limits follow the range of every build, not only the one that loaded the scale.
     if (status.isNotFatal() && _fromScale == 1) {
         if (isTableType(_scaleType))
@@ -306,11 +278,7 @@ void tAOcustomScaleExpert::convertToElectrical(double& value, int32_t, int32_t c
 void tAOcustomScaleExpert::exportUserDesiredValues(nQZKOB100::iObjectWriter& writer, tStatus2& status) {
     if (status.isFatal())
         return;
-    _scaleName.exportUserDesiredValue(writer, status);
-    _unitsText.exportUserDesiredValue(writer, status);
-    kTable.exportDesired(this, writer, status);
-    if (_lowerExpert)
-        _lowerExpert->exportUserDesiredValues(writer, status);
+    exportOwnAttributes(this, kTable, writer, status);
 }
 
 tAttributeBase* tAOcustomScaleExpert::getAttribute(int32_t attributeID, tStatus2& status) {

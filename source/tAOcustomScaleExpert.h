@@ -54,7 +54,8 @@ public:
     void verifyConfiguration(nQZTRAX100::tStatus2& status) override;
     void buildScalingChain(nQZTRAX100::tStatus2& status) override;
     void exportUserDesiredValues(nQZKOB100::iObjectWriter& writer, nQZTRAX100::tStatus2& status) override;
-    nQZVRQL200::iOutputExpression* getOutputExpression(int32_t& changed, nQZTRAX100::tStatus2& status) override;
+    nQZVRQL200::iOutputExpression* getOutputExpression(int32_t& changed,
+                                                       nQZTRAX100::tStatus2& status) override;
     // Its own attributes only: the connection is the lower expert's.
     nQZHLX200::tAttributeBase* getAttribute(int32_t attributeID, nQZTRAX100::tStatus2& status) override;
 
@@ -74,6 +75,9 @@ private:
     // Both limits from the span of a table's scaled values.
     void limitsFromTable(nQZTRAX100::tStatus2& status);
     void verifyRange(nQZTRAX100::tStatus2& status);
+    // A table or map ranges as the output table (x the scaled values); scaled values that are one
+    // value have no inverse and are refused with -200599.
+    void loadTable(const tDoubleList& preScaled, const tDoubleList& scaled, nQZTRAX100::tStatus2& status);
 
     nQZVRQL200::tOutputLimitVerifyingExpression _limitVerifying;
     nQZVRQL200::tOutputLinearScaleExpression _scaleLinear;

@@ -331,6 +331,48 @@ nQZHLX200::tAttributeBase* tCustomScaleExpert::findAttribute(int32_t attributeID
     return found;
 }
 
+bool tCustomScaleExpert::prepareOwnAttributes(void* self, const tOwnAttributeTable& table, tStatus2& status) {
+    if (status.isFatal())
+        return false;
+    tScaleNameAttribute& name = getScaleNameAttribute();
+    if (_initialized == 1) {
+        name.resetAttributeToDefaultAndCommit(status);
+        _unitsText.resetAttributeToDefaultAndCommit(status);
+        table.reset(self, status);
+        return false;
+    }
+    name.checkAttributeAllocation(status);
+    _unitsText.checkAttributeAllocation(status);
+    table.checkAllocations(self, status);
+    if (status.isFatal())
+        return false;
+    name.setOwner(_accessor);
+    _unitsText.setOwner(_accessor);
+    table.bindOwners(self, _accessor);
+    return true;
+}
+
+void tCustomScaleExpert::exportOwnAttributes(void* self, const tOwnAttributeTable& table,
+                                             nQZKOB100::iObjectWriter& writer, tStatus2& status) {
+    if (status.isFatal())
+        return;
+    getScaleNameAttribute().exportUserDesiredValue(writer, status);
+    _unitsText.exportUserDesiredValue(writer, status);
+    table.exportDesired(self, writer, status);
+    if (_lowerExpert)
+        _lowerExpert->exportUserDesiredValues(writer, status);
+}
+
+void tCustomScaleExpert::takeScaledRange(tAttribute<double>& maximum, tAttribute<double>& minimum,
+                                         tStatus2& status) {
+    if (status.isFatal() || !_scaledRangeTaken)
+        return;
+    maximum.assignValueIfDifferent(_scaledMaximum, status);
+    minimum.assignValueIfDifferent(_scaledMinimum, status);
+    maximum.setValidMark(1);
+    minimum.setValidMark(1);
+}
+
 bool tCustomScaleExpert::lookUpScaleTable(double& value, const tDoubleList& from, const tDoubleList& to,
                                           int32_t coerce, tStatus2& status) {
     if (status.isFatal() || from.empty() || from.size() != to.size())

@@ -8,6 +8,7 @@
 #include "qzhlx/tAttribute.h"
 #include "qzplov/tGenericStatusDescription.h"
 #include "registeredObject.h"
+#include "tOwnAttributeTable.h"
 #include "tTovkan.h"
 
 namespace nQZTOVK100 {
@@ -84,6 +85,16 @@ protected:
     void verifyRawUnitsAttribute(nQZHLX200::tAttribute<int32_t>& units, nQZTRAX100::tStatus2& status);
     nQZDUNK100::iStringResource* newStringResource(const nQZKOB100::tClass& record, int32_t& code);
 
+    // The scale name, 6447 and the rows of the derived expert's table (self is the derived object):
+    // at the first initialisation checked and owned (true when that succeeded, for the derived
+    // expert's own defaults), at a later one reset to their defaults (false).
+    bool prepareOwnAttributes(void* self, const tOwnAttributeTable& table, nQZTRAX100::tStatus2& status);
+    // The scale name, 6447 and the table's rows exported, then the lower expert's values.
+    void exportOwnAttributes(void* self, const tOwnAttributeTable& table, nQZKOB100::iObjectWriter& writer,
+                             nQZTRAX100::tStatus2& status);
+    // The range the chain step converted, written into the expert's limits, both marked valid.
+    void takeScaledRange(nQZHLX200::tAttribute<double>& maximum, nQZHLX200::tAttribute<double>& minimum,
+                         nQZTRAX100::tStatus2& status);
     // The value looked up in a scale table from the list `from` into `to`, over the stored pairs
     // whichever way they run; a value outside from's span is clamped to its nearer end with coerce,
     // else -200077 (no description) and false.

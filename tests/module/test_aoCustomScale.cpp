@@ -94,6 +94,14 @@ protected:
         EXPECT_EQ(status.getCode(), 0) << renderStatus(status);
         return value;
     }
+    // The limits of the output: the user's range in scaled units, then the range the device took.
+    void expectLimits(double minimum, double maximum, double coercedMinimum, double coercedMaximum) {
+        const auto& limits = expert->getLimitVerifyingExpression();
+        EXPECT_DOUBLE_EQ(limits.getScaledMinimum(), minimum);
+        EXPECT_DOUBLE_EQ(limits.getScaledMaximum(), maximum);
+        EXPECT_DOUBLE_EQ(limits.getCoercedScaledMinimum(), coercedMinimum);
+        EXPECT_DOUBLE_EQ(limits.getCoercedScaledMaximum(), coercedMaximum);
+    }
     tAttribute<double>& ofDevice(int32_t attributeID) {
         tStatus2 status;
         return *attributeCast<tAttribute<double>>(deviceChannel()->findAttribute(attributeID, status));
@@ -123,6 +131,7 @@ TEST_F(AOcustomScaleTest, ALinearScaleWritesTheInverseLine) {
     // The device took +-5 V: -9 to 11 in scaled units.
     EXPECT_DOUBLE_EQ(doubleOf(get(kAttrAoMax)), 11.0);
     EXPECT_DOUBLE_EQ(doubleOf(get(kAttrAoMin)), -9.0);
+    expectLimits(1.0, 9.0, -9.0, 11.0);
     tStatus2 status;
     task.convertSamples(u"ch0", {9.5}, status);
     EXPECT_EQ(status.getCode(), kErrorValueOutOfRange) << renderStatus(status);
@@ -139,12 +148,8 @@ TEST_F(AOcustomScaleTest, TheLimitsFollowAChangedRange) {
     set(kAttrAoMin, -3.0);
     set(kAttrAoMax, 15.0);
     verify();
-    const auto& limits = expert->getLimitVerifyingExpression();
-    EXPECT_DOUBLE_EQ(limits.getScaledMinimum(), -3.0);
-    EXPECT_DOUBLE_EQ(limits.getScaledMaximum(), 15.0);
     // 15 asks for 7 V: the device took +-10 V, -19 to 21.
-    EXPECT_DOUBLE_EQ(limits.getCoercedScaledMinimum(), -19.0);
-    EXPECT_DOUBLE_EQ(limits.getCoercedScaledMaximum(), 21.0);
+    expectLimits(-3.0, 15.0, -19.0, 21.0);
     EXPECT_EQ(convert({15.0}), (std::vector<double>{7.0}));
 }
 
@@ -163,8 +168,7 @@ TEST_F(AOcustomScaleTest, ADecreasingTableIsLookedUpOverItsStoredPairs) {
     EXPECT_DOUBLE_EQ(ofDevice(kAttrAoMax).getDesiredValue(), 1.5);
     EXPECT_DOUBLE_EQ(ofDevice(kAttrAoMin).getDesiredValue(), 0.5);
     EXPECT_TRUE(expert->isRangeReversed());
-    EXPECT_DOUBLE_EQ(expert->getLimitVerifyingExpression().getScaledMinimum(), 0.0);
-    EXPECT_DOUBLE_EQ(expert->getLimitVerifyingExpression().getScaledMaximum(), 10.0);
+    expectLimits(0.0, 10.0, 0.0, 10.0);
     // A limit beyond the table's scaled values is refused.
     set(kAttrAoMax, 12.0);
     EXPECT_EQ(verification().getCode(), kErrorValueOutOfRange);
@@ -175,11 +179,7 @@ TEST_F(AOcustomScaleTest, MapRangesLimitsAreTheScaledSpan) {
     build();
     useScale();
     verify();
-    const auto& limits = expert->getLimitVerifyingExpression();
-    EXPECT_DOUBLE_EQ(limits.getScaledMinimum(), -100.0);
-    EXPECT_DOUBLE_EQ(limits.getScaledMaximum(), 100.0);
-    EXPECT_DOUBLE_EQ(limits.getCoercedScaledMinimum(), -100.0);
-    EXPECT_DOUBLE_EQ(limits.getCoercedScaledMaximum(), 100.0);
+    expectLimits(-100.0, 100.0, -100.0, 100.0);
     EXPECT_EQ(convert({50.0}), (std::vector<double>{2.5}));
 }
 
