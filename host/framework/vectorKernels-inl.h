@@ -132,6 +132,10 @@ struct tClampOp {
             // x86's min and max return their second operand when either is NaN: two instructions
             // instead of four, and a NaN sample stays NaN.
             x[j] = hn::Min(high, hn::Max(low, x[j]));
+#elif HWY_TARGET == HWY_SCALAR
+            // One lane: the comparisons themselves, without the masks' bit operations.
+            const double v = hn::GetLane(x[j]);
+            x[j] = hn::Set(d, v < minimum ? minimum : v > maximum ? maximum : v);
 #else
             const tV raised = hn::IfThenElse(hn::Lt(x[j], low), low, x[j]);
             x[j] = hn::IfThenElse(hn::Gt(raised, high), high, raised);
