@@ -11,6 +11,7 @@
 #include "tBridgeAttributeRangeInitializer.h"
 #include "tBridgeExpert.h"
 #include "tCIcustomScaleAttributeRangeInitializer.h"
+#include "tCJCExpert.h"
 #include "tCurrentAttributeRangeInitializer.h"
 #include "tCurrentExpert.h"
 #include "tCustomScaleExpert.h"
@@ -98,7 +99,7 @@ __attribute__((init_priority(1000))) tClassImplementation gRegistrations[] = {
     QZ_CONCRETE_CLASS(tAOcustomScaleExpert),
     // 27 nQZTOVK100::tCIcustomScaleExpert
     QZ_CONCRETE_CLASS(tBridgeExpert),
-    // 29 nQZTOVK100::tCJCExpert
+    QZ_CONCRETE_CLASS(tCJCExpert),
     QZ_CONCRETE_CLASS(tCurrentExpert),
     QZ_CONCRETE_CLASS(tCustomVoltageExpert),
     QZ_ABSTRACT_CLASS(tCustomScaleExpert::classID),

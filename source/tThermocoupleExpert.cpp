@@ -680,6 +680,22 @@ double tThermocoupleExpert::tTableConversion::cjcMicrovolts(uint32_t type, doubl
                                           status);
 }
 
+template <class A> A* tThermocoupleExpert::cjcChannelAttribute(int32_t attributeID, tStatus2& status) {
+    if (status.isFatal())
+        return nullptr;
+    auto* attribute = attributeCast<A>(_cjcChannelExpert->findAttribute(attributeID, status));
+    if (attribute || status.isFatal())
+        return attribute;
+    // The channel cannot serve as a cold junction: say what it lacks and which channel it is.
+    nQZPLOV100::tGenericStatusDescription description;
+    description.setWithAttributeID(nQZPLOV100::kUsageAttribute, attributeID, status);
+    description.setAttributeAndCorrespondingValue(kAttrCjcChannel, _builtInCjcChannelName.getCurrentValue(),
+                                                  status);
+    if (status.isNotFatal())
+        QZ_RAISE(status, kErrorRequiredObjectMissing, &description);
+    return nullptr;
+}
+
 nQZVRQL200::iInputExpression* tThermocoupleExpert::buildChannelCjc(uint32_t type, tStatus2& status) {
     if (status.isFatal())
         return nullptr;
@@ -693,10 +709,8 @@ nQZVRQL200::iInputExpression* tThermocoupleExpert::buildChannelCjc(uint32_t type
         return nullptr;
     }
     // Its units are read again too: the user may have changed them since.
-    tAttributeBase* unitsFound = _cjcChannelExpert->findAttribute(kAttrTemperatureUnits, status);
-    tAttributeBase* scaleFound = _cjcChannelExpert->findAttribute(kAttrAiCustomScaleName, status);
-    auto* units = requireNonNull(attributeCast<tAttribute<int32_t>>(unitsFound), status);
-    auto* scaleName = requireNonNull(attributeCast<tTextAttribute>(scaleFound), status);
+    auto* units = cjcChannelAttribute<tAttribute<int32_t>>(kAttrTemperatureUnits, status);
+    auto* scaleName = cjcChannelAttribute<tTextAttribute>(kAttrAiCustomScaleName, status);
     if (!units || !scaleName)
         return nullptr;
     int32_t cjcUnits = kUnitsDegC;

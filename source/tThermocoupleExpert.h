@@ -193,6 +193,9 @@ private:
     // buildScalingChain, by part.
     // The sum of the measured microvolts and the cold-junction channel's voltage; the head.
     nQZVRQL200::iInputExpression* buildChannelCjc(uint32_t type, nQZTRAX100::tStatus2& status);
+    // The cold-junction channel's attribute of that ID as an A; -89000 naming the attribute and the
+    // channel when it has none (or one of another kind).
+    template <class A> A* cjcChannelAttribute(int32_t attributeID, nQZTRAX100::tStatus2& status);
     // The measured microvolts plus the voltage of the cold-junction temperature in use; the head.
     nQZVRQL200::iInputExpression* buildConstantCjc(uint32_t type, nQZTRAX100::tStatus2& status);
 

@@ -33,6 +33,7 @@ constexpr const char* kTransducerExperts[] = {"nQZTOVK100::tThermocoupleExpert",
                                               "nQZTOVK100::tLVDTExpert",
                                               "nQZTOVK100::tRVDTExpert",
                                               "nQZTOVK100::tCJCExpert",
+                                              "nQZTOVK100::tICExpert",
                                               nullptr};
 // A calibration of its own stands above the channel's custom scale.
 constexpr const char* kCustomScaleExpert[] = {"nQZTOVK100::tAIcustomScaleExpert", nullptr};
@@ -63,6 +64,7 @@ constexpr tStackingRule kRules[] = {
     {"nQZTOVK100::tICExpert", kVoltageChannel, nullptr},
     {"nQZTOVK100::tMicrophoneExpert", kVoltageChannel, nullptr},
     {"nQZTOVK100::tAOcustomScaleExpert", kAnalogOutputChannel, nullptr},
+    {"nQZTOVK100::tCJCExpert", kColdJunctionChannel, nullptr},
 };
 
 } // namespace

@@ -362,6 +362,23 @@ const tExpertContract kExperts[] = {
      u"ao0",
      u"ao1",
      false},
+    // The device's cold-junction sensor is a thermistor (6385 10444): the inner thermistor serves.
+    {"CJC",
+     "nQZTOVK100::tCJCExpert",
+     nullptr,
+     {kAttrExcitationSource, kAttrExcitationKind, kAttrActualExcitationValue, kAttrThermistorR1,
+      kAttrResistanceConfiguration, kAttrLeadWireResistance, kAttrExcitationValue, kAttrThermistorA,
+      kAttrThermistorB, kAttrThermistorC, kAttrThermistorExtraParameter, kAttrThermistorScaleType,
+      kAttrThermistorTableX, kAttrThermistorTableY, kAttrMax, kAttrMin},
+     // 10 uA through the device's coefficients: 5 kohm at 25 degC, 16.305 kohm at 0 degC.
+     {{0.05, 25.0, 1e-4}, {0.16305, 0.0, 1e-3}},
+     // A new channel gets a new inner expert: everything starts again from its defaults.
+     {{kAttrThermistorR1, 10000.0, true}, {kAttrMax, 50.0, true}},
+     {},
+     {},
+     true,
+     {},
+     u"cjtemp"},
 };
 
 void PrintTo(const tExpertContract& contract, std::ostream* out) {

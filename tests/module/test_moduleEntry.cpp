@@ -243,6 +243,7 @@ TEST(ClassRegistration, RegistersTheModulesClassesInTheirOrder) {
         "nQZTOVK100::tAIcustomScaleExpert",
         "nQZTOVK100::tAOcustomScaleExpert",
         "nQZTOVK100::tBridgeExpert",
+        "nQZTOVK100::tCJCExpert",
         "nQZTOVK100::tCurrentExpert",
         "nQZTOVK100::tCustomVoltageExpert",
         "nQZTOVK100::tCustomScaleExpert",

@@ -28,6 +28,8 @@
 #include "support/module/linearTestExpert.h"
 #include "support/sensorTestExpert.h"
 #include "support/testClass.h"
+#include "tCJCExpert.h"
+#include "tThermistorExpert.h"
 #include "tThermocoupleExpert.h"
 
 // The test experts derive from module classes, which carry no RTTI: this file is built with
@@ -53,7 +55,6 @@ constexpr char kThermocoupleClass[] = "nQZTOVK100::tThermocoupleExpert";
 constexpr char kCjcExpertClass[] = "nQZTOVK100::tCJCExpert";
 constexpr char kSensorClass[] = "test::tThermocoupleCjcSensorExpert";
 constexpr char kFlaglessClass[] = "test::tThermocoupleFlaglessExpert";
-constexpr char kRefusingSensorClass[] = "test::tThermocoupleRefusingCjcSensorExpert";
 
 constexpr int32_t kBuiltInCjcVariant = 11457;
 constexpr int32_t kErrorCjcChannelNotSpecified = -200360;
@@ -79,19 +80,11 @@ public:
 
 const auto gSensorClass = nQZTEST::registerTestClass<tCjcSensorExpert>(kSensorClass);
 const auto gFlaglessClass = nQZTEST::registerTestClass<tFlaglessExpert>(kFlaglessClass);
-const auto gRefusingSensorClass =
-    nQZTEST::registerTestClass<nQZTEST::tRefusingSensorTestExpert>(kRefusingSensorClass);
 
 bool isRegistered(const char* className) {
     int32_t bare = 0;
     nQZKOB100::tClass::forName(className, bare);
     return bare == 0;
-}
-
-// Stands in for the cold-junction expert (which serves the hidden built-in channel) while that is
-// not built; declare it before the task, so the task's experts go first.
-template <class T> nQZTEST::tTestClass<T> standInCjcExpert() {
-    return nQZTEST::registerTestClass<T>(kCjcExpertClass);
 }
 
 // ---- reading what the task and the statuses say ----
@@ -850,7 +843,7 @@ protected:
         tStatus2 status;
         device = task.addDevice(u"D1", status);
         ASSERT_EQ(status.getCode(), 0) << renderStatus(status);
-        device->addPhysicalChannel(u"cj", tSimulatedChannelKind::kVoltage);
+        device->addPhysicalChannel(u"cj", tSimulatedChannelKind::kColdJunction);
         setDeviceDefault(u"ai0", kAttrBuiltInCjcVariant, int64_t{kBuiltInCjcVariant});
         setDeviceDefault(u"ai0", kAttrBuiltInCjcPhysicalChannel, std::u16string(u"cj"));
     }
@@ -909,62 +902,68 @@ TEST_F(BuiltInCjcChannelTest, AnExistingHiddenChannelGainsThisUser) {
     EXPECT_EQ(textOf(get(kAttrBuiltInCjcChannelName)), u"");
 }
 
+// The hidden channel the task makes stands on the device's thermistor, which the cold-junction
+// expert serves (under the analog-input custom scale the task puts above it); its temperature is
+// the cold junction.
 TEST_F(BuiltInCjcChannelTest, AMissingHiddenChannelIsCreated) {
-    const auto standIn = standInCjcExpert<tCjcSensorExpert>();
-    if (!standIn.isRegistered())
-        GTEST_SKIP() << "the cold-junction expert is registered: its own tests cover the hidden channel";
-    tTask local;
+    addThermocouple({kThermocoupleClass}, u"D1/ai0");
+    set(kAttrThermocoupleType, int64_t{kThermocoupleTypeK});
+    set(kAttrCjcSource, int64_t{kValueInternal});
+    EXPECT_TRUE(task.isHiddenChannel(u"_D1/cj"));
+    expectHiddenChannelInUse();
+    auto* cjc = findExpert<nQZTOVK100::tCJCExpert>(u"_D1/cj");
+    ASSERT_NE(cjc, nullptr);
+    EXPECT_NE(nQZKOB100::kobCast<nQZTOVK100::tThermistorExpert>(cjc->getInnerExpert()), nullptr);
+
+    // 10 uA through the device's 5 kohm at 25 degC.
     tStatus2 status;
-    local.addDevice(u"D1", status)->addPhysicalChannel(u"cj", tSimulatedChannelKind::kVoltage);
-    local.findDevice(u"D1")->setPhysicalChannelDefault(u"ai0", kAttrBuiltInCjcVariant,
-                                                       int64_t{kBuiltInCjcVariant}, status);
-    local.findDevice(u"D1")->setPhysicalChannelDefault(u"ai0", kAttrBuiltInCjcPhysicalChannel,
-                                                       std::u16string(u"cj"), status);
-    local.addChannel(u"temp0", u"D1/ai0", {kThermocoupleClass}, status);
-    local.setAttribute(u"temp0", kAttrThermocoupleType, int64_t{kThermocoupleTypeK}, status);
-    local.setAttribute(u"temp0", kAttrCjcSource, int64_t{kValueInternal}, status);
+    task.setSamples(u"_D1/cj", {0.05}, status);
     ASSERT_EQ(status.getCode(), 0) << renderStatus(status);
-    EXPECT_TRUE(local.isHiddenChannel(u"_D1/cj"));
-    EXPECT_EQ(local.getChannelUsers(u"_D1/cj"), (std::vector<std::u16string>{u"temp0"}));
-    EXPECT_EQ(textOf(local.getAttribute(u"temp0", kAttrCjcChannel, status)), u"_D1/cj");
-    EXPECT_EQ(textOf(local.getAttribute(u"temp0", kAttrBuiltInCjcChannelName, status)), u"_D1/cj");
-    local.setSamples(u"_D1/cj", {0.25}, status);
-    const std::vector<double> values = local.convertSamples(u"temp0", {kK100 - kK25}, status);
-    ASSERT_EQ(status.getCode(), 0) << renderStatus(status);
-    EXPECT_NEAR(values.at(0), 100.0, 0.05);
+    verify();
+    EXPECT_TRUE(tc->isCjcFromChannel());
+    EXPECT_EQ(tc->getTemperatureInput(), &tc->getSumExpression());
+    EXPECT_NEAR(convertOne(kK100 - kK25), 100.0, 0.05);
 }
 
-// The cold-junction expert's -200255 for a sensor it cannot serve becomes this channel's -200576, and
-// a failed change leaves the channel as it was: source, channel in use and the task's links.
+// A device whose built-in sensor the cold-junction expert cannot serve: its -200255 becomes this
+// channel's -200576, and the failed change leaves the channel as it was: source, channel in use
+// and the task's links.
 TEST_F(BuiltInCjcChannelTest, AnUnsupportedSensorLeavesTheChannelAsItWas) {
-    const auto standIn = standInCjcExpert<nQZTEST::tRefusingSensorTestExpert>();
-    if (!standIn.isRegistered())
-        GTEST_SKIP() << "the cold-junction expert is registered: its own tests cover its refusal";
-    tTask local;
-    tStatus2 status;
-    local.addDevice(u"D1", status)->addPhysicalChannel(u"cj", tSimulatedChannelKind::kVoltage);
-    local.findDevice(u"D1")->setPhysicalChannelDefault(u"ai0", kAttrBuiltInCjcVariant,
-                                                       int64_t{kBuiltInCjcVariant}, status);
-    local.findDevice(u"D1")->setPhysicalChannelDefault(u"ai0", kAttrBuiltInCjcPhysicalChannel,
-                                                       std::u16string(u"cj"), status);
-    local.addChannel(u"temp0", u"D1/ai0", {kThermocoupleClass}, status);
-    local.addChannel(u"cjc0", u"D1/ai1", {kSensorClass}, status);
-    local.setAttribute(u"temp0", kAttrCjcChannel, std::u16string(u"cjc0"), status);
-    local.setAttribute(u"temp0", kAttrCjcSource, int64_t{kCjcSourceChannel}, status);
-    ASSERT_EQ(status.getCode(), 0) << renderStatus(status);
+    setDeviceDefault(u"cj", kAttrCjcSensorKind, int64_t{kCjcSensorUnspecified});
+    addThermocouple({kThermocoupleClass}, u"D1/ai0");
+    ASSERT_NE(addSensor(u"cjc0", u"D1/ai1"), nullptr);
+    set(kAttrCjcChannel, std::u16string(u"cjc0"));
+    set(kAttrCjcSource, int64_t{kCjcSourceChannel});
 
     tStatus2 refused;
-    local.setAttribute(u"temp0", kAttrCjcSource, int64_t{kValueInternal}, refused);
+    task.setAttribute(u"temp0", kAttrCjcSource, int64_t{kValueInternal}, refused);
     EXPECT_EQ(refused.getCode(), kErrorBuiltInCjcNotSupported) << renderStatus(refused);
     EXPECT_EQ(describedTexts(refused, nQZPLOV100::kUsageChannelName),
               (std::vector<std::u16string>{u"temp0"}));
-    EXPECT_EQ(integerOf(local.getAttribute(u"temp0", kAttrCjcSource, status)), kCjcSourceChannel);
-    EXPECT_EQ(textOf(local.getAttribute(u"temp0", kAttrCjcChannel, status)), u"cjc0");
-    EXPECT_EQ(textOf(local.getAttribute(u"temp0", kAttrBuiltInCjcChannelName, status)), u"cjc0");
-    EXPECT_EQ(local.getChannelUsers(u"cjc0"), (std::vector<std::u16string>{u"temp0"}));
-    EXPECT_EQ(local.hasChannel(u"_D1/cj", status), 0);
-    local.verify(status);
-    EXPECT_EQ(status.getCode(), 0) << renderStatus(status);
+    EXPECT_EQ(integerOf(get(kAttrCjcSource)), kCjcSourceChannel);
+    EXPECT_EQ(textOf(get(kAttrCjcChannel)), u"cjc0");
+    EXPECT_EQ(textOf(get(kAttrBuiltInCjcChannelName)), u"cjc0");
+    EXPECT_EQ(task.getChannelUsers(u"cjc0"), (std::vector<std::u16string>{u"temp0"}));
+    tStatus2 status;
+    EXPECT_EQ(task.hasChannel(u"_D1/cj", status), 0);
+    verify();
+}
+
+// A cold-junction channel that does not report its temperature units (a stack without a custom
+// scale) is refused at the build, naming what it lacks and the channel.
+TEST_F(ThermocoupleExpertTest, AColdJunctionChannelWithoutItsUnitsIsNamed) {
+    addThermocouple();
+    tStatus2 status;
+    task.addChannel(u"volts0", u"Dev1/ai1", {"nQZTOVK100::tVoltageExpert"}, status);
+    ASSERT_EQ(status.getCode(), 0) << renderStatus(status);
+    set(kAttrCjcChannel, std::u16string(u"volts0"));
+    set(kAttrCjcSource, int64_t{kCjcSourceChannel});
+    task.verify(status);
+    EXPECT_EQ(status.getCode(), kErrorRequiredObjectMissing) << renderStatus(status);
+    const std::string rendered = renderStatus(status);
+    EXPECT_NE(rendered.find("kAttrTemperatureUnits (4147)"), std::string::npos) << rendered;
+    EXPECT_NE(rendered.find("\"volts0\""), std::string::npos) << rendered;
+    EXPECT_NE(rendered.find("\"temp0\""), std::string::npos) << rendered;
 }
 
 // ---- published ITS-90 values through the whole chain ----

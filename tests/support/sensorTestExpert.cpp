@@ -194,10 +194,6 @@ tAttributeBase* tSensorTestExpert::getAttribute(int32_t attributeID, tStatus2& s
     }
 }
 
-tRefusingSensorTestExpert::tRefusingSensorTestExpert() {
-    refuseWith = nQZCABA100::kErrorUnsupportedCjcSensor;
-}
-
 tAttributeBase* tExcitationValueOnlyTestExpert::findAttribute(int32_t attributeID, tStatus2& status) {
     if (attributeID == nQZCABA100::kAttrExcitationValue)
         return &excitationValue;

@@ -96,13 +96,6 @@ protected:
     nQZVRQL200::tInputLinearScaleExpression _scale;
 };
 
-// The sensor of a device's built-in cold junction that the device cannot serve, as the
-// cold-junction expert reports it (-200255).
-class tRefusingSensorTestExpert : public tSensorTestExpert {
-public:
-    tRefusingSensorTestExpert();
-};
-
 // A lower expert with an excitation value (6133) but no actual excitation value (6275).
 class tExcitationValueOnlyTestExpert : public tSensorTestExpert {
 public:
