@@ -694,25 +694,38 @@ void tTask::_verifyInOrder(tChannel& channel, uint32_t pass, tStatus2& status) {
     // Marked first, so that channels using each other end the walk.
     channel.pass = pass;
     const auto uses = _usesIndex.find(foldedKey(channel.name));
+    // A used channel whose name could not be copied would go unverified before this one.
+    tStatus2 copy;
     if (uses != _usesIndex.end()) {
         // By copy: a verification may change what is used.
         const std::vector<tText> used = uses->second;
-        for (const tText& name : used)
+        for (const tText& name : used) {
+            if (name.allocationFailed()) {
+                QZ_RAISE(copy, nQZCABA100::kErrorOutOfMemory, nullptr);
+                break;
+            }
             if (tChannel* other = _find(name); other && other != &channel)
                 _verifyInOrder(*other, pass, status);
+        }
     }
-    _verifyOne(channel);
+    _verifyOne(channel, copy);
     merge(status, channel.status);
 }
 
-void tTask::_verifyOne(tChannel& channel) {
+void tTask::_verifyOne(tChannel& channel, const tStatus2& before) {
     tStatus2 outcome;
+    merge(outcome, before);
     tAbout about;
     about.channel = &channel.name;
+    // A channel it uses that could not be made, or that failed its verification (just before this
+    // one), leaves it nothing to measure with.
     if (const auto uses = _usesIndex.find(foldedKey(channel.name)); uses != _usesIndex.end())
-        for (const tText& name : uses->second)
+        for (const tText& name : uses->second) {
             if (const tRequired* required = _findRequired(name))
                 merge(outcome, required->failure);
+            else if (const tChannel* used = _find(name); used && used != &channel)
+                merge(outcome, used->status);
+        }
     for (tChannel::tExpert& expert : channel.experts)
         expert.expert->verifyConfiguration(outcome);
     for (size_t i = channel.experts.size(); i-- > 0;)

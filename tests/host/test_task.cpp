@@ -605,6 +605,25 @@ TEST_F(tTaskTest, AChannelThatCannotBeMadeFailsItsUsersOnly) {
     EXPECT_EQ(again.getCode(), 0) << rendered(again);
 }
 
+// A channel whose verification fails leaves its users nothing to measure with: they fail with its
+// status (the allocator refusing a hidden cold-junction channel's step, say), the others go on.
+TEST_F(tTaskTest, AUsedChannelThatFailsItsVerificationFailsItsUsers) {
+    task.addChannel(u"tc", u"Dev1/ai0", {kTestExpertClass}, status);
+    task.addChannel(u"cjc", u"Dev1/ai1", {kTestExpertClass}, status);
+    task.addChannel(u"fine", u"Dev1/ai2", {kTestExpertClass}, status);
+    task.setAttribute(u"tc", kAttrCjcChannel, std::u16string(u"cjc"), status);
+    // 50 V for the device.
+    task.setAttribute(u"cjc", kAttrMax, 100.0, status);
+    ASSERT_EQ(status.getCode(), 0) << rendered(status);
+    task.verify(status);
+    EXPECT_EQ(status.getCode(), kErrorValueOutOfRange) << rendered(status);
+    EXPECT_EQ(task.getChannelStatus(u"cjc")->getCode(), kErrorValueOutOfRange);
+    EXPECT_EQ(task.getChannelStatus(u"tc")->getCode(), kErrorValueOutOfRange);
+    EXPECT_EQ(task.getScaler(u"tc"), nullptr);
+    EXPECT_EQ(task.getChannelStatus(u"fine")->getCode(), 0);
+    EXPECT_NE(task.getScaler(u"fine"), nullptr);
+}
+
 // A scaler the factory refuses knows no channel; the task names it.
 TEST_F(tTaskTest, AChainTheScalerFactoryRefusesNamesTheChannel) {
     task.addChannel(u"g", u"Dev1/ai0", {kTestExpertClass}, status);

@@ -47,7 +47,8 @@ protected:
 // the expert directly, on Dev1/cjtemp unless said otherwise.
 class tStandaloneCjc {
 public:
-    tStandaloneCjc(nQZHOST::tTask& task, nQZHOST::tSimulatedDevice& device, const char16_t* physical = u"cjtemp")
+    tStandaloneCjc(nQZHOST::tTask& task, nQZHOST::tSimulatedDevice& device,
+                   const char16_t* physical = u"cjtemp")
         : _device(device) {
         tStatus2 status;
         expert.attachToDevice(&task, tSessionReference(&task.getSession()), status);

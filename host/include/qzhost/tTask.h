@@ -197,7 +197,8 @@ private:
     void _dropUnusedChannels();
     void _makeRequiredChannels();
     void _verifyInOrder(tChannel& channel, uint32_t pass, nQZTRAX100::tStatus2& status);
-    void _verifyOne(tChannel& channel);
+    // What failed before the channel's experts ran (before) stops them and becomes its status.
+    void _verifyOne(tChannel& channel, const nQZTRAX100::tStatus2& before);
     // The channel's own samples, else its physical channel's, or null.
     const std::vector<double>* _givenSamples(const tChannel& channel) const;
     // The scans a read of the channel converts: its samples, its physical channel's, or for a
