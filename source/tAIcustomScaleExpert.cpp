@@ -193,55 +193,22 @@ void tAIcustomScaleExpert::initializeAttributes(tStatus2& status) {
 // ---- the scale ----
 
 void tAIcustomScaleExpert::setLinearScaling(double slope, double intercept, tStatus2& status) {
-    if (status.isFatal())
-        return;
-    _scaleLinear.setScalingValues(slope, intercept);
-    _activeScale = &_scaleLinear;
+    _scale.setLinear(slope, intercept, status);
 }
 
 void tAIcustomScaleExpert::setMapRangesScaling(const tDoubleList& preScaled, const tDoubleList& scaled,
                                                tStatus2& status) {
-    if (status.isFatal())
-        return;
-    _scaleTable.setScalingValues(preScaled, scaled, status);
-    if (status.isNotFatal())
-        _activeScale = &_scaleTable;
+    _scale.setMapRanges(preScaled, scaled, status);
 }
 
 void tAIcustomScaleExpert::setPolynomialScaling(const tDoubleList& reverse, const tDoubleList& forward,
                                                 tStatus2& status) {
-    if (status.isFatal())
-        return;
-    tDoubleList copy(reverse);
-    if (copy.allocationFailed()) {
-        QZ_RAISE(status, kErrorOutOfMemory, nullptr);
-        return;
-    }
-    _scalePolynomial.setCoefficients(forward, status);
-    if (status.isFatal())
-        return;
-    _reverseCoefficients.swap(copy);
-    _activeScale = &_scalePolynomial;
+    _scale.setPolynomial(reverse, forward, status);
 }
 
 void tAIcustomScaleExpert::setTableScaling(const tDoubleList& preScaled, const tDoubleList& scaled,
                                            tStatus2& status) {
-    if (status.isFatal())
-        return;
-    for (size_t i = 0; i + 1 < preScaled.size(); ++i) {
-        const double difference = preScaled[i] - preScaled[i + 1];
-        if ((difference < 0.0 ? -difference : difference) < 1e-7) {
-            tStatus2 scratch;
-            nQZPLOV100::tGenericStatusDescription description;
-            description.set(nQZPLOV100::kUsageScaleName, _scaleName.getCurrentValue(), scratch);
-            description.set(nQZPLOV100::kUsageChannelName, _channelName, scratch);
-            QZ_RAISE(status, kErrorTablePreScaledNotDistinct, &description);
-            return;
-        }
-    }
-    _scaleTable.setScalingValues(preScaled, scaled, status);
-    if (status.isNotFatal())
-        _activeScale = &_scaleTable;
+    _scale.setTable(preScaled, scaled, _scaleName.getCurrentValue(), _channelName, status);
 }
 
 void tAIcustomScaleExpert::describeMeasurementType(nQZPLOV100::tGenericStatusDescription& description) {
@@ -337,7 +304,7 @@ void tAIcustomScaleExpert::verifyUnitsAttributeForTypes(tUnitsAttribute& units, 
         double factor = 1.0;
         double offset = 0.0;
         unitsConversion(factor, offset, status);
-        _unitsConversion.setScalingValues(factor, offset);
+        _scale.unitsConversion().setScalingValues(factor, offset);
     }
 }
 
@@ -395,7 +362,7 @@ void tAIcustomScaleExpert::verifyRange(tStatus2& status) {
     _lowerMinimum = attributeCast<tAttribute<double>>(findAttributeIn(_lowerExpert, kAttrMin, status));
     const bool fromTable =
         _fromScale == 1 && (_scaleType == kScaleTypeTable || _scaleType == kScaleTypeMapRanges);
-    if (pushUserRange(*this, _maximum, _minimum, fromTable ? &_scaleTable.getYValues() : nullptr,
+    if (pushUserRange(*this, _maximum, _minimum, fromTable ? &_scale.table().getYValues() : nullptr,
                       _lowerMaximum, _lowerMinimum, _rangeReversed, QZ_ORIGIN, status))
         markRangeChanged();
 }
@@ -449,20 +416,9 @@ nQZVRQL200::iInputExpression* tAIcustomScaleExpert::getInputExpression(int32_t& 
     nQZVRQL200::iInputExpression* lower = provider->getInputExpression(changed, status);
     if (status.isFatal())
         return nullptr;
-    _unitsConversion.setInputPtr(lower);
-    nQZVRQL200::iInputExpression* scaleInput =
-        _preConversion == 1 && _fromScale == 1 ? static_cast<nQZVRQL200::iInputExpression*>(&_unitsConversion)
-                                               : lower;
-    _scaleLinear.setInputPtr(scaleInput);
-    _scalePolynomial.setInputPtr(scaleInput);
-    _scaleTable.setInputPtr(scaleInput);
     if (isRangeChanged())
         changed = 1;
-    nQZVRQL200::iInputExpression* result = lower;
-    if (_fromScale == 1)
-        result = requireNonNull(_activeScale, status);
-    else if (_preConversion == 1)
-        result = &_unitsConversion;
+    nQZVRQL200::iInputExpression* result = _scale.chain(lower, _preConversion == 1, _fromScale == 1, status);
     if (!calibration || !result)
         return result;
     _systemCal->setScaleExpressionInputs(result);
@@ -481,17 +437,8 @@ void tAIcustomScaleExpert::convertToPhysical(double& value, int32_t, int32_t coe
         unitsConversion(factor, offset, status);
         value = status.isFatal() ? 0.0 : factor * value + offset;
     }
-    if (_fromScale == 1) {
-        if (_scaleType == kScaleTypeLinear) {
-            value = _scaleLinear.getM() * value + _scaleLinear.getB();
-        } else if (_scaleType == kScaleTypePolynomial) {
-            value = tUnitsConversion::evaluatePolynomial(value, _scalePolynomial.getCoefficients(), status);
-        } else if (!lookUpScaleTable(value, _scaleTable.getXValues(), _scaleTable.getYValues(), coerce,
-                                     status) &&
-                   status.isFatal()) {
-            return;
-        }
-    }
+    if (_fromScale == 1 && !_scale.up(value, _scaleType, coerce, status))
+        return;
     if (_rangeReversed == 1)
         inverted = inverted == 0 ? 1 : 0;
 }
@@ -500,17 +447,8 @@ void tAIcustomScaleExpert::convertToElectrical(double& value, int32_t, int32_t c
                                                tStatus2& status) {
     if (status.isFatal())
         return;
-    if (_fromScale == 1) {
-        if (_scaleType == kScaleTypeLinear) {
-            value = (value - _scaleLinear.getB()) / _scaleLinear.getM();
-        } else if (_scaleType == kScaleTypePolynomial) {
-            value = tUnitsConversion::evaluatePolynomial(value, _reverseCoefficients, status);
-        } else if (!lookUpScaleTable(value, _scaleTable.getYValues(), _scaleTable.getXValues(), coerce,
-                                     status) &&
-                   status.isFatal()) {
-            return;
-        }
-    }
+    if (_fromScale == 1 && !_scale.down(value, _scaleType, coerce, status))
+        return;
     if (_preConversion == 1) {
         double factor = 1.0;
         double offset = 0.0;

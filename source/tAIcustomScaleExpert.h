@@ -3,10 +3,8 @@
 #include <cstdint>
 
 #include "qzcaba/namedConstants.h"
-#include "qzvrql/tInputLinearScaleExpression.h"
-#include "qzvrql/tInputPolynomialScaleExpression.h"
-#include "qzvrql/tInputTableScaleExpression.h"
 #include "tCustomScaleExpert.h"
+#include "tInputCustomScale.h"
 #include "tOwnAttributeTable.h"
 
 namespace nQZTOVK100 {
@@ -67,10 +65,10 @@ public:
 
     tSystemCalExpert* getSystemCalExpert() const { return _systemCal; }
     const nQZVRQL200::tInputLinearScaleExpression& getUnitsConversionExpression() const {
-        return _unitsConversion;
+        return _scale.unitsConversion();
     }
-    const nQZVRQL200::iInputExpression* getActiveScaleExpression() const { return _activeScale; }
-    const nQZVRQL200::tInputTableScaleExpression& getScaleTableExpression() const { return _scaleTable; }
+    const nQZVRQL200::iInputExpression* getActiveScaleExpression() const { return _scale.active(); }
+    const nQZVRQL200::tInputTableScaleExpression& getScaleTableExpression() const { return _scale.table(); }
 
     static const tOwnAttribute kAttributes[];
 
@@ -87,11 +85,7 @@ private:
     // Native to chosen units (into the scale's pre-scaled units for 10065).
     void unitsConversion(double& factor, double& offset, nQZTRAX100::tStatus2& status);
 
-    nQZVRQL200::tInputLinearScaleExpression _scaleLinear;
-    nQZVRQL200::tInputPolynomialScaleExpression _scalePolynomial;
-    nQZVRQL200::tInputTableScaleExpression _scaleTable;
-    nQZVRQL200::tInputLinearScaleExpression _unitsConversion;
-    nQZVRQL200::iInputExpression* _activeScale = nullptr;
+    tInputCustomScale _scale;
 
     tUnitsAttribute _voltageUnits{nQZCABA100::kAttrVoltageUnits};
     tUnitsAttribute _voltageUnitsSecond{nQZCABA100::kAttrVoltageUnitsSecond};
@@ -120,7 +114,6 @@ private:
     tScaleNameAttribute _scaleName{nQZCABA100::kAttrAiCustomScaleName};
     nQZHLX200::tAttribute<uint32_t> _tedsSensorPresent{nQZCABA100::kAttrTedsSensorPresent};
     nQZHLX200::tAttribute<double> _voltageDbReference{nQZCABA100::kAttrVoltageDbReference};
-    tDoubleList _reverseCoefficients;
     double _celsiusCjcValue = 25.0;
     tSystemCalExpert* _systemCal = nullptr;
     int32_t _nativeUnits = 0;

@@ -74,6 +74,12 @@ public:
     bool isPreConverting() const { return _preConversion == 1; }
     bool isRangeReversed() const { return _rangeReversed == 1; }
 
+    // The value looked up in a scale table from the list `from` into `to`, over the stored pairs
+    // whichever way they run; a value outside from's span is clamped to its nearer end with coerce,
+    // else -200077 (no description) and false.
+    static bool lookUpScaleTable(double& value, const tDoubleList& from, const tDoubleList& to,
+                                 int32_t coerce, nQZTRAX100::tStatus2& status);
+
 protected:
     // The units check of one units attribute served by the types firstType and secondType (0 for
     // none); alternateUnits is the alternate value the attribute may take (0 for none).
@@ -95,11 +101,6 @@ protected:
     // The range the chain step converted, written into the expert's limits, both marked valid.
     void takeScaledRange(nQZHLX200::tAttribute<double>& maximum, nQZHLX200::tAttribute<double>& minimum,
                          nQZTRAX100::tStatus2& status);
-    // The value looked up in a scale table from the list `from` into `to`, over the stored pairs
-    // whichever way they run; a value outside from's span is clamped to its nearer end with coerce,
-    // else -200077 (no description) and false.
-    static bool lookUpScaleTable(double& value, const tDoubleList& from, const tDoubleList& to,
-                                 int32_t coerce, nQZTRAX100::tStatus2& status);
     // The range of an output or counter channel pushed down converted into the lower expert's
     // units (the lower limits of the same IDs, kept in _lowerMaximum and _lowerMinimum): -200082
     // when the minimum is not below the maximum; nothing is pushed while either is a default;

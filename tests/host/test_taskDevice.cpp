@@ -122,8 +122,14 @@ TEST(SimulatedDevice, EachKindHasItsAttributesWithTheirDefaults) {
          {kAttrMax, kAttrMin, kAttrBuiltInCjcVariant, kAttrCoupling, kAttrShuntResistorValue}},
         {tSimulatedChannelKind::kCounterInput,
          u"ctr0",
-         {{kAttrMax, 1000000.0}, {kAttrMin, 0.0}, {kAttrUsageType, int64_t{kCiUsageFrequency}}},
-         {kAttrBuiltInCjcTemperature, kAttrTcDeviceFlag}},
+         {{kAttrCiMax, 1000000.0},
+          {kAttrCiMin, 0.0},
+          {kAttrUsageType, int64_t{kCiUsageFrequency}},
+          {kAttrCiUsageType, int64_t{kCiUsageFrequency}},
+          {kAttrCiTimeUnits, int64_t{kUnitsSeconds}},
+          {kAttrCiLengthUnits, int64_t{kUnitsMeters}},
+          {kAttrCiValueC, 0.0}},
+         {kAttrMax, kAttrMin, kAttrBuiltInCjcTemperature, kAttrTcDeviceFlag}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(nQZHOST::simulatedChannelKindName(c.kind));
@@ -546,8 +552,8 @@ TEST(SimulatedDevice, AcquiredSamplesSaturateAtTheCoercedRange) {
         SCOPED_TRACE(nQZHOST::simulatedChannelKindName(c.kind));
         tOneChannel one(c.kind, c.physical);
         tStatus2 status;
-        one.task.setAttribute(u"c", kAttrMin, c.minimum, status);
-        one.task.setAttribute(u"c", kAttrMax, c.maximum, status);
+        one.task.setAttribute(u"c", one.expert->getMinimumAttribute().getID(), c.minimum, status);
+        one.task.setAttribute(u"c", one.expert->getMaximumAttribute().getID(), c.maximum, status);
         one.task.verify(status);
         const std::vector<double> reported = one.task.convertSamples(u"c", c.samples, status);
         ASSERT_EQ(status.getCode(), 0) << nQZTRAX100::renderStatus(status);
