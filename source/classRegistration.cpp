@@ -11,6 +11,7 @@
 #include "tBridgeAttributeRangeInitializer.h"
 #include "tBridgeExpert.h"
 #include "tCIcustomScaleAttributeRangeInitializer.h"
+#include "tCIcustomScaleExpert.h"
 #include "tCJCExpert.h"
 #include "tCurrentAttributeRangeInitializer.h"
 #include "tCurrentExpert.h"
@@ -97,7 +98,7 @@ __attribute__((init_priority(1000))) tClassImplementation gRegistrations[] = {
     QZ_CONCRETE_CLASS(tVelocityIEPESensorExpert),
     QZ_CONCRETE_CLASS(tAIcustomScaleExpert),
     QZ_CONCRETE_CLASS(tAOcustomScaleExpert),
-    // 27 nQZTOVK100::tCIcustomScaleExpert
+    QZ_CONCRETE_CLASS(tCIcustomScaleExpert),
     QZ_CONCRETE_CLASS(tBridgeExpert),
     QZ_CONCRETE_CLASS(tCJCExpert),
     QZ_CONCRETE_CLASS(tCurrentExpert),

@@ -284,11 +284,7 @@ void tAOcustomScaleExpert::exportUserDesiredValues(nQZKOB100::iObjectWriter& wri
 tAttributeBase* tAOcustomScaleExpert::getAttribute(int32_t attributeID, tStatus2& status) {
     if (status.isFatal())
         return nullptr;
-    if (attributeID == kAttrAoCustomScaleName)
-        return &_scaleName;
-    if (attributeID == kAttrScaleUnitsText)
-        return &_unitsText;
-    return kTable.find(this, attributeID);
+    return findOwnAttribute(this, kTable, attributeID);
 }
 
 } // namespace nQZTOVK100

@@ -363,6 +363,15 @@ void tCustomScaleExpert::exportOwnAttributes(void* self, const tOwnAttributeTabl
         _lowerExpert->exportUserDesiredValues(writer, status);
 }
 
+tAttributeBase* tCustomScaleExpert::findOwnAttribute(void* self, const tOwnAttributeTable& table,
+                                                     int32_t attributeID) {
+    if (attributeID == getScaleNameAttribute().getID())
+        return &getScaleNameAttribute();
+    if (attributeID == _unitsText.getID())
+        return &_unitsText;
+    return table.find(self, attributeID);
+}
+
 void tCustomScaleExpert::takeScaledRange(tAttribute<double>& maximum, tAttribute<double>& minimum,
                                          tStatus2& status) {
     if (status.isFatal() || !_scaledRangeTaken)

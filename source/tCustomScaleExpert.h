@@ -98,6 +98,9 @@ protected:
     // The scale name, 6447 and the table's rows exported, then the lower expert's values.
     void exportOwnAttributes(void* self, const tOwnAttributeTable& table, nQZKOB100::iObjectWriter& writer,
                              nQZTRAX100::tStatus2& status);
+    // The scale name, 6447 or the table's row of that ID; null for any other.
+    nQZHLX200::tAttributeBase* findOwnAttribute(void* self, const tOwnAttributeTable& table,
+                                                int32_t attributeID);
     // The range the chain step converted, written into the expert's limits, both marked valid.
     void takeScaledRange(nQZHLX200::tAttribute<double>& maximum, nQZHLX200::tAttribute<double>& minimum,
                          nQZTRAX100::tStatus2& status);

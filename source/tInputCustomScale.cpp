@@ -26,7 +26,8 @@ void tInputCustomScale::setLinear(double slope, double intercept, tStatus2& stat
     _active = &_linear;
 }
 
-void tInputCustomScale::setMapRanges(const tDoubleList& preScaled, const tDoubleList& scaled, tStatus2& status) {
+void tInputCustomScale::setMapRanges(const tDoubleList& preScaled, const tDoubleList& scaled,
+                                     tStatus2& status) {
     if (status.isFatal())
         return;
     _table.setScalingValues(preScaled, scaled, status);
@@ -34,7 +35,8 @@ void tInputCustomScale::setMapRanges(const tDoubleList& preScaled, const tDouble
         _active = &_table;
 }
 
-void tInputCustomScale::setPolynomial(const tDoubleList& reverse, const tDoubleList& forward, tStatus2& status) {
+void tInputCustomScale::setPolynomial(const tDoubleList& reverse, const tDoubleList& forward,
+                                      tStatus2& status) {
     if (status.isFatal())
         return;
     tDoubleList copy(reverse);
@@ -49,8 +51,8 @@ void tInputCustomScale::setPolynomial(const tDoubleList& reverse, const tDoubleL
     _active = &_polynomial;
 }
 
-void tInputCustomScale::setTable(const tDoubleList& preScaled, const tDoubleList& scaled, const tText& scaleName,
-                                 const tText& channelName, tStatus2& status) {
+void tInputCustomScale::setTable(const tDoubleList& preScaled, const tDoubleList& scaled,
+                                 const tText& scaleName, const tText& channelName, tStatus2& status) {
     if (status.isFatal())
         return;
     for (size_t i = 0; i + 1 < preScaled.size(); ++i) {
@@ -93,8 +95,8 @@ bool tInputCustomScale::down(double& value, int32_t scaleType, int32_t coerce, t
     return status.isNotFatal();
 }
 
-nQZVRQL200::iInputExpression* tInputCustomScale::chain(nQZVRQL200::iInputExpression* lower, bool preConversion,
-                                                       bool fromScale, tStatus2& status) {
+nQZVRQL200::iInputExpression* tInputCustomScale::chain(nQZVRQL200::iInputExpression* lower,
+                                                       bool preConversion, bool fromScale, tStatus2& status) {
     if (status.isFatal())
         return nullptr;
     _unitsConversion.setInputPtr(lower);

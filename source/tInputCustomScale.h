@@ -36,8 +36,8 @@ public:
 
     // The chain over the lower expression: the units conversion when it runs, then the scale when
     // the units come from it; -89000 for a scale that was never loaded.
-    nQZVRQL200::iInputExpression* chain(nQZVRQL200::iInputExpression* lower, bool preConversion, bool fromScale,
-                                        nQZTRAX100::tStatus2& status);
+    nQZVRQL200::iInputExpression* chain(nQZVRQL200::iInputExpression* lower, bool preConversion,
+                                        bool fromScale, nQZTRAX100::tStatus2& status);
 
     nQZVRQL200::tInputLinearScaleExpression& unitsConversion() { return _unitsConversion; }
     const nQZVRQL200::tInputLinearScaleExpression& unitsConversion() const { return _unitsConversion; }

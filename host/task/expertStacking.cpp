@@ -14,6 +14,7 @@ constexpr unsigned kVoltageChannel = kindBit(tSimulatedChannelKind::kVoltage);
 constexpr unsigned kColdJunctionChannel = kindBit(tSimulatedChannelKind::kColdJunction);
 constexpr unsigned kCurrentChannel = kindBit(tSimulatedChannelKind::kCurrent);
 constexpr unsigned kAnalogOutputChannel = kindBit(tSimulatedChannelKind::kAnalogOutput);
+constexpr unsigned kCounterInputChannel = kindBit(tSimulatedChannelKind::kCounterInput);
 
 // The analog-input custom scale takes any measurement: the device's voltage or current channel or
 // a transducer expert's value.
@@ -65,6 +66,7 @@ constexpr tStackingRule kRules[] = {
     {"nQZTOVK100::tMicrophoneExpert", kVoltageChannel, nullptr},
     {"nQZTOVK100::tAOcustomScaleExpert", kAnalogOutputChannel, nullptr},
     {"nQZTOVK100::tCJCExpert", kColdJunctionChannel, nullptr},
+    {"nQZTOVK100::tCIcustomScaleExpert", kCounterInputChannel, nullptr},
 };
 
 } // namespace

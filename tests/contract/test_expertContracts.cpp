@@ -379,6 +379,24 @@ const tExpertContract kExperts[] = {
      true,
      {},
      u"cjtemp"},
+    // A frequency in hertz, as the counter measures it.
+    {"CIcustomScale",
+     "nQZTOVK100::tCIcustomScaleExpert",
+     "nQZTOVK100::tCIcustomScaleAttributeRangeInitializer",
+     {kAttrCiCustomScaleName, kAttrScaleUnitsText, kAttrCiFrequencyUnits, kAttrCiTimeUnits, kAttrCiAngleUnits,
+      kAttrCiLengthUnits, kAttrCiTimeUnitsSecond, kAttrCiTimeUnitsThird, kAttrCiTimeUnitsFourth,
+      kAttrCiTimeUnitsFifth, kAttrCiMax, kAttrCiMin, kAttrCiValueA, kAttrCiValueB, kAttrCiValueC,
+      kAttrCiValueD},
+     {{1000.0, 1000.0, 1e-12}, {2500.5, 2500.5, 1e-12}},
+     {{kAttrCiMax, 5000.0, true},
+      {kAttrCiValueA, 2.0, true},
+      {kAttrCiFrequencyUnits, int64_t{kUnitsCounterNative}, true}},
+     {},
+     {},
+     true,
+     {},
+     u"ctr0",
+     u"ctr1"},
 };
 
 void PrintTo(const tExpertContract& contract, std::ostream* out) {

@@ -242,6 +242,7 @@ TEST(ClassRegistration, RegistersTheModulesClassesInTheirOrder) {
         "nQZTOVK100::tVelocityIEPESensorExpert",
         "nQZTOVK100::tAIcustomScaleExpert",
         "nQZTOVK100::tAOcustomScaleExpert",
+        "nQZTOVK100::tCIcustomScaleExpert",
         "nQZTOVK100::tBridgeExpert",
         "nQZTOVK100::tCJCExpert",
         "nQZTOVK100::tCurrentExpert",
