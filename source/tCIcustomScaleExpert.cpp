@@ -26,7 +26,10 @@ constexpr double kInchesPerMetre = 39.37007874015748;
 
 // The place of a value's lower attribute: A, B, C, D.
 size_t lowerIndex(int32_t attributeID) {
-    return attributeID == kAttrCiValueA ? 0 : attributeID == kAttrCiValueB ? 1 : attributeID == kAttrCiValueC ? 2 : 3;
+    return attributeID == kAttrCiValueA   ? 0
+           : attributeID == kAttrCiValueB ? 1
+           : attributeID == kAttrCiValueC ? 2
+                                          : 3;
 }
 
 bool isTableType(int32_t scaleType) {
@@ -37,13 +40,20 @@ bool isTableType(int32_t scaleType) {
 
 // In export order after 6302 and 6447; reset and bound in the same order.
 constexpr tOwnAttribute tCIcustomScaleExpert::kAttributes[] = {
-    QZ_OWN_ATTRIBUTE(tCIcustomScaleExpert, _frequencyUnits),  QZ_OWN_ATTRIBUTE(tCIcustomScaleExpert, _timeUnits),
-    QZ_OWN_ATTRIBUTE(tCIcustomScaleExpert, _angleUnits),      QZ_OWN_ATTRIBUTE(tCIcustomScaleExpert, _lengthUnits),
-    QZ_OWN_ATTRIBUTE(tCIcustomScaleExpert, _timeUnitsSecond), QZ_OWN_ATTRIBUTE(tCIcustomScaleExpert, _timeUnitsThird),
-    QZ_OWN_ATTRIBUTE(tCIcustomScaleExpert, _timeUnitsFourth), QZ_OWN_ATTRIBUTE(tCIcustomScaleExpert, _timeUnitsFifth),
-    QZ_OWN_ATTRIBUTE(tCIcustomScaleExpert, _maximum),         QZ_OWN_ATTRIBUTE(tCIcustomScaleExpert, _minimum),
-    QZ_OWN_ATTRIBUTE(tCIcustomScaleExpert, _valueA),          QZ_OWN_ATTRIBUTE(tCIcustomScaleExpert, _valueB),
-    QZ_OWN_ATTRIBUTE(tCIcustomScaleExpert, _valueC),          QZ_OWN_ATTRIBUTE(tCIcustomScaleExpert, _valueD),
+    QZ_OWN_ATTRIBUTE(tCIcustomScaleExpert, _frequencyUnits),
+    QZ_OWN_ATTRIBUTE(tCIcustomScaleExpert, _timeUnits),
+    QZ_OWN_ATTRIBUTE(tCIcustomScaleExpert, _angleUnits),
+    QZ_OWN_ATTRIBUTE(tCIcustomScaleExpert, _lengthUnits),
+    QZ_OWN_ATTRIBUTE(tCIcustomScaleExpert, _timeUnitsSecond),
+    QZ_OWN_ATTRIBUTE(tCIcustomScaleExpert, _timeUnitsThird),
+    QZ_OWN_ATTRIBUTE(tCIcustomScaleExpert, _timeUnitsFourth),
+    QZ_OWN_ATTRIBUTE(tCIcustomScaleExpert, _timeUnitsFifth),
+    QZ_OWN_ATTRIBUTE(tCIcustomScaleExpert, _maximum),
+    QZ_OWN_ATTRIBUTE(tCIcustomScaleExpert, _minimum),
+    QZ_OWN_ATTRIBUTE(tCIcustomScaleExpert, _valueA),
+    QZ_OWN_ATTRIBUTE(tCIcustomScaleExpert, _valueB),
+    QZ_OWN_ATTRIBUTE(tCIcustomScaleExpert, _valueC),
+    QZ_OWN_ATTRIBUTE(tCIcustomScaleExpert, _valueD),
 };
 
 namespace {
@@ -109,10 +119,14 @@ void tCIcustomScaleExpert::determineUnits(tStatus2& status) {
         int32_t serves;
         bool position;
     } checks[] = {
-        {_frequencyUnits, kCiUsageFrequency, false}, {_timeUnits, kCiUsageTime, false},
-        {_timeUnitsSecond, kCiUsageTimeSecond, false}, {_timeUnitsThird, kCiUsageTimeThird, false},
-        {_timeUnitsFourth, kCiUsageTimeFourth, false}, {_timeUnitsFifth, kCiUsageTimeFifth, false},
-        {_angleUnits, kCiUsageAngle, true},           {_lengthUnits, kCiUsageLength, true},
+        {_frequencyUnits, kCiUsageFrequency, false},
+        {_timeUnits, kCiUsageTime, false},
+        {_timeUnitsSecond, kCiUsageTimeSecond, false},
+        {_timeUnitsThird, kCiUsageTimeThird, false},
+        {_timeUnitsFourth, kCiUsageTimeFourth, false},
+        {_timeUnitsFifth, kCiUsageTimeFifth, false},
+        {_angleUnits, kCiUsageAngle, true},
+        {_lengthUnits, kCiUsageLength, true},
     };
     for (const auto& check : checks) {
         if (check.position)
@@ -158,7 +172,8 @@ void tCIcustomScaleExpert::handDown(int32_t attributeID, int32_t value, tStatus2
         pushExpertValue(*below, value, status);
 }
 
-void tCIcustomScaleExpert::verifyCounterTimeUnits(tUnitsAttribute& units, int32_t servingType, tStatus2& status) {
+void tCIcustomScaleExpert::verifyCounterTimeUnits(tUnitsAttribute& units, int32_t servingType,
+                                                  tStatus2& status) {
     if (!beginUnitsCheck(units, servingType, status))
         return;
     const int32_t native = units.getDefaultValue();
@@ -195,7 +210,8 @@ double tCIcustomScaleExpert::valueFactor(int32_t attributeID, bool toCounter) co
     const bool lengthSet = _lengthUnits.getState() != kAttributeStateDefault;
     const bool angleSet = _angleUnits.getState() != kAttributeStateDefault;
     const bool byLength = attributeID != kAttrCiValueB && lengthSet;
-    const bool byAngle = (attributeID == kAttrCiValueB || (attributeID == kAttrCiValueA && !lengthSet)) && angleSet;
+    const bool byAngle =
+        (attributeID == kAttrCiValueB || (attributeID == kAttrCiValueA && !lengthSet)) && angleSet;
     if (!byLength && !byAngle)
         return 1.0;
     int32_t units = byLength ? _lengthUnits.getCurrentValue() : _angleUnits.getCurrentValue();
@@ -218,7 +234,8 @@ void tCIcustomScaleExpert::verifyValues(tStatus2& status) {
         if (value->getState() == kAttributeStateDefault || value->getValidMark() == 1)
             continue;
         const double inCounterUnits = value->getCurrentValue() * valueFactor(value->getID(), true);
-        auto* below = attributeCast<tAttribute<double>>(findAttributeIn(_lowerExpert, value->getID(), status));
+        auto* below =
+            attributeCast<tAttribute<double>>(findAttributeIn(_lowerExpert, value->getID(), status));
         _lowerValues[lowerIndex(value->getID())] = below;
         if (below)
             pushExpertValue(*below, inCounterUnits, status);

@@ -67,7 +67,8 @@ private:
     // Time and frequency: the counter measures in the units handed down.
     void verifyCounterTimeUnits(tUnitsAttribute& units, int32_t servingType, nQZTRAX100::tStatus2& status);
     // Angle and length: converted here from the counter's degrees and metres.
-    void verifyCounterPositionUnits(tUnitsAttribute& units, int32_t servingType, nQZTRAX100::tStatus2& status);
+    void verifyCounterPositionUnits(tUnitsAttribute& units, int32_t servingType,
+                                    nQZTRAX100::tStatus2& status);
     void handDown(int32_t attributeID, int32_t value, nQZTRAX100::tStatus2& status);
     // The value 2184, 2177, 2325 or 2321 in the counter's units, and back.
     double valueFactor(int32_t attributeID, bool toCounter) const;
