@@ -157,6 +157,25 @@ TEST_F(ColdJunctionTest, TheSensorKindChoosesTheInnerExpert) {
     EXPECT_FALSE(onVoltage.deviceHasChannel());
 }
 
+// An IC sensor as the device's: its default slope asks a +-10 V device for 100 V, so the channel
+// sets its sensor's slope (10 mV per degree here) and then measures.
+TEST_F(ColdJunctionTest, AnIcSensorMeasuresOnceItsSlopeIsSet) {
+    setDeviceDefault(u"cjtemp", kAttrCjcSensorKind, int64_t{kCjcSensorIc});
+    tCJCExpert* cjc = addCjc();
+    ASSERT_NE(cjc, nullptr);
+    ASSERT_NE(nQZKOB100::kobCast<nQZTOVK100::tICExpert>(cjc->getInnerExpert()), nullptr);
+    tStatus2 status;
+    task.verify(status);
+    EXPECT_EQ(status.getCode(), kErrorValueOutOfRange) << renderStatus(status);
+    EXPECT_NE(renderStatus(status).find("\"ch0\""), std::string::npos) << renderStatus(status);
+
+    set(kAttrIcSlope, 100.0);
+    set(kAttrMax, 50.0);
+    verify();
+    EXPECT_DOUBLE_EQ(deviceChannel()->getMaximumAttribute().getDesiredValue(), 0.5);
+    EXPECT_DOUBLE_EQ(convertOne(0.25), 25.0);
+}
+
 // The inner expert has no channel of its own, so its component GUID stays zero: a report of the
 // device's missing excitation carries that zero GUID, while the channel's expert knows the device's.
 TEST_F(ColdJunctionTest, TheInnerExpertsReportsCarryAZeroComponentGUID) {
