@@ -369,6 +369,19 @@ void reportValueOutsideRange(double value, int32_t attributeID, double minimum, 
     raiseRangeError(status, kErrorValueOutOfRange, component, source, line, description);
 }
 
+void reportCoefficientWithoutFiniteRange(const char16_t* problem, int32_t attributeID, double value,
+                                         const tCaseInsensitiveBasicString& channelName,
+                                         const char* component, const char* source, int32_t line,
+                                         tStatus2& status) {
+    if (status.isFatal())
+        return;
+    nQZPLOV100::tGenericStatusDescriptionWithF64 description;
+    description.set(nQZPLOV100::kUsageProblem, problem, status);
+    description.setAttributeAndCorrespondingValue(attributeID, value, status);
+    description.set(nQZPLOV100::kUsageChannelName, channelName, status);
+    raiseRangeError(status, kErrorValueOutOfRange, component, source, line, description);
+}
+
 bool isAnyAttributeUnverified(iChannelExpert* expert, tStatus2& status) {
     if (status.isFatal() || !expert)
         return false;

@@ -176,6 +176,13 @@ bool pushUserRange(tTovkan& expert, nQZHLX200::tAttribute<double>& maximum,
                    int32_t& rangeReversed, const char* component, const char* source, int32_t line,
                    nQZTRAX100::tStatus2& status);
 
+// -200077 for a sensor coefficient with which the sensor's range converts to no finite voltage:
+// the problem, the coefficient with its value and the channel name, raised with the caller's origin.
+void reportCoefficientWithoutFiniteRange(const char16_t* problem, int32_t attributeID, double value,
+                                         const nQZCABS100::tCaseInsensitiveBasicString& channelName,
+                                         const char* component, const char* source, int32_t line,
+                                         nQZTRAX100::tStatus2& status);
+
 // -200077 with a range description of the value, the attribute and [minimum, maximum], and the
 // channel name, raised with the caller's origin.
 void reportValueOutsideRange(double value, int32_t attributeID, double minimum, double maximum,

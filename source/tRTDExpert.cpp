@@ -240,15 +240,10 @@ void tRTDExpert::checkCustomSetConverts(tStatus2& status) {
             break;
         }
     }
-    nQZPLOV100::tGenericStatusDescriptionWithF64 description;
-    description.set(nQZPLOV100::kUsageProblem,
-                    u"with this coefficient the RTD's range of -273.15 to 800 degC converts to no finite "
-                    u"voltage and back",
-                    status);
-    description.setAttributeAndCorrespondingValue(blamed->id, _coefficients.*blamed->member, status);
-    description.set(nQZPLOV100::kUsageChannelName, _channelName, status);
-    if (status.isNotFatal())
-        QZ_RAISE(status, kErrorValueOutOfRange, &description);
+    reportCoefficientWithoutFiniteRange(u"with this coefficient the RTD's range of -273.15 to 800 degC "
+                                        u"converts to no finite voltage and back",
+                                        blamed->id, _coefficients.*blamed->member, _channelName, QZ_ORIGIN,
+                                        status);
 }
 
 void tRTDExpert::buildSteps(tStatus2& status) {

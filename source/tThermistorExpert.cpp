@@ -211,8 +211,43 @@ void tThermistorExpert::computeElectricalBounds(tStatus2& status) {
     const double low = voltageOf(kLowestTemperature, status);
     if (status.isFatal())
         return;
+    if (!std::isfinite(high) || !std::isfinite(low)) {
+        reportCoefficientWithoutVoltage(status);
+        return;
+    }
     _electricalHigh = high < low ? low : high;
     _electricalLow = high < low ? high : low;
+}
+
+void tThermistorExpert::reportCoefficientWithoutVoltage(tStatus2& status) {
+    tSteinhartHart p;
+    if (!readSteinhartHart(p, status))
+        return;
+    const auto converts = [&](const tSteinhartHart& k) {
+        for (double t : {kLowestTemperature, kHighestTemperature})
+            if (!std::isfinite(nQZFLAV100::thermistorTemperatureToMeasuredVoltage(
+                    t, k.wires, k.kind, _excitation.inUse(), k.r1, k.lead, k.a, k.b, k.c, k.offset)))
+                return false;
+        return true;
+    };
+    // The coefficient whose default would let the range convert is the one told; A when none
+    // alone does.
+    const struct {
+        tAttribute<double>* attribute;
+        double tSteinhartHart::*member;
+    } candidates[] = {{&_a, &tSteinhartHart::a}, {&_b, &tSteinhartHart::b}, {&_c, &tSteinhartHart::c}};
+    const auto* blamed = &candidates[0];
+    for (const auto& candidate : candidates) {
+        tSteinhartHart trial = p;
+        trial.*candidate.member = candidate.attribute->getDefaultValue();
+        if (converts(trial)) {
+            blamed = &candidate;
+            break;
+        }
+    }
+    reportCoefficientWithoutFiniteRange(
+        u"with this coefficient the thermistor's range of -50 to 300 degC converts to no finite voltage",
+        blamed->attribute->getID(), p.*blamed->member, _channelName, QZ_ORIGIN, status);
 }
 
 bool tThermistorExpert::gainOf(double& gain, tStatus2& status) {

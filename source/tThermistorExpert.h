@@ -108,6 +108,8 @@ private:
     // Before the first verification: the configured excitation and its bounds.
     bool ensureSettingsInUse(nQZTRAX100::tStatus2& status);
     void computeElectricalBounds(nQZTRAX100::tStatus2& status);
+    // -200077 naming the coefficient that leaves the supported temperatures without a finite voltage.
+    void reportCoefficientWithoutVoltage(nQZTRAX100::tStatus2& status);
     // G: the current, or Vex / R1 with voltage excitation (an R1 that cannot divide: -200163).
     bool gainOf(double& gain, nQZTRAX100::tStatus2& status);
 

@@ -866,6 +866,9 @@ TEST_P(ExpertContract, ZeroNegativeAndHugeValuesEndInAnErrorOrInValues) {
             EXPECT_TRUE(text.find(named) != std::string::npos || namesALimitRefused(status, text))
                 << "the attribute is not named: " << text;
             EXPECT_NE(text.find("\"ch0\""), std::string::npos) << "the channel is not named: " << text;
+            // Only finite values were written: whatever an error holds was computed from them.
+            for (const char* endless : {"value nan ", "value -nan ", "value inf ", "value -inf "})
+                EXPECT_EQ(text.find(endless), std::string::npos) << "no finite number: " << text;
         }
     }
 }

@@ -443,6 +443,35 @@ TEST_P(BadTableTest, ATableThatCannotScaleIsRefusedBeforeItIsUsed) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadTableTest, ::testing::ValuesIn(kBadTableCases));
 
+// Coefficients that leave the supported temperatures without a finite voltage are refused at
+// verification naming the coefficient to blame and the channel; before, the device was handed a
+// NaN or infinite limit and refused that instead.
+TEST_F(ThermistorTest, CoefficientsWithoutAFiniteVoltageAreRefusedNamingTheCoefficient) {
+    const struct {
+        const char* what;
+        int32_t attributeID;
+        double value;
+        const char* told;
+    } cases[] = {
+        {"A huge", kAttrThermistorA, 1e300, "kAttrThermistorA (6345) = 1e+300"},
+        {"B huge", kAttrThermistorB, 1e300, "kAttrThermistorB (6347) = 1e+300"},
+        {"B negative", kAttrThermistorB, -1.0, "kAttrThermistorB (6347) = -1"},
+    };
+    build();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const double before = number(c.attributeID);
+        set(c.attributeID, c.value);
+        const tStatus2 status = refusal();
+        const std::string rendered = renderStatus(status);
+        EXPECT_EQ(status.getCode(), kErrorValueOutOfRange) << rendered;
+        EXPECT_NE(rendered.find(c.told), std::string::npos) << rendered;
+        EXPECT_NE(rendered.find("\"ch0\""), std::string::npos) << rendered;
+        set(c.attributeID, before);
+    }
+    verify();
+}
+
 // ---------------------------------------------------------------------------------------------
 // The device's own thermistor (the cold-junction channel)
 
