@@ -18,6 +18,7 @@
 #include "tCustomScaleExpert.h"
 #include "tCustomVoltageAttributeRangeInitializer.h"
 #include "tCustomVoltageExpert.h"
+#include "tDummyVoltageDataExpert.h"
 #include "tEddyCurrentProxExpert.h"
 #include "tEddyProxProbeAttributeRangeInitializer.h"
 #include "tICExpert.h"
@@ -104,7 +105,7 @@ __attribute__((init_priority(1000))) tClassImplementation gRegistrations[] = {
     QZ_CONCRETE_CLASS(tCurrentExpert),
     QZ_CONCRETE_CLASS(tCustomVoltageExpert),
     QZ_ABSTRACT_CLASS(tCustomScaleExpert::classID),
-    // 33 nQZTOVK100::tDummyVoltageDataExpert
+    QZ_CONCRETE_CLASS(tDummyVoltageDataExpert),
     QZ_CONCRETE_CLASS(tICExpert),
     QZ_CONCRETE_CLASS(tInputDummyScaler),
     QZ_CONCRETE_CLASS(tLVDTExpert),

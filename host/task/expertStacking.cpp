@@ -16,26 +16,32 @@ constexpr unsigned kCurrentChannel = kindBit(tSimulatedChannelKind::kCurrent);
 constexpr unsigned kAnalogOutputChannel = kindBit(tSimulatedChannelKind::kAnalogOutput);
 constexpr unsigned kCounterInputChannel = kindBit(tSimulatedChannelKind::kCounterInput);
 
-// The analog-input custom scale takes any measurement: the device's voltage or current channel or
-// a transducer expert's value.
-constexpr const char* kTransducerExperts[] = {"nQZTOVK100::tThermocoupleExpert",
-                                              "nQZTOVK100::tVoltageExpert",
-                                              "nQZTOVK100::tCurrentExpert",
-                                              "nQZTOVK100::tRTDExpert",
-                                              "nQZTOVK100::tResistanceExpert",
-                                              "nQZTOVK100::tThermistorExpert",
-                                              "nQZTOVK100::tBridgeExpert",
-                                              "nQZTOVK100::tCustomVoltageExpert",
-                                              "nQZTOVK100::tStrainGaugeExpert",
-                                              "nQZTOVK100::tAccelerometerExpert",
-                                              "nQZTOVK100::tVelocityIEPESensorExpert",
-                                              "nQZTOVK100::tIEPEForceSensorExpert",
-                                              "nQZTOVK100::tEddyCurrentProxExpert",
-                                              "nQZTOVK100::tLVDTExpert",
-                                              "nQZTOVK100::tRVDTExpert",
-                                              "nQZTOVK100::tCJCExpert",
-                                              "nQZTOVK100::tICExpert",
-                                              nullptr};
+// Simulated data replaces what any input measures: every expert that hands up an input
+// expression. The analog-input custom scale takes any measurement: the device's voltage or current
+// channel or a transducer expert's value, the list from the thermocouple on.
+constexpr const char* kInputExperts[] = {"nQZTOVK100::tAIcustomScaleExpert",
+                                         "nQZTOVK100::tCIcustomScaleExpert",
+                                         "nQZTOVK100::tSystemCalExpert",
+                                         "nQZTOVK100::tMicrophoneExpert",
+                                         "nQZTOVK100::tThermocoupleExpert",
+                                         "nQZTOVK100::tVoltageExpert",
+                                         "nQZTOVK100::tCurrentExpert",
+                                         "nQZTOVK100::tRTDExpert",
+                                         "nQZTOVK100::tResistanceExpert",
+                                         "nQZTOVK100::tThermistorExpert",
+                                         "nQZTOVK100::tBridgeExpert",
+                                         "nQZTOVK100::tCustomVoltageExpert",
+                                         "nQZTOVK100::tStrainGaugeExpert",
+                                         "nQZTOVK100::tAccelerometerExpert",
+                                         "nQZTOVK100::tVelocityIEPESensorExpert",
+                                         "nQZTOVK100::tIEPEForceSensorExpert",
+                                         "nQZTOVK100::tEddyCurrentProxExpert",
+                                         "nQZTOVK100::tLVDTExpert",
+                                         "nQZTOVK100::tRVDTExpert",
+                                         "nQZTOVK100::tCJCExpert",
+                                         "nQZTOVK100::tICExpert",
+                                         nullptr};
+constexpr const char* const* kTransducerExperts = kInputExperts + 4;
 // A calibration of its own stands above the channel's custom scale.
 constexpr const char* kCustomScaleExpert[] = {"nQZTOVK100::tAIcustomScaleExpert", nullptr};
 
@@ -67,6 +73,8 @@ constexpr tStackingRule kRules[] = {
     {"nQZTOVK100::tAOcustomScaleExpert", kAnalogOutputChannel, nullptr},
     {"nQZTOVK100::tCJCExpert", kColdJunctionChannel, nullptr},
     {"nQZTOVK100::tCIcustomScaleExpert", kCounterInputChannel, nullptr},
+    {"nQZTOVK100::tDummyVoltageDataExpert",
+     kVoltageChannel | kCurrentChannel | kCounterInputChannel | kColdJunctionChannel, kInputExperts},
 };
 
 } // namespace

@@ -397,6 +397,16 @@ const tExpertContract kExperts[] = {
      {},
      u"ctr0",
      u"ctr1"},
+    // Without samples of its own it replays nothing: zeros, whatever the device measures.
+    {"DummyVoltageData",
+     "nQZTOVK100::tDummyVoltageDataExpert",
+     nullptr,
+     {},
+     {{0.005, 0.0, 0.0}, {-0.0025, 0.0, 0.0}},
+     {{kAttrDummyData, std::vector<double>{1.0, 2.0}, true}},
+     {},
+     {},
+     false},
 };
 
 void PrintTo(const tExpertContract& contract, std::ostream* out) {

@@ -248,6 +248,7 @@ TEST(ClassRegistration, RegistersTheModulesClassesInTheirOrder) {
         "nQZTOVK100::tCurrentExpert",
         "nQZTOVK100::tCustomVoltageExpert",
         "nQZTOVK100::tCustomScaleExpert",
+        "nQZTOVK100::tDummyVoltageDataExpert",
         "nQZTOVK100::tICExpert",
         "nQZTOVK100::tInputDummyScaler",
         "nQZTOVK100::tLVDTExpert",
