@@ -137,6 +137,24 @@ TEST_F(AOcustomScaleTest, ALinearScaleWritesTheInverseLine) {
     EXPECT_EQ(status.getCode(), kErrorValueOutOfRange) << renderStatus(status);
 }
 
+// A polynomial goes down through its reverse coefficients and comes back through its forward ones.
+TEST_F(AOcustomScaleTest, APolynomialWritesThroughItsReverseCoefficients) {
+    nQZYOT100::tScaleSpecification scale;
+    scale.type = kScaleTypePolynomial;
+    scale.forwardCoefficients = listOf({1.0, 2.0});
+    scale.reverseCoefficients = listOf({-0.5, 0.5});
+    addScale(scale);
+    build();
+    useScale();
+    set(kAttrAoMin, 1.0);
+    set(kAttrAoMax, 9.0);
+    verify();
+    EXPECT_DOUBLE_EQ(fromDevice(3.0), 7.0);
+    EXPECT_DOUBLE_EQ(toDevice(7.0), 3.0);
+    EXPECT_EQ(convert({7.0}), (std::vector<double>{3.0}));
+    expectLimits(1.0, 9.0, -9.0, 11.0);
+}
+
 // The limits follow the user's range at every build, not only at the one that loaded the scale.
 TEST_F(AOcustomScaleTest, TheLimitsFollowAChangedRange) {
     linear(2.0, 1.0);

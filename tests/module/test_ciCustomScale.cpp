@@ -128,6 +128,17 @@ TEST_F(CIcustomScaleTest, AngleValuesGoDownInDegrees) {
     }
 }
 
+// A time scale whose pre-scaled values are not in seconds cannot stand on the counter's time.
+TEST_F(CIcustomScaleTest, ATimeScaleMustBeInSeconds) {
+    linear(2.0, 0.0, kUnitsHertz);
+    build(kCiUsageTime);
+    set(kAttrCiTimeUnits, int64_t{kUnitsFromCustomScale});
+    set(kAttrCiCustomScaleName, std::u16string(u"wheel"));
+    const tStatus2 status = verification();
+    EXPECT_EQ(status.getCode(), kErrorValueOutOfRange) << renderStatus(status);
+    EXPECT_NE(renderStatus(status).find("(6391)"), std::string::npos) << renderStatus(status);
+}
+
 TEST_F(CIcustomScaleTest, RefusedSettings) {
     build(kCiUsageFrequency);
     set(kAttrCiMin, 100.0);
