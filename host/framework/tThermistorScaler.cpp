@@ -42,7 +42,7 @@ namespace HWY_NAMESPACE {
 
 // The resistance at least 0 ohms (NaN stays NaN), L = ln R, 1 / (A + B L + C L^3) - p. The
 // vector logarithm covers (0, max]: 0 ohms gives L = -infinity, infinity and NaN themselves, as
-// the routine's logarithm does.
+// the routine's logarithm does. Without a cubic term (C = 0) an endless L leaves no 0 x infinity.
 struct tThermistorOp {
     const tThermistorParameters* p;
     template <size_t kCount> HWY_INLINE void apply(tD d, tV (&x)[kCount]) const {
@@ -51,6 +51,7 @@ struct tThermistorOp {
                  leadLoss = hn::Set(d, p->leadLoss);
         const tV a = hn::Set(d, p->a), b = hn::Set(d, p->b), c = hn::Set(d, p->c);
         const tV temperatureOffset = hn::Set(d, p->temperatureOffset);
+        const auto noCubic = hn::Eq(c, hn::Zero(d));
         const tV zero = hn::Zero(d), one = hn::Set(d, 1.0);
         const tV largest = hn::Set(d, std::numeric_limits<double>::max());
         const tV minusInfinity = hn::Set(d, -std::numeric_limits<double>::infinity());
@@ -67,8 +68,8 @@ struct tThermistorOp {
             const auto inside = hn::And(hn::Gt(r, zero), hn::Le(r, largest));
             const tV outside = hn::IfThenElse(hn::Eq(r, zero), minusInfinity, r);
             const tV l = hn::IfThenElse(inside, hn::Log(d, hn::IfThenElse(inside, r, one)), outside);
-            x[j] =
-                hn::Sub(hn::Div(one, hn::MulAdd(hn::MulAdd(hn::Mul(c, l), l, b), l, a)), temperatureOffset);
+            const tV inner = hn::IfThenElse(noCubic, b, hn::MulAdd(hn::Mul(c, l), l, b));
+            x[j] = hn::Sub(hn::Div(one, hn::MulAdd(inner, l, a)), temperatureOffset);
         }
     }
 };

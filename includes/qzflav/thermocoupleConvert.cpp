@@ -817,7 +817,9 @@ double thermistorTemperatureToVoltage(double temperature, int32_t, uint32_t exci
 
 double thermistorResistanceToKelvins(double resistance, double a, double b, double c, double offset) {
     const double l = std::log(resistance);
-    return 1.0 / (a + b * l + c * (l * l * l)) - offset;
+    // Without a cubic term an endless L (0 ohms, an open divider) leaves no 0 x infinity.
+    const double cubic = c == 0.0 ? 0.0 : c * (l * l * l);
+    return 1.0 / (a + b * l + cubic) - offset;
 }
 
 double thermistorTemperatureToResistance(double temperature, double a, double b, double c, double offset) {

@@ -842,7 +842,8 @@ bool namesALimitRefused(const tStatus2& status, const std::string& text) {
 // 0, a negative value and 1e300 in each own double attribute (as the second entry of a list), on a
 // channel of its own: the write, verification, the chain and a block of samples either end in an
 // error that names the channel and the attribute, or succeed with no NaN in the values unless a
-// warning says why (an RTD beyond its curve). The device holds each sample within its range.
+// warning says why (an RTD beyond its curve). The device holds each sample within its range, so
+// every sample of the block is one it can report.
 TEST_P(ExpertContract, ZeroNegativeAndHugeValuesEndInAnErrorOrInValues) {
     const tExpertContract& contract = GetParam();
     addExpert();
@@ -860,10 +861,13 @@ TEST_P(ExpertContract, ZeroNegativeAndHugeValuesEndInAnErrorOrInValues) {
             local.setAttribute(u"ch0", id, valueOfKind(attribute.kind, bad), status);
             if (status.isNotFatal()) {
                 local.verify(status);
-                const std::vector<double> values =
-                    local.convertSamples(u"ch0", deviceValuesOf(contract), status);
+                // The row's samples, and the ends of the range the device measures in, where it
+                // holds what lies beyond.
+                std::vector<double> block = deviceValuesOf(contract);
+                block.insert(block.end(), {-1e8, 0.0, 1e8});
+                const std::vector<double> values = local.convertSamples(u"ch0", block, status);
                 if (status.getCode() == 0) {
-                    EXPECT_EQ(values.size(), contract.samples.size());
+                    EXPECT_EQ(values.size(), block.size());
                     EXPECT_TRUE(std::none_of(values.begin(), values.end(), [](double v) {
                         return std::isnan(v);
                     })) << "NaN without a word";

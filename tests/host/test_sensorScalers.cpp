@@ -96,20 +96,21 @@ tSingle rtdSingle(double current, double lead, int32_t wires) {
     };
 }
 
-tCreate thermistor(uint32_t kind, double excitation, double r1, double lead, int32_t wires, double offset) {
+tCreate thermistor(uint32_t kind, double excitation, double r1, double lead, int32_t wires, double offset,
+                   double c = kThermistorC) {
     return [=](iScaler* input, tStatus2& status) {
         return tScalerFactory::createInputThermistorScaler(wires, kind, excitation, r1, lead, kThermistorA,
-                                                           kThermistorB, kThermistorC, offset, input, status);
+                                                           kThermistorB, c, offset, input, status);
     };
 }
 
 // The scaler gives kelvins: the routine's result before its final 273.15.
 tSingle thermistorSingle(uint32_t kind, double excitation, double r1, double lead, int32_t wires,
-                         double offset) {
+                         double offset, double c = kThermistorC) {
     return [=](double v) {
         tStatus2 status;
         return nQZFLAV100::thermistorVoltageToTemperature(v, wires, kind, excitation, r1, lead, kThermistorA,
-                                                          kThermistorB, kThermistorC, offset, status) +
+                                                          kThermistorB, c, offset, status) +
                273.15;
     };
 }
@@ -172,6 +173,11 @@ std::vector<tSensorCase> sensorCases() {
                          thermistor(kCurrent, 1e-4, 10000.0, 2.0, wires, 0.25),
                          thermistorSingle(kCurrent, 1e-4, 10000.0, 2.0, wires, 0.25), current, 1e-12, nullptr,
                          0.0});
+        // Without the cubic term (C = 0) the edges stay numbers as well.
+        cases.push_back({"thermistor, voltage, C = 0, " + std::to_string(wires) + " wires",
+                         thermistor(kVoltage, 2.5, 10000.0, 2.0, wires, 0.25, 0.0),
+                         thermistorSingle(kVoltage, 2.5, 10000.0, 2.0, wires, 0.25, 0.0), divider, 1e-12,
+                         nullptr, 0.0});
     }
     for (uint32_t configuration : {10183u, 10184u, 10185u, 10188u, 10189u, 10271u, 10272u, 10187u}) {
         std::vector<double> volts = spread(-0.02, 0.02, 257);

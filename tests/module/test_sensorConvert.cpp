@@ -160,6 +160,9 @@ TEST(ThermistorTemperatureToMeasuredVoltage, IsTheExactInverseWithTheChannelsCoe
     // Without the cubic term the equation is the B-parameter form, solved directly.
     EXPECT_NEAR(thermistorTemperatureToResistance(25.0, 1.129148e-3, 2.34125e-4, 0.0, 0.0),
                 std::exp((1.0 / 298.15 - 1.129148e-3) / 2.34125e-4), 1e-9);
+    // And its ends, 0 ohms and an open divider's infinite resistance, stay at 0 K, not NaN.
+    for (double ohms : {0.0, std::numeric_limits<double>::infinity()})
+        EXPECT_EQ(thermistorResistanceToKelvins(ohms, 1.129148e-3, 2.34125e-4, 0.0, 0.0), 0.0) << ohms;
     // Coefficients whose cubic has three real roots: one of them, whose temperature it is.
     const double kelvins = thermistorResistanceToKelvins(1e4, 1e-3, -1e-4, 1e-6, 0.0);
     const double root = thermistorTemperatureToResistance(kelvins - 273.15, 1e-3, -1e-4, 1e-6, 0.0);
