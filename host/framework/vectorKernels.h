@@ -25,7 +25,10 @@
 //  3. Under #if HWY_ONCE: HWY_EXPORT(myKernel); and a scaler derived from tInputStage whose
 //     convertBlock calls HWY_DYNAMIC_DISPATCH(myKernel)(values, n, parameters).
 //  4. Its creator calls absorbAffineInput on the input it is given, so that linear stages below
-//     it run inside its kernel, and passes the map to its kernel.
+//     it run inside its kernel, and passes the map to its kernel. Over the device stage the block
+//     comes from the device's column through convertBlockFrom, which copies it within the
+//     converter's limits and calls convertBlock; a kernel may instead read the column itself with
+//     convertFrom(from, to, n, tHolding<tMyOp>{limits, op}) (tThermocoupleScaler.cpp does).
 //  5. Its tests run on every compiled target the machine has: a fixture derived from
 //     hwy::TestWithParamTarget, HWY_TARGET_INSTANTIATE_TEST_SUITE_P and TEST_P (see
 //     tests/host/test_thermocoupleScaler.cpp), checking against the single-value routine.
