@@ -840,51 +840,58 @@ bool namesALimitRefused(const tStatus2& status, const std::string& text) {
 }
 
 // 0, a negative value and 1e300 in each own double attribute (as the second entry of a list), on a
-// channel of its own: the write, verification, the chain and a block of samples either end in an
-// error that names the channel and the attribute, or succeed with no NaN in the values unless a
+// channel of its own, new or after a build: the write, verification, the chain and a block of samples either
+// end in an error that names the channel and the attribute, or succeed with no NaN in the values unless a
 // warning says why (an RTD beyond its curve). The device holds each sample within its range, so
 // every sample of the block is one it can report.
-TEST_P(ExpertContract, ZeroNegativeAndHugeValuesEndInAnErrorOrInValues) {
-    const tExpertContract& contract = GetParam();
-    addExpert();
-    const std::vector<tOwnAttribute> owned = ownDoubleAttributes(task, deviceChannel());
-    for (const tOwnAttribute& attribute : owned) {
-        const int32_t id = attribute.constant->value;
-        const std::string named = "(" + std::to_string(id) + ")";
-        for (double bad : {0.0, -1.0, 1e300}) {
-            SCOPED_TRACE(std::string(attribute.constant->name) + " = " + std::to_string(bad));
-            tTask local;
-            tStatus2 status;
-            addContractDevice(local, contract, u"Dev1", status);
-            addContractChannel(local, contract, u"Dev1", status);
-            ASSERT_EQ(status.getCode(), 0) << renderStatus(status);
-            local.setAttribute(u"ch0", id, valueOfKind(attribute.kind, bad), status);
-            if (status.isNotFatal()) {
-                local.verify(status);
-                // The row's samples, and the ends of the range the device measures in, where it
-                // holds what lies beyond.
-                std::vector<double> block = deviceValuesOf(contract);
-                block.insert(block.end(), {-1e8, 0.0, 1e8});
-                const std::vector<double> values = local.convertSamples(u"ch0", block, status);
-                if (status.getCode() == 0) {
-                    EXPECT_EQ(values.size(), block.size());
-                    EXPECT_TRUE(std::none_of(values.begin(), values.end(), [](double v) {
-                        return std::isnan(v);
-                    })) << "NaN without a word";
-                    continue;
-                }
-            }
-            if (status.isNotFatal())
-                continue;
-            const std::string text = renderStatus(status);
-            EXPECT_TRUE(text.find(named) != std::string::npos || namesALimitRefused(status, text))
-                << "the attribute is not named: " << text;
-            EXPECT_NE(text.find("\"ch0\""), std::string::npos) << "the channel is not named: " << text;
-            // Only finite values were written: whatever an error holds was computed from them.
-            for (const char* endless : {"value nan ", "value -nan ", "value inf ", "value -inf "})
-                EXPECT_EQ(text.find(endless), std::string::npos) << "no finite number: " << text;
+// One bad value on a channel of its own.
+void expectBadValueEndsSafely(const tExpertContract& contract, const tOwnAttribute& attribute, double bad,
+                              bool afterABuild) {
+    const int32_t id = attribute.constant->value;
+    SCOPED_TRACE(std::string(attribute.constant->name) + " = " + std::to_string(bad) +
+                 (afterABuild ? ", after a build" : ""));
+    tTask local;
+    tStatus2 status;
+    addContractDevice(local, contract, u"Dev1", status);
+    addContractChannel(local, contract, u"Dev1", status);
+    if (afterABuild) {
+        local.verify(status);
+        local.convertSamples(u"ch0", deviceValuesOf(contract), status);
+    }
+    ASSERT_EQ(status.getCode(), 0) << renderStatus(status);
+    local.setAttribute(u"ch0", id, valueOfKind(attribute.kind, bad), status);
+    if (status.isNotFatal()) {
+        local.verify(status);
+        // The row's samples, and the ends of the range the device measures in, where it holds what
+        // lies beyond.
+        std::vector<double> block = deviceValuesOf(contract);
+        block.insert(block.end(), {-1e8, 0.0, 1e8});
+        const std::vector<double> values = local.convertSamples(u"ch0", block, status);
+        if (status.getCode() == 0) {
+            EXPECT_EQ(values.size(), block.size());
+            EXPECT_TRUE(std::none_of(values.begin(), values.end(), [](double v) { return std::isnan(v); }))
+                << "NaN without a word";
+            return;
         }
     }
+    if (status.isNotFatal())
+        return;
+    const std::string text = renderStatus(status);
+    EXPECT_TRUE(text.find("(" + std::to_string(id) + ")") != std::string::npos ||
+                namesALimitRefused(status, text))
+        << "the attribute is not named: " << text;
+    EXPECT_NE(text.find("\"ch0\""), std::string::npos) << "the channel is not named: " << text;
+    // Only finite values were written: whatever an error holds was computed from them.
+    for (const char* endless : {"value nan ", "value -nan ", "value inf ", "value -inf "})
+        EXPECT_EQ(text.find(endless), std::string::npos) << "no finite number: " << text;
+}
+
+TEST_P(ExpertContract, ZeroNegativeAndHugeValuesEndInAnErrorOrInValues) {
+    addExpert();
+    for (const tOwnAttribute& attribute : ownDoubleAttributes(task, deviceChannel()))
+        for (const bool afterABuild : {false, true})
+            for (double bad : {0.0, -1.0, 1e300})
+                expectBadValueEndsSafely(GetParam(), attribute, bad, afterABuild);
 }
 
 INSTANTIATE_TEST_SUITE_P(Experts, ExpertContract, ::testing::ValuesIn(kExperts),
