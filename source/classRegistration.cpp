@@ -13,6 +13,7 @@
 #include "tCIcustomScaleAttributeRangeInitializer.h"
 #include "tCIcustomScaleExpert.h"
 #include "tCJCExpert.h"
+#include "tCalculatedMeasurementExpert.h"
 #include "tCurrentAttributeRangeInitializer.h"
 #include "tCurrentExpert.h"
 #include "tCustomScaleExpert.h"
@@ -37,6 +38,7 @@
 #include "tResistanceAttributeRangeInitializer.h"
 #include "tResistanceExpert.h"
 #include "tRosetteStrainGageAttributeRangeInitializer.h"
+#include "tRosetteStrainGageExpert.h"
 #include "tStrainGageAttributeRangeInitializer.h"
 #include "tStrainGaugeExpert.h"
 #include "tSystemCalAttributeRangeInitializer.h"
@@ -61,8 +63,6 @@ using nQZCABA100::kErrorAbstractClass;
 
 using nQZKOB100::tClassID;
 using nQZKOB100::tClassImplementation;
-
-const tClassID kCalculatedMeasurementExpertID{"nQZTOVK100::tCalculatedMeasurementExpert"};
 
 // A registration row; the name is the class's own.
 #define QZ_CONCRETE_CLASS(Class)                                                                             \
@@ -116,7 +116,7 @@ __attribute__((init_priority(1000))) tClassImplementation gRegistrations[] = {
     QZ_CONCRETE_CLASS(tRVDTExpert),
     QZ_ABSTRACT_CLASS(tTovkan::classID),
     QZ_CONCRETE_CLASS(tStrainGaugeExpert),
-    // 44 nQZTOVK100::tRosetteStrainGageExpert
+    QZ_CONCRETE_CLASS(tRosetteStrainGageExpert),
     QZ_CONCRETE_CLASS(tSystemCalExpert),
     // 46 nQZTOVK100::tTEDSExpert
     QZ_CONCRETE_CLASS(tThermistorExpert),
@@ -125,7 +125,7 @@ __attribute__((init_priority(1000))) tClassImplementation gRegistrations[] = {
     QZ_CONCRETE_CLASS(tVoltageExpert),
     QZ_CONCRETE_CLASS(tEddyCurrentProxExpert),
     QZ_CONCRETE_CLASS(tIEPEForceSensorExpert),
-    QZ_ABSTRACT_CLASS(kCalculatedMeasurementExpertID),
+    QZ_ABSTRACT_CLASS(tCalculatedMeasurementExpert::classID),
 };
 
 } // namespace

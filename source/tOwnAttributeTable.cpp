@@ -36,6 +36,21 @@ void tOwnAttributeTable::reset(void* self, tStatus2& status) const {
     });
 }
 
+bool tOwnAttributeTable::beginInitialization(void* self, int32_t initialized,
+                                             nQZHLX200::iDeviceExpertAccessor* owner,
+                                             tStatus2& status) const {
+    if (status.isFatal())
+        return false;
+    if (initialized == 1) {
+        reset(self, status);
+        return false;
+    }
+    checkAllocations(self, status);
+    if (status.isNotFatal())
+        bindOwners(self, owner);
+    return status.isNotFatal();
+}
+
 void tOwnAttributeTable::exportDesired(void* self, nQZKOB100::iObjectWriter& writer, tStatus2& status) const {
     for (uint32_t i = 0; i < _count; ++i)
         if ((_rows[i].roles & kRoleExport) != 0)

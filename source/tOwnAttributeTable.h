@@ -152,6 +152,11 @@ public:
     void bindOwners(void* self, nQZHLX200::iDeviceExpertAccessor* owner) const;
     // The rows marked for it back to their defaults, each committed.
     void reset(void* self, nQZTRAX100::tStatus2& status) const;
+    // An initialisation over the table: after the first (initialized 1) the rows' reset and false;
+    // the first checks the rows' allocations and binds their owner, and is true while the status
+    // stays clean, for the expert to go on with its first initialisation.
+    bool beginInitialization(void* self, int32_t initialized, nQZHLX200::iDeviceExpertAccessor* owner,
+                             nQZTRAX100::tStatus2& status) const;
     // The desired values of the rows marked for export.
     void exportDesired(void* self, nQZKOB100::iObjectWriter& writer, nQZTRAX100::tStatus2& status) const;
     // The rows marked for it marked valid.

@@ -75,6 +75,8 @@ constexpr tStackingRule kRules[] = {
     {"nQZTOVK100::tCIcustomScaleExpert", kCounterInputChannel, nullptr},
     {"nQZTOVK100::tDummyVoltageDataExpert",
      kVoltageChannel | kCurrentChannel | kCounterInputChannel | kColdJunctionChannel, kInputExperts},
+    // Computed from the gage channels it names, on no layer of its own.
+    {"nQZTOVK100::tRosetteStrainGageExpert", 0, nullptr, true},
 };
 
 } // namespace

@@ -93,15 +93,31 @@ struct tExpertContract {
     // What a user writes on the channel before the cases that verify it, where the expert's
     // defaults ask the device for more than it measures.
     std::vector<tDeviceSetting> userSettings = {};
+    // Null for a calculated expert, which stands on no device: it is computed from voltage channels
+    // of these names on ai0, ai1, ... of the device (the stand-ins of its inputs), named in its
+    // 12283, each giving the row's device values.
     const char16_t* physicalChannel = u"ai0";
     // The physical channel of the second channel some cases make.
     const char16_t* secondPhysicalChannel = u"ai1";
     // Whether it hands up an input expression (else an output expression).
     bool inputProvider = true;
+    std::vector<std::u16string> inputChannels = {};
+    // Rows of its range initializer whose default the expert keeps its own, as its description
+    // says, and rows it has no attribute for.
+    std::vector<int32_t> ownDefaults = {};
+    std::vector<int32_t> unserved = {};
 };
 
+bool isCalculated(const tExpertContract& contract) {
+    return !contract.physicalChannel;
+}
+
 std::u16string physicalOf(const tExpertContract& contract, const std::u16string& device = u"Dev1") {
-    return device + u"/" + contract.physicalChannel;
+    return isCalculated(contract) ? std::u16string() : device + u"/" + contract.physicalChannel;
+}
+
+bool isListed(const std::vector<int32_t>& list, int32_t id) {
+    return std::find(list.begin(), list.end(), id) != list.end();
 }
 
 // The expert over what it stands on, top first.
@@ -407,6 +423,27 @@ const tExpertContract kExperts[] = {
      {},
      {},
      false},
+    {"Rosette",
+     "nQZTOVK100::tRosetteStrainGageExpert",
+     "nQZTOVK100::tRosetteStrainGageAttributeRangeInitializer",
+     {kAttrRosetteOrientation, kAttrRosetteType, kAttrRosetteMeasurementType, kAttrChannelType,
+      kAttrCalculatedText, kAttrUsageType, kAttrCalculatedInputChannels},
+     // The first principal strain of a rectangular rosette whose gages all give one strain: that strain.
+     {{500e-6, 500e-6, 1e-15}, {-2e-4, -2e-4, 1e-15}},
+     {{kAttrRosetteType, int64_t{kRosetteType3}, true},
+      {kAttrRosetteOrientation, 30.0, true},
+      {kAttrCalculatedInputChannels, std::vector<std::u16string>{u"x", u"y"}, false}},
+     {},
+     {},
+     false,
+     {},
+     nullptr,
+     nullptr,
+     true,
+     {u"gageA", u"gageB", u"gageC"},
+     // The rectangular rosette, where the initializer gives the tee; it has no range of its own.
+     {kAttrRosetteType},
+     {kAttrMin, kAttrMax}},
 };
 
 void PrintTo(const tExpertContract& contract, std::ostream* out) {
@@ -489,10 +526,38 @@ void addContractDevice(tTask& task, const tExpertContract& contract, const std::
         applyDeviceSettings(*made, contract, status);
 }
 
-// The row's channel ch0 on that device, with the user's settings of the row.
+std::vector<double> deviceValuesOf(const tExpertContract& contract) {
+    std::vector<double> values;
+    for (const tSample& sample : contract.samples)
+        values.push_back(sample.deviceValue);
+    return values;
+}
+
+// A calculated row's inputs on the device, each giving the row's device values: made before its
+// channel.
+void addInputChannels(tTask& task, const tExpertContract& contract, const std::u16string& device,
+                      tStatus2& status) {
+    for (size_t i = 0; i < contract.inputChannels.size(); ++i) {
+        const tText name(contract.inputChannels[i].c_str());
+        const std::u16string physical = device + u"/ai" + std::u16string(1, static_cast<char16_t>(u'0' + i));
+        task.addChannel(name, tText(physical.c_str()), {"nQZTOVK100::tVoltageExpert"}, status);
+        task.setSamples(name, deviceValuesOf(contract), status);
+    }
+}
+
+// Its inputs named in the calculated channel's 12283.
+void nameInputChannels(tTask& task, const tExpertContract& contract, tStatus2& status) {
+    if (isCalculated(contract))
+        task.setAttribute(u"ch0", kAttrCalculatedInputChannels, contract.inputChannels, status);
+}
+
+// The row's channel ch0 on that device (over its inputs there for a calculated row), with the
+// user's settings of the row.
 void addContractChannel(tTask& task, const tExpertContract& contract, const std::u16string& device,
                         tStatus2& status) {
+    addInputChannels(task, contract, device, status);
     task.addChannel(u"ch0", physicalOf(contract, device).c_str(), stackOf(contract), status);
+    nameInputChannels(task, contract, status);
     for (const tDeviceSetting& setting : contract.userSettings)
         task.setAttribute(u"ch0", setting.attributeID, setting.value, status);
 }
@@ -507,7 +572,13 @@ protected:
     }
     // The expert over what it stands on.
     std::vector<std::string> stack() const { return stackOf(GetParam()); }
-    void addExpert() { addChannel(stack(), physicalOf(GetParam()).c_str()); }
+    void addExpert() {
+        tStatus2 status;
+        addInputChannels(task, GetParam(), u"Dev1", status);
+        addChannel(stack(), physicalOf(GetParam()).c_str());
+        nameInputChannels(task, GetParam(), status);
+        ASSERT_EQ(status.getCode(), 0) << renderStatus(status);
+    }
     // With the user's settings of the row, for the cases that verify the channel.
     void addVerifiedExpert() {
         addExpert();
@@ -559,19 +630,29 @@ TEST_P(ExpertContract, IsCreatedByNameWithEveryRowOfItsRangeInitializer) {
         return;
     }
 
-    addChannel(stack(), (u"Dev1/" + std::u16string(GetParam().secondPhysicalChannel)).c_str(), u"again");
-    const std::vector<tAttributeBase*>& ofDevice = deviceChannel(u"again")->getAttributes();
+    const std::u16string again = isCalculated(GetParam())
+                                     ? std::u16string()
+                                     : u"Dev1/" + std::u16string(GetParam().secondPhysicalChannel);
+    addChannel(stack(), again.c_str(), u"again");
+    const std::vector<tAttributeBase*> ofDevice =
+        deviceChannel(u"again") ? deviceChannel(u"again")->getAttributes() : std::vector<tAttributeBase*>();
     const auto rows = initializerRows(*task.getTopExpert(u"again"));
     ASSERT_FALSE(rows.empty());
     for (const auto& row : rows) {
         SCOPED_TRACE(row.attributeID);
+        if (isListed(GetParam().unserved, row.attributeID)) {
+            EXPECT_EQ(row.found, nullptr);
+            continue;
+        }
         ASSERT_NE(row.found, nullptr);
         EXPECT_EQ(std::find(ofDevice.begin(), ofDevice.end(), row.found), ofDevice.end())
             << "found below the expert, not served by its getAttribute";
         tStatus2 status;
         tAttributeBase* created = top()->findAttribute(row.attributeID, status);
         ASSERT_NE(created, nullptr);
-        EXPECT_EQ(defaultOf(created), defaultOf(row.found));
+        if (!isListed(GetParam().ownDefaults, row.attributeID)) {
+            EXPECT_EQ(defaultOf(created), defaultOf(row.found));
+        }
         EXPECT_EQ(created->getState(), kAttributeStateDefault);
     }
 }
@@ -641,7 +722,8 @@ TEST_P(ExpertContract, ASecondInitializationResetsOnlyWhatItMust) {
     endpoint.setEndpoint(true);
     endpoint.deviceIdentifier() = device->getName();
     endpoint.componentGUID() = device->getComponentGUID();
-    endpoint.physicalChannelNames().push_back(tText(GetParam().physicalChannel));
+    endpoint.physicalChannelNames().push_back(
+        tText(isCalculated(GetParam()) ? u"ai0" : GetParam().physicalChannel));
     tPhysicalChannelConfiguration node;
     node.setParent(&endpoint);
     tPhysicalChannelConfigurationItr position(&node);
@@ -695,8 +777,10 @@ TEST_P(ExpertContract, AFailedStatusOnEntryStopsEveryOperation) {
     auto* expert = nQZKOB100::kobCast<iDeviceExpert>(topObject());
     auto* input = nQZKOB100::kobCast<iInputProviderExpert>(topObject());
     auto* output = nQZKOB100::kobCast<iOutputProviderExpert>(topObject());
+    // A calculated expert converts no single values (it has no layer to convert them through) and
+    // hands up no output expression.
     auto* scaler = nQZKOB100::kobCast<iChannelExpertScaler>(topObject());
-    ASSERT_TRUE(expert && input && output && scaler);
+    ASSERT_TRUE(expert && input && ((output && scaler) || isCalculated(GetParam())));
 
     tPhysicalChannelConfiguration node;
     tPhysicalChannelConfigurationItr position(&node);
@@ -705,7 +789,9 @@ TEST_P(ExpertContract, AFailedStatusOnEntryStopsEveryOperation) {
     expert->buildScalingChain(failed);
     int32_t changed = 0;
     EXPECT_EQ(input->getInputExpression(changed, failed), nullptr);
-    EXPECT_EQ(output->getOutputExpression(changed, failed), nullptr);
+    if (output) {
+        EXPECT_EQ(output->getOutputExpression(changed, failed), nullptr);
+    }
     for (int32_t id : GetParam().exportOrder) {
         EXPECT_EQ(top()->findAttribute(id, failed), nullptr) << id;
     }
@@ -714,19 +800,14 @@ TEST_P(ExpertContract, AFailedStatusOnEntryStopsEveryOperation) {
     EXPECT_TRUE(exported.values.empty());
     int32_t inverted = 0;
     for (int32_t direction : {0, 1, 2, 3})
-        EXPECT_EQ(scaler->scale(0.125, 2, direction, 0, inverted, failed), 0.125) << direction;
+        if (scaler) {
+            EXPECT_EQ(scaler->scale(0.125, 2, direction, 0, inverted, failed), 0.125) << direction;
+        }
     EXPECT_EQ(failed.getCode(), kEarlier);
     EXPECT_EQ(failed.getComponent(), std::string("test"));
 
     const tSample& sample = GetParam().samples.at(0);
     EXPECT_NEAR(convertOne(sample.deviceValue), sample.value, sample.tolerance);
-}
-
-std::vector<double> deviceValuesOf(const tExpertContract& contract) {
-    std::vector<double> values;
-    for (const tSample& sample : contract.samples)
-        values.push_back(sample.deviceValue);
-    return values;
 }
 
 bool convertsRight(const tExpertContract& contract, const std::vector<double>& values) {
@@ -788,7 +869,7 @@ std::vector<tOwnAttribute> ownDoubleAttributes(tTask& task, iChannelExpert* ofDe
         if (kind != nQZHOST::tAttributeKind::kDouble && kind != nQZHOST::tAttributeKind::kDoubleList)
             continue;
         tStatus2 own;
-        if (task.findAttribute(u"ch0", c->value, own) != ofDevice->findAttribute(c->value, own))
+        if (!ofDevice || task.findAttribute(u"ch0", c->value, own) != ofDevice->findAttribute(c->value, own))
             found.push_back({c, kind});
     }
     return found;

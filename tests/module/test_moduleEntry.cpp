@@ -259,6 +259,7 @@ TEST(ClassRegistration, RegistersTheModulesClassesInTheirOrder) {
         "nQZTOVK100::tRVDTExpert",
         "nQZTOVK100::tTovkan",
         "nQZTOVK100::tStrainGaugeExpert",
+        "nQZTOVK100::tRosetteStrainGageExpert",
         "nQZTOVK100::tSystemCalExpert",
         "nQZTOVK100::tThermistorExpert",
         "nQZTOVK100::tThermocoupleExpert",

@@ -32,7 +32,8 @@ void ExpertTaskTest::addChannel(const std::vector<std::string>& expertClasses, c
     tStatus2 status;
     task.addChannel(channel, physical, expertClasses, status);
     ASSERT_EQ(status.getCode(), 0) << renderStatus(status);
-    ASSERT_NE(deviceChannel(), nullptr);
+    // A calculated channel (no physical channel) has no device channel.
+    ASSERT_EQ(deviceChannel() != nullptr, *physical != 0);
 }
 
 void ExpertTaskTest::set(int32_t attributeID, const tAttributeValue& value, const char16_t* channel) {

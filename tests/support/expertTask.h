@@ -32,7 +32,8 @@ protected:
     // A setting of a physical channel ("ai0" of the device last added); before its channel.
     void setDeviceDefault(const char16_t* physical, int32_t attributeID,
                           const nQZHOST::tAttributeValue& value);
-    // The channel becomes the one the other steps work on.
+    // The channel becomes the one the other steps work on; an empty physical channel makes a
+    // calculated one.
     void addChannel(const std::vector<std::string>& expertClasses, const char16_t* physical = u"Dev1/ai0",
                     const char16_t* channel = u"ch0");
 
