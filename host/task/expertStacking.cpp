@@ -22,7 +22,6 @@ constexpr unsigned kCounterInputChannel = kindBit(tSimulatedChannelKind::kCounte
 constexpr const char* kInputExperts[] = {"nQZTOVK100::tAIcustomScaleExpert",
                                          "nQZTOVK100::tCIcustomScaleExpert",
                                          "nQZTOVK100::tSystemCalExpert",
-                                         "nQZTOVK100::tMicrophoneExpert",
                                          "nQZTOVK100::tThermocoupleExpert",
                                          "nQZTOVK100::tVoltageExpert",
                                          "nQZTOVK100::tCurrentExpert",
@@ -40,8 +39,10 @@ constexpr const char* kInputExperts[] = {"nQZTOVK100::tAIcustomScaleExpert",
                                          "nQZTOVK100::tRVDTExpert",
                                          "nQZTOVK100::tCJCExpert",
                                          "nQZTOVK100::tICExpert",
+                                         "nQZTOVK100::tMicrophoneExpert",
                                          nullptr};
-constexpr const char* const* kTransducerExperts = kInputExperts + 4;
+// The transducer experts: every input expert after the three scales above them.
+constexpr const char* const* kTransducerExperts = kInputExperts + 3;
 // A calibration of its own stands above the channel's custom scale.
 constexpr const char* kCustomScaleExpert[] = {"nQZTOVK100::tAIcustomScaleExpert", nullptr};
 

@@ -1066,6 +1066,10 @@ std::vector<tExample> examples() {
 // an example that stacks it, with its golden run.
 TEST(ExpertList, EveryRegisteredChannelExpertIsOnEveryList) {
     const std::vector<tExample> all = examples();
+    const std::string kCustomScale = "nQZTOVK100::tAIcustomScaleExpert";
+    const std::string kSimulatedData = "nQZTOVK100::tDummyVoltageDataExpert";
+    const nQZHOST::tStackingRule* customScale = nQZHOST::findStackingRule(kCustomScale.c_str());
+    ASSERT_NE(customScale, nullptr);
     int experts = 0;
     for (uint32_t i = 0; i < nQZKOB100::kobRegisteredClassCount(); ++i) {
         const std::string name = nQZKOB100::kobRegisteredClassName(i);
@@ -1080,8 +1084,15 @@ TEST(ExpertList, EveryRegisteredChannelExpertIsOnEveryList) {
         EXPECT_TRUE(std::any_of(std::begin(kExperts), std::end(kExperts), [&](const tExpertContract& row) {
             return name == row.expertClass;
         })) << "no row in the contract table (kExperts)";
-        EXPECT_NE(nQZHOST::findStackingRule(name.c_str()), nullptr)
-            << "no stacking rule in host/task/expertStacking.cpp";
+        const nQZHOST::tStackingRule* rule = nQZHOST::findStackingRule(name.c_str());
+        EXPECT_NE(rule, nullptr) << "no stacking rule in host/task/expertStacking.cpp";
+        // A sensor read from the device's volts is one a custom scale may stand on.
+        if (rule != nullptr && name != kCustomScale && name != kSimulatedData &&
+            nQZHOST::mayStandOn(*rule, nullptr, nQZHOST::tSimulatedChannelKind::kVoltage)) {
+            EXPECT_TRUE(
+                nQZHOST::mayStandOn(*customScale, name.c_str(), nQZHOST::tSimulatedChannelKind::kVoltage))
+                << "the analog-input custom scale may not stand on it (host/task/expertStacking.cpp)";
+        }
         const std::string quoted = "\"" + name + "\"";
         EXPECT_TRUE(std::any_of(all.begin(), all.end(), [&](const tExample& example) {
             return example.hasGoldenRun && example.text.find(quoted) != std::string::npos;
