@@ -43,6 +43,7 @@
 #include "tStrainGaugeExpert.h"
 #include "tSystemCalAttributeRangeInitializer.h"
 #include "tSystemCalExpert.h"
+#include "tTEDSExpert.h"
 #include "tThermistorAttributeRangeInitializer.h"
 #include "tThermistorExpert.h"
 #include "tThermocoupleAttributeRangeInitializer.h"
@@ -118,7 +119,7 @@ __attribute__((init_priority(1000))) tClassImplementation gRegistrations[] = {
     QZ_CONCRETE_CLASS(tStrainGaugeExpert),
     QZ_CONCRETE_CLASS(tRosetteStrainGageExpert),
     QZ_CONCRETE_CLASS(tSystemCalExpert),
-    // 46 nQZTOVK100::tTEDSExpert
+    QZ_CONCRETE_CLASS(tTEDSExpert),
     QZ_CONCRETE_CLASS(tThermistorExpert),
     QZ_CONCRETE_CLASS(tThermocoupleExpert),
     QZ_ABSTRACT_CLASS(tTransducerExpert::classID),

@@ -42,6 +42,14 @@ tTedsLinearScale tTransducerExpert::getLinearScalingCoefficients(iTedsSensor& se
     return sensor.getLinearScale(status);
 }
 
+void tTransducerExpert::copyEndpointFrom(const tTransducerExpert& other, tStatus2& status) {
+    if (status.isFatal())
+        return;
+    _componentGUID = other._componentGUID;
+    if (copyText(_endpointDeviceIdentifier, other._endpointDeviceIdentifier, status))
+        copyText(_physicalChannelName, other._physicalChannelName, status);
+}
+
 void* tTransducerExpert::___CPPVOXDynamicCast(const nQZKOB100::tClassID* id) {
     QZ_CAST_AS(tTransducerExpert, id);
     return tTovkan::___CPPVOXDynamicCast(id);

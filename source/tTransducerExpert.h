@@ -228,6 +228,9 @@ public:
     const tText& getEndpointDeviceIdentifier() const { return _endpointDeviceIdentifier; }
     const tText& getPhysicalChannelName() const { return _physicalChannelName; }
     const tExpertDeclaration& getDeclaration() const { return _declaration; }
+    // The endpoint another expert's channel sits on, for an expert set up in that one's place;
+    // -50352 when a name cannot be copied.
+    void copyEndpointFrom(const tTransducerExpert& other, nQZTRAX100::tStatus2& status);
 
     static const nQZKOB100::tClassID classID;
 

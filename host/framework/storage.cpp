@@ -279,6 +279,12 @@ void tPhysicalChannelTedsInfoManager::setTedsBitstream(const tCaseInsensitiveBas
     entry.legacy = legacy;
 }
 
+void tPhysicalChannelTedsInfoManager::removeTedsBitstream(const tCaseInsensitiveBasicString& address,
+                                                          const tCaseInsensitiveBasicString& key) {
+    std::lock_guard<std::mutex> guard(_state->lock);
+    _state->entries.erase(toKey(address) + u"|" + toKey(key));
+}
+
 void tPhysicalChannelTedsInfoManager::removeAll() {
     std::lock_guard<std::mutex> guard(_state->lock);
     _state->entries.clear();

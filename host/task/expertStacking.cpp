@@ -40,6 +40,7 @@ constexpr const char* kInputExperts[] = {"nQZTOVK100::tAIcustomScaleExpert",
                                          "nQZTOVK100::tCJCExpert",
                                          "nQZTOVK100::tICExpert",
                                          "nQZTOVK100::tMicrophoneExpert",
+                                         "nQZTOVK100::tTEDSExpert",
                                          nullptr};
 // The transducer experts: every input expert after the three scales above them.
 constexpr const char* const* kTransducerExperts = kInputExperts + 3;
@@ -78,6 +79,7 @@ constexpr tStackingRule kRules[] = {
      kVoltageChannel | kCurrentChannel | kCounterInputChannel | kColdJunctionChannel, kInputExperts},
     // Computed from the gage channels it names, on no layer of its own.
     {"nQZTOVK100::tRosetteStrainGageExpert", 0, nullptr, true},
+    {"nQZTOVK100::tTEDSExpert", kVoltageChannel, nullptr},
 };
 
 } // namespace

@@ -43,9 +43,11 @@
 #include "qzkob/tClass.h"
 #include "qztrax/renderStatus.h"
 #include "qztrax/tStatus2.h"
+#include "qzyot/storage.h"
 #include "support/allocationSweep.h"
 #include "support/expertTask.h"
 #include "support/objectRecorder.h"
+#include "support/tedsSheets.h"
 
 using namespace nQZCABA100;
 using namespace nQZHLX200;
@@ -74,6 +76,14 @@ struct tUserWrite {
 struct tDeviceSetting {
     int32_t attributeID;
     tAttributeValue value;
+};
+
+// A data sheet in the host's TEDS store for the row's channels (ai0 and ai1 of a device of its own,
+// so that no other case finds it), and the measurement type the user makes the channel with.
+struct tTedsEntry {
+    const char16_t* device;
+    const char* sheet; // one of the example sheets
+    int32_t measurementType;
 };
 
 struct tExpertContract {
@@ -106,15 +116,25 @@ struct tExpertContract {
     // says, and rows it has no attribute for.
     std::vector<int32_t> ownDefaults = {};
     std::vector<int32_t> unserved = {};
+    const tTedsEntry* teds = nullptr;
 };
 
 bool isCalculated(const tExpertContract& contract) {
     return !contract.physicalChannel;
 }
 
-std::u16string physicalOf(const tExpertContract& contract, const std::u16string& device = u"Dev1") {
-    return isCalculated(contract) ? std::u16string() : device + u"/" + contract.physicalChannel;
+// The device the row's channels are made on.
+std::u16string deviceOf(const tExpertContract& contract) {
+    return contract.teds ? contract.teds->device : u"Dev1";
 }
+
+std::u16string physicalOf(const tExpertContract& contract, const std::u16string& device = {}) {
+    return isCalculated(contract)
+               ? std::u16string()
+               : (device.empty() ? deviceOf(contract) : device) + u"/" + contract.physicalChannel;
+}
+
+constexpr tTedsEntry kTedsVoltage = {u"TedsDev", "teds-voltage.ted", kValueVoltage};
 
 bool isListed(const std::vector<int32_t>& list, int32_t id) {
     return std::find(list.begin(), list.end(), id) != list.end();
@@ -444,7 +464,52 @@ const tExpertContract kExperts[] = {
      // The rectangular rosette, where the initializer gives the tee; it has no range of its own.
      {kAttrRosetteType},
      {kAttrMin, kAttrMax}},
+    // 0 to 100 psi over 0 to 10 V; before its first request has made the target, it exports its
+    // measurement type and the device's only.
+    {"TEDS",
+     "nQZTOVK100::tTEDSExpert",
+     nullptr,
+     {kAttrTedsUsageType, kAttrUsageType},
+     {{5.0, 50.0, 1e-9}, {2.5, 25.0, 1e-9}},
+     {{kAttrTedsUsageType, int64_t{kValueVoltage}, true}},
+     {},
+     {},
+     false,
+     {{kAttrMin, 0.0}, {kAttrMax, 100.0}},
+     u"ai0",
+     u"ai1",
+     true,
+     {},
+     {},
+     {},
+     &kTedsVoltage},
 };
+
+// The row's data sheet for its channels on the device, under the key the TEDS expert asks for (the
+// task's host address is localhost, whose IPv4 part is empty); or the entries removed.
+void storeTedsEntries(const tExpertContract& contract, const std::u16string& device, bool store) {
+    if (!contract.teds)
+        return;
+    for (const auto& sheet : nQZTEST::tedsExampleSheets()) {
+        if (sheet.name != contract.teds->sheet)
+            continue;
+        for (const char16_t* physical : {contract.physicalChannel, contract.secondPhysicalChannel}) {
+            const tText key((device + u"/" + physical).c_str());
+            auto& teds = nQZYOT100::tPhysicalChannelTedsInfoManager::getInstanceRef();
+            if (store)
+                teds.setTedsBitstream(tText(), key, sheet.bytes.data(),
+                                      static_cast<uint32_t>(sheet.bytes.size()), 0);
+            else
+                teds.removeTedsBitstream(tText(), key);
+        }
+    }
+}
+
+// A TEDS channel is made with its measurement type, as a user makes it.
+void writeMeasurementType(tTask& task, const tExpertContract& contract, tStatus2& status) {
+    if (contract.teds)
+        task.setAttribute(u"ch0", kAttrTedsUsageType, int64_t{contract.teds->measurementType}, status);
+}
 
 void PrintTo(const tExpertContract& contract, std::ostream* out) {
     *out << contract.expertClass;
@@ -558,6 +623,7 @@ void addContractChannel(tTask& task, const tExpertContract& contract, const std:
     addInputChannels(task, contract, device, status);
     task.addChannel(u"ch0", physicalOf(contract, device).c_str(), stackOf(contract), status);
     nameInputChannels(task, contract, status);
+    writeMeasurementType(task, contract, status);
     for (const tDeviceSetting& setting : contract.userSettings)
         task.setAttribute(u"ch0", setting.attributeID, setting.value, status);
 }
@@ -566,17 +632,22 @@ class ExpertContract : public nQZTEST::ExpertTaskTest, public ::testing::WithPar
 protected:
     void SetUp() override {
         nQZTEST::ExpertTaskTest::SetUp();
+        if (GetParam().teds)
+            addDevice(GetParam().teds->device);
+        storeTedsEntries(GetParam(), deviceOf(GetParam()), true);
         tStatus2 status;
         applyDeviceSettings(*device, GetParam(), status);
         ASSERT_EQ(status.getCode(), 0) << renderStatus(status);
     }
+    void TearDown() override { storeTedsEntries(GetParam(), deviceOf(GetParam()), false); }
     // The expert over what it stands on.
     std::vector<std::string> stack() const { return stackOf(GetParam()); }
     void addExpert() {
         tStatus2 status;
-        addInputChannels(task, GetParam(), u"Dev1", status);
+        addInputChannels(task, GetParam(), deviceOf(GetParam()), status);
         addChannel(stack(), physicalOf(GetParam()).c_str());
         nameInputChannels(task, GetParam(), status);
+        writeMeasurementType(task, GetParam(), status);
         ASSERT_EQ(status.getCode(), 0) << renderStatus(status);
     }
     // With the user's settings of the row, for the cases that verify the channel.
@@ -621,6 +692,9 @@ TEST_P(ExpertContract, IsCreatedByNameWithEveryRowOfItsRangeInitializer) {
         iChannelExpert* ofDevice = deviceChannel();
         for (int32_t id : GetParam().exportOrder) {
             SCOPED_TRACE(id);
+            // The measurement type a TEDS channel was made with, and the device's it exports.
+            if (GetParam().teds && (id == kAttrTedsUsageType || id == kAttrUsageType))
+                continue;
             tStatus2 status;
             tAttributeBase* own = top()->findAttribute(id, status);
             ASSERT_NE(own, nullptr);
@@ -632,7 +706,7 @@ TEST_P(ExpertContract, IsCreatedByNameWithEveryRowOfItsRangeInitializer) {
 
     const std::u16string again = isCalculated(GetParam())
                                      ? std::u16string()
-                                     : u"Dev1/" + std::u16string(GetParam().secondPhysicalChannel);
+                                     : deviceOf(GetParam()) + u"/" + GetParam().secondPhysicalChannel;
     addChannel(stack(), again.c_str(), u"again");
     const std::vector<tAttributeBase*> ofDevice =
         deviceChannel(u"again") ? deviceChannel(u"again")->getAttributes() : std::vector<tAttributeBase*>();
@@ -827,16 +901,19 @@ constexpr int32_t kWrongValues = 1;
 TEST_P(ExpertContract, EveryAllocationFailureOnTheTaskCrashesAndLeaksNothing) {
     const tExpertContract& contract = GetParam();
     nQZTEST::tSweepOptions options;
+    // A TEDS decoder probes for the calibration templates on a status of its own: a report of one
+    // missing that cannot get its description still says it is missing.
+    options.refusedMaySucceed = contract.teds != nullptr;
     const nQZTEST::tSweepCounts counts = nQZTEST::sweepAllocationFailures(
         [&](const nQZTEST::tSweepRun& run) {
             tTask local;
             tStatus2 setup;
-            addContractDevice(local, contract, u"Dev1", setup);
+            addContractDevice(local, contract, deviceOf(contract), setup);
             tStatus2 status;
             std::vector<double> converted;
             {
                 const auto fault = run.arm();
-                addContractChannel(local, contract, u"Dev1", status);
+                addContractChannel(local, contract, deviceOf(contract), status);
                 local.verify(status);
                 converted = local.convertSamples(u"ch0", deviceValuesOf(contract), status);
             }
@@ -933,8 +1010,8 @@ void expectBadValueEndsSafely(const tExpertContract& contract, const tOwnAttribu
                  (afterABuild ? ", after a build" : ""));
     tTask local;
     tStatus2 status;
-    addContractDevice(local, contract, u"Dev1", status);
-    addContractChannel(local, contract, u"Dev1", status);
+    addContractDevice(local, contract, deviceOf(contract), status);
+    addContractChannel(local, contract, deviceOf(contract), status);
     if (afterABuild) {
         local.verify(status);
         local.convertSamples(u"ch0", deviceValuesOf(contract), status);
@@ -992,6 +1069,7 @@ struct tChannelOutcome {
 };
 
 tChannelOutcome runContractChannel(const tExpertContract& contract, const std::u16string& device) {
+    storeTedsEntries(contract, device, true);
     tTask local;
     tStatus2 status;
     addContractDevice(local, contract, device, status);
@@ -1001,6 +1079,7 @@ tChannelOutcome runContractChannel(const tExpertContract& contract, const std::u
     outcome.values = local.convertSamples(u"ch0", deviceValuesOf(contract), status);
     local.removeChannel(u"ch0", status);
     outcome.code = status.getCode();
+    storeTedsEntries(contract, device, false);
     return outcome;
 }
 

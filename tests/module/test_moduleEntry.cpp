@@ -261,6 +261,7 @@ TEST(ClassRegistration, RegistersTheModulesClassesInTheirOrder) {
         "nQZTOVK100::tStrainGaugeExpert",
         "nQZTOVK100::tRosetteStrainGageExpert",
         "nQZTOVK100::tSystemCalExpert",
+        "nQZTOVK100::tTEDSExpert",
         "nQZTOVK100::tThermistorExpert",
         "nQZTOVK100::tThermocoupleExpert",
         "nQZTOVK100::tTransducerExpert",

@@ -198,4 +198,47 @@ std::vector<tTedsSheet> tedsSampleSheets() {
     return sheets;
 }
 
+std::vector<tTedsSheet> tedsExampleSheets() {
+    // Template 30 with the 0 to 10 V range (field 78 = 0, which ends the template at 154), 0 to
+    // 100 psi (unit code 13).
+    const auto voltage = [](tTedsEncoder& e) {
+        e.beginTemplate(30).bits(8, 6, 13).float32(14, 0.0f).float32(46, 100.0f).bits(78, 2, 0);
+        e.endTemplate(154);
+    };
+    const auto finish = [](const std::string& name, tTedsEncoder& e, std::vector<uint8_t> templateIDs) {
+        e.endChain();
+        return tTedsSheet{name, e.bytes(), std::move(templateIDs), e.error()};
+    };
+    std::vector<tTedsSheet> sheets;
+    {
+        tTedsEncoder e;
+        voltage(e);
+        sheets.push_back(finish("teds-voltage.ted", e, {30}));
+    }
+    {
+        tTedsEncoder e;
+        e.beginTemplate(36).conRes(8, 11, 0.0, -273.0, 1.0).conRes(19, 11, 500.0, -273.0, 1.0);
+        e.conRes(30, 7, 0.0, -0.025, 0.001).conRes(37, 7, 0.021, -0.025, 0.001);
+        e.bits(44, 4, 3).bits(48, 1, 1).endTemplate(121);
+        sheets.push_back(finish("teds-thermocouple.ted", e, {36}));
+    }
+    {
+        tTedsEncoder e;
+        voltage(e);
+        // Electrical domain: deviations in percent of the physical span at percent of 0 to 10 V.
+        e.beginTemplate(40).bits(8, 1, 0).bits(9, 7, 3);
+        e.tablePoint(16, 0.0, 0.0).tablePoint(53, 50.0, 1.0).tablePoint(90, 100.0, 0.0).endTemplate(127);
+        sheets.push_back(finish("teds-voltage-table.ted", e, {30, 40}));
+    }
+    {
+        tTedsEncoder e;
+        voltage(e);
+        // Electrical domain, one segment from 0 percent.
+        e.beginTemplate(41).bits(8, 1, 0).bits(9, 8, 1);
+        e.endTemplate(e.curveSegment(17, 0.0, {{1.0, 0.8f}, {2.0, 0.002f}}));
+        sheets.push_back(finish("teds-voltage-curve.ted", e, {30, 41}));
+    }
+    return sheets;
+}
+
 } // namespace nQZTEST

@@ -17,4 +17,12 @@ struct tTedsSheet {
 
 std::vector<tTedsSheet> tedsSampleSheets();
 
+// The data sheets of the TEDS examples (examples/NAME.ted), from known values:
+// - teds-voltage: 0 to 100 psi over 0 to 10 V;
+// - teds-thermocouple: type K, 0 to 500 degC, its cold junction at 0 degC;
+// - teds-voltage-table: teds-voltage with a calibration table, +1 psi at 5 V and 0 at both ends;
+// - teds-voltage-curve: teds-voltage with a calibration curve, P = 0.8 E + 0.002 E^2 in percent of
+//   the spans.
+std::vector<tTedsSheet> tedsExampleSheets();
+
 } // namespace nQZTEST

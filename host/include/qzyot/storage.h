@@ -143,6 +143,9 @@ public:
 
     void setTedsBitstream(const tCaseInsensitiveBasicString& address, const tCaseInsensitiveBasicString& key,
                           const uint8_t* bytes, uint32_t count, int32_t legacy);
+    // The entry, when there is one.
+    void removeTedsBitstream(const tCaseInsensitiveBasicString& address,
+                             const tCaseInsensitiveBasicString& key);
     void removeAll();
 
 private:
