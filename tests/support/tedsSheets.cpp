@@ -238,6 +238,17 @@ std::vector<tTedsSheet> tedsExampleSheets() {
         e.endTemplate(e.curveSegment(17, 0.0, {{1.0, 0.8f}, {2.0, 0.002f}}));
         sheets.push_back(finish("teds-voltage-curve.ted", e, {30, 41}));
     }
+    {
+        // Template 33: 0 to 100 psi (unit code 13) over 0 to 2 mV/V (select 0), a full bridge of
+        // 350 ohm; the table: +0.5 psi at half the span, none at its ends.
+        tTedsEncoder e;
+        e.beginTemplate(33).bits(8, 6, 13).float32(14, 0.0f).float32(46, 100.0f).bits(78, 2, 0);
+        e.conRes(80, 11, 0.0, -1.0, 0.001).conRes(91, 11, 0.002, -1.0, 0.001).bits(102, 2, 2);
+        e.conRes(104, 18, 350.0, 1.0, 0.1).endTemplate(209);
+        e.beginTemplate(40).bits(8, 1, 0).bits(9, 7, 3);
+        e.tablePoint(16, 0.0, 0.0).tablePoint(53, 50.0, 0.5).tablePoint(90, 100.0, 0.0).endTemplate(127);
+        sheets.push_back(finish("teds-bridge-table.ted", e, {33, 40}));
+    }
     return sheets;
 }
 

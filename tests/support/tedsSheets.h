@@ -22,7 +22,9 @@ std::vector<tTedsSheet> tedsSampleSheets();
 // - teds-thermocouple: type K, 0 to 500 degC, its cold junction at 0 degC;
 // - teds-voltage-table: teds-voltage with a calibration table, +1 psi at 5 V and 0 at both ends;
 // - teds-voltage-curve: teds-voltage with a calibration curve, P = 0.8 E + 0.002 E^2 in percent of
-//   the spans.
+//   the spans;
+// - teds-bridge-table: a 0 to 100 psi full bridge of 350 ohm over 0 to 2 mV/V with a calibration
+//   table, +0.5 psi at half the span and 0 at both ends.
 std::vector<tTedsSheet> tedsExampleSheets();
 
 } // namespace nQZTEST
