@@ -94,9 +94,11 @@ consteval tExpertDeclaration declareExpert(const char* rangeInitializer, uint32_
 // and declares little more than its units and coupling). The files it
 // touches: source/tMyExpert.h and .cpp; its row in source/classRegistration.cpp; its range
 // initializer if the module has none yet; the expected class list of tests/module/test_moduleEntry.cpp;
-// its rows in tests/contract/test_expertContracts.cpp and tests/contract/test_nonFiniteValues.cpp; its
-// stacking rule in host/task/expertStacking.cpp; examples/my.json with tests/tool/example_my.expected;
-// its module tests; the examples paragraph of the README.
+// its row in kExperts of tests/contract/test_expertContracts.cpp (the non-finite and bad-value cases
+// run over it too); its stacking rule in host/task/expertStacking.cpp (and, for a sensor, its name in
+// the analog-input custom scale's list there); the simulated device's rows it reads; examples/my.json
+// with tests/tool/example_my.expected; its module tests; the README's list of what is built and its
+// examples paragraph. ExpertList.EveryRegisteredChannelExpertIsOnEveryList checks the shared ones.
 // 1. Derive from tTransducerExpert, put QZ_REGISTERED_OBJECT(tMyExpert, tTransducerExpert) in the
 //    class and QZ_DEFINE_CLASS(tMyExpert) in the .cpp (class ID, casts, getClass).
 // 2. Declare each own attribute as a member with its ID (tAttribute<double> _gain{kAttrGain};
