@@ -37,6 +37,12 @@ void raiseNamingValue(tStatus2& status, int32_t code, int32_t attributeID, int32
     nQZTRAX100::raiseStatus(status, code, kComponent, kSource, line, &description);
 }
 
+// A setting of the physical scale: it enters the conversion and is never marked valid, so that every
+// build loads the expressions again.
+constexpr tOwnAttribute scaleSetting(tOwnAttribute row, uint32_t rank) {
+    return row.with(kRoleEntersConversion).without(kRoleMarkValid).ranked(rank);
+}
+
 } // namespace
 
 // In export order. Reset in another order (the ranks); the calibration class names are neither
@@ -52,44 +58,17 @@ constexpr tOwnAttribute tBridgeExpert::kAttributes[] = {
     QZ_OWN_ATTRIBUTE(tBridgeExpert, _initialRatio).with(kRoleEntersConversion).without(kRoleMarkValid),
     QZ_OWN_ATTRIBUTE(tBridgeExpert, _gain).with(kRoleEntersConversion).ranked(8),
     QZ_OWN_ATTRIBUTE(tBridgeExpert, _nominalResistance).without(kRoleMarkValid).ranked(7),
-    QZ_OWN_ATTRIBUTE(tBridgeExpert, _scaleType)
-        .with(kRoleEntersConversion)
-        .without(kRoleMarkValid)
-        .ranked(11),
-    QZ_OWN_ATTRIBUTE(tBridgeExpert, _electricalUnits)
-        .with(kRoleEntersConversion)
-        .without(kRoleMarkValid)
-        .ranked(12),
-    QZ_OWN_ATTRIBUTE(tBridgeExpert, _physicalUnitsID)
-        .with(kRoleEntersConversion)
-        .without(kRoleMarkValid)
-        .ranked(13),
-    QZ_OWN_ATTRIBUTE(tBridgeExpert, _firstElectrical)
-        .with(kRoleEntersConversion)
-        .without(kRoleMarkValid)
-        .ranked(14),
-    QZ_OWN_ATTRIBUTE(tBridgeExpert, _firstPhysical)
-        .with(kRoleEntersConversion)
-        .without(kRoleMarkValid)
-        .ranked(15),
-    QZ_OWN_ATTRIBUTE(tBridgeExpert, _secondElectrical)
-        .with(kRoleEntersConversion)
-        .without(kRoleMarkValid)
-        .ranked(16),
-    QZ_OWN_ATTRIBUTE(tBridgeExpert, _secondPhysical)
-        .with(kRoleEntersConversion)
-        .without(kRoleMarkValid)
-        .ranked(17),
-    QZ_OWN_ATTRIBUTE(tBridgeExpert, _tableElectrical)
-        .with(kRoleEntersConversion)
-        .without(kRoleMarkValid)
-        .ranked(18),
-    QZ_OWN_ATTRIBUTE(tBridgeExpert, _tablePhysical)
-        .with(kRoleEntersConversion)
-        .without(kRoleMarkValid)
-        .ranked(19),
-    QZ_OWN_ATTRIBUTE(tBridgeExpert, _forward).with(kRoleEntersConversion).without(kRoleMarkValid).ranked(20),
-    QZ_OWN_ATTRIBUTE(tBridgeExpert, _reverse).with(kRoleEntersConversion).without(kRoleMarkValid).ranked(21),
+    scaleSetting(QZ_OWN_ATTRIBUTE(tBridgeExpert, _scaleType), 11),
+    scaleSetting(QZ_OWN_ATTRIBUTE(tBridgeExpert, _electricalUnits), 12),
+    scaleSetting(QZ_OWN_ATTRIBUTE(tBridgeExpert, _physicalUnitsID), 13),
+    scaleSetting(QZ_OWN_ATTRIBUTE(tBridgeExpert, _firstElectrical), 14),
+    scaleSetting(QZ_OWN_ATTRIBUTE(tBridgeExpert, _firstPhysical), 15),
+    scaleSetting(QZ_OWN_ATTRIBUTE(tBridgeExpert, _secondElectrical), 16),
+    scaleSetting(QZ_OWN_ATTRIBUTE(tBridgeExpert, _secondPhysical), 17),
+    scaleSetting(QZ_OWN_ATTRIBUTE(tBridgeExpert, _tableElectrical), 18),
+    scaleSetting(QZ_OWN_ATTRIBUTE(tBridgeExpert, _tablePhysical), 19),
+    scaleSetting(QZ_OWN_ATTRIBUTE(tBridgeExpert, _forward), 20),
+    scaleSetting(QZ_OWN_ATTRIBUTE(tBridgeExpert, _reverse), 21),
     QZ_OWN_ATTRIBUTE(tBridgeExpert, _nullingClass).without(kRoleExport | kRoleMarkValid).ranked(9),
     QZ_OWN_ATTRIBUTE(tBridgeExpert, _shuntClass).without(kRoleExport | kRoleMarkValid).ranked(10),
 };
