@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "qzbriv/tScalerFactory.h"
 
 using nQZBRIV100::iScaler;
@@ -17,6 +19,19 @@ using nQZTRAX100::tStatus2;
 namespace {
 
 thread_local tFactoryCall lastCall;
+
+// A call a test records but never takes holds its buffers, which come from the module's allocator
+// in this executable, into the next test, whose count of live allocations then drops when it takes
+// its own: every test starts with nothing recorded. Taken, not assigned over: an assigned string
+// keeps its buffer.
+class tForgetUntakenCall : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo&) override { takeFactoryCall(); }
+};
+
+const bool forgetsUntakenCalls = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new tForgetUntakenCall);
+    return true;
+}();
 
 void record(const char* creator, std::initializer_list<double> parameters,
             std::initializer_list<iScaler*> scalers) {
