@@ -183,6 +183,9 @@ void tTEDSExpert::ensureTargetExpert(tStatus2& status) {
     }
     if (_target)
         configureTarget(status);
+    // The request that set the channel up may be any attribute's: its failure, a refused fit's
+    // memory included, says which channel could not be set up.
+    nameChannelInFailure(_channelName, status);
     _settingUp = false;
 }
 
