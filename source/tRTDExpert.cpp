@@ -219,31 +219,39 @@ void tRTDExpert::checkCustomSetConverts(tStatus2& status) {
     const double leads = _excitation.leadOffset(status);
     if (status.isFatal())
         return;
-    const auto converts = [&](const tCoefficients& k) {
-        return rangeConverts(k, r0, leadResistance, wires, leads, _excitation.inUse());
+    const auto converts = [&](const tCoefficients& k, double withR0) {
+        return rangeConverts(k, withR0, leadResistance, wires, leads, _excitation.inUse());
     };
-    if (converts(_coefficients))
+    if (converts(_coefficients, r0))
         return;
-    // The coefficient whose IEC 60751 value would let the range convert is the one told; A when
-    // none alone does.
-    const struct {
+    // The coefficient whose IEC 60751 value would let the range convert is the one told, else R0
+    // when its default would; A when none alone does.
+    struct tCandidate {
         int32_t id;
-        double tCoefficients::*member;
-    } candidates[] = {
-        {kAttrRtdA, &tCoefficients::a}, {kAttrRtdB, &tCoefficients::b}, {kAttrRtdC, &tCoefficients::c}};
-    const auto* blamed = &candidates[0];
-    for (const auto& candidate : candidates) {
+        double value;
+        bool converts;
+    };
+    const auto withIec = [&](double tCoefficients::*member) {
         tCoefficients trial = _coefficients;
-        trial.*candidate.member = kIec60751.*candidate.member;
-        if (converts(trial)) {
+        trial.*member = kIec60751.*member;
+        return converts(trial, r0);
+    };
+    const tCandidate candidates[] = {
+        {kAttrRtdA, _coefficients.a, withIec(&tCoefficients::a)},
+        {kAttrRtdB, _coefficients.b, withIec(&tCoefficients::b)},
+        {kAttrRtdC, _coefficients.c, withIec(&tCoefficients::c)},
+        {kAttrRtdR0, r0, converts(_coefficients, _r0.getDefaultValue())},
+    };
+    const tCandidate* blamed = &candidates[0];
+    for (const tCandidate& candidate : candidates) {
+        if (candidate.converts) {
             blamed = &candidate;
             break;
         }
     }
     reportCoefficientWithoutFiniteRange(u"with this coefficient the RTD's range of -273.15 to 800 degC "
                                         u"converts to no finite voltage and back",
-                                        blamed->id, _coefficients.*blamed->member, _channelName, QZ_ORIGIN,
-                                        status);
+                                        blamed->id, blamed->value, _channelName, QZ_ORIGIN, status);
 }
 
 void tRTDExpert::buildSteps(tStatus2& status) {

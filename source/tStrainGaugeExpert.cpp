@@ -28,6 +28,8 @@ constexpr double kSmallestExcitation = 1e-07;
 constexpr double kStrainBound = 100.0;
 constexpr double kVoltageBound = 1000.0;
 constexpr double kPoleMargin = 0.001;
+// How far a limit may lie beyond the strain limits, as the range check allows.
+constexpr double kLimitTolerance = 1e-07;
 
 bool usesPoissonRatio(int32_t configuration) {
     return configuration == kStrainFullBridgeII || configuration == kStrainFullBridgeIII ||
@@ -169,7 +171,57 @@ void tStrainGaugeExpert::verifySteps(tStatus2& status) {
     if (status.isFatal() || (_maximum.getValidMark() == 1 && _minimum.getValidMark() == 1))
         return;
     computeStrainRange(status);
+    checkGageFactorKeepsPoleOutside(status);
     checkLimitsWithin(_lowStrain, _highStrain, status);
+}
+
+void tStrainGaugeExpert::checkGageFactorKeepsPoleOutside(tStatus2& status) {
+    const double maximum = _maximum.getAttributeValueRef(status);
+    const double minimum = _minimum.getAttributeValueRef(status);
+    tGauge g;
+    if (!gauge(g, status))
+        return;
+    const auto admits = [&](double low, double high) {
+        return minimum >= low - kLimitTolerance && maximum <= high + kLimitTolerance;
+    };
+    if (admits(_lowStrain, _highStrain))
+        return;
+    const double gageFactor = g.gageFactor;
+    g.gageFactor = _gageFactor.getDefaultValue();
+    double low = _lowStrain;
+    double high = _highStrain;
+    strainLimits(g, low, high);
+    if (admits(low, high))
+        reportCoefficientWithoutFiniteRange(
+            u"with this gage factor the bridge's equation has its pole within "
+            u"the channel's limits",
+            kAttrGageFactor, gageFactor, _channelName, QZ_ORIGIN, status);
+}
+
+void tStrainGaugeExpert::strainLimits(const tGauge& g, double& low, double& high) {
+    const double k = g.leadResistance / g.resistance + 1.0;
+    // At a Poisson ratio of 1 the full bridge III and half bridge I equations are linear.
+    bool hasPole = true;
+    double pole = -kStrainBound;
+    if (g.configuration == kStrainFullBridgeIII) {
+        hasPole = g.poissonRatio != 1.0;
+        pole = hasPole ? 2.0 / ((g.poissonRatio - 1.0) * g.gageFactor) : pole;
+    } else if (g.configuration == kStrainHalfBridgeI) {
+        hasPole = g.poissonRatio != 1.0;
+        pole = hasPole ? (k * 2.0) / ((g.poissonRatio - 1.0) * g.gageFactor) : pole;
+    } else if (g.configuration == kStrainQuarterBridgeI || g.configuration == kStrainQuarterBridgeII) {
+        pole = (k * -2.0) / g.gageFactor;
+    }
+    if (!hasPole) {
+        low = -kStrainBound;
+        high = kStrainBound;
+    } else if (std::fabs(pole + kPoleMargin) <= std::fabs(pole - kPoleMargin)) {
+        low = pole + kPoleMargin;
+        high = kStrainBound;
+    } else {
+        low = -kStrainBound;
+        high = pole - kPoleMargin;
+    }
 }
 
 void tStrainGaugeExpert::computeStrainRange(tStatus2& status) {
@@ -187,29 +239,7 @@ void tStrainGaugeExpert::computeStrainRange(tStatus2& status) {
     tGauge g;
     if (!gauge(g, status))
         return;
-    const double k = g.leadResistance / g.resistance + 1.0;
-    // At a Poisson ratio of 1 the full bridge III and half bridge I equations are linear.
-    bool hasPole = true;
-    double pole = -kStrainBound;
-    if (configuration == kStrainFullBridgeIII) {
-        hasPole = g.poissonRatio != 1.0;
-        pole = hasPole ? 2.0 / ((g.poissonRatio - 1.0) * g.gageFactor) : pole;
-    } else if (configuration == kStrainHalfBridgeI) {
-        hasPole = g.poissonRatio != 1.0;
-        pole = hasPole ? (k * 2.0) / ((g.poissonRatio - 1.0) * g.gageFactor) : pole;
-    } else if (configuration == kStrainQuarterBridgeI || configuration == kStrainQuarterBridgeII) {
-        pole = (k * -2.0) / g.gageFactor;
-    }
-    if (!hasPole) {
-        _lowStrain = -kStrainBound;
-        _highStrain = kStrainBound;
-    } else if (std::fabs(pole + kPoleMargin) <= std::fabs(pole - kPoleMargin)) {
-        _lowStrain = pole + kPoleMargin;
-        _highStrain = kStrainBound;
-    } else {
-        _lowStrain = -kStrainBound;
-        _highStrain = pole - kPoleMargin;
-    }
+    strainLimits(g, _lowStrain, _highStrain);
     // The bridge's own volts, without the gain adjustment.
     auto volts = [&](double strain) {
         return nQZFLAV100::strainToBridgeValue(strain, static_cast<uint32_t>(configuration), g.poissonRatio,

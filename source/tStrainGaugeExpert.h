@@ -82,6 +82,11 @@ private:
         double gain = 1.0;
     };
     bool gauge(tGauge& parameters, nQZTRAX100::tStatus2& status);
+    // The strain limits of the gauge's equation: from the side of zero to short of its pole.
+    static void strainLimits(const tGauge& g, double& low, double& high);
+    // A gage factor that brought the pole within the channel's limits, where the default keeps it
+    // outside, is named (-200077) rather than the limit.
+    void checkGageFactorKeepsPoleOutside(nQZTRAX100::tStatus2& status);
     // The Poisson ratio of a configuration that uses it: at least 1e-07 (-200077).
     void checkPoissonRatio(nQZTRAX100::tStatus2& status);
     // The user's actual excitation within 0.5 V of the excitation the device applies (-200077).

@@ -82,8 +82,10 @@ struct tDeviceSetting {
 // so that no other case finds it), and the measurement type the user makes the channel with.
 struct tTedsEntry {
     const char16_t* device;
-    const char* sheet; // one of the example sheets
+    const char* sheet; // one of the example or sample sheets
     int32_t measurementType;
+    // Whether the host read it as a legacy data sheet.
+    int32_t legacy = 0;
 };
 
 struct tExpertContract {
@@ -135,6 +137,26 @@ std::u16string physicalOf(const tExpertContract& contract, const std::u16string&
 }
 
 constexpr tTedsEntry kTedsVoltage = {u"TedsDev", "teds-voltage.ted", kValueVoltage};
+// Every other kind the TEDS expert makes a target for, each from the sample or example sheet of
+// its template.
+constexpr tTedsEntry kTedsThermocouple = {u"TedsDev", "teds-thermocouple.ted", kUsageTemperatureThermocouple};
+constexpr tTedsEntry kTedsRtd = {u"TedsDev", "rtd", kUsageTemperatureRtd};
+constexpr tTedsEntry kTedsThermistor = {u"TedsDev", "thermistor", kUsageTemperatureThermistor};
+constexpr tTedsEntry kTedsResistance = {u"TedsDev", "resistance", kUsageResistance};
+constexpr tTedsEntry kTedsCurrentLoop = {u"TedsDev", "current-loop", kValueCurrent};
+constexpr tTedsEntry kTedsBridge = {u"TedsDev", "bridge", kUsageBridge};
+constexpr tTedsEntry kTedsForceBridge = {u"TedsDev", "bridge", kUsageForceBridge};
+constexpr tTedsEntry kTedsStrainGage = {u"TedsDev", "strain-gage", kUsageStrainGage};
+constexpr tTedsEntry kTedsVoltageWithExcitation = {u"TedsDev", "bridge", kUsageVoltageWithExcitation};
+constexpr tTedsEntry kTedsAccelerometer = {u"TedsDev", "accelerometer", kUsageAcceleration};
+constexpr tTedsEntry kTedsLegacyAccelerometer = {u"TedsDev", "legacy-0-alone", kUsageAcceleration, 1};
+constexpr tTedsEntry kTedsIEPEForce = {u"TedsDev", "accelerometer", kUsageForceIepe};
+constexpr tTedsEntry kTedsMicrophone = {u"TedsDev", "microphone-27-28", kUsageSoundPressure};
+constexpr tTedsEntry kTedsLegacyMicrophone = {u"TedsDev", "legacy-12-alone", kUsageSoundPressure, 1};
+constexpr tTedsEntry kTedsLvdt = {u"TedsDev", "lvdt", kUsagePositionLvdt};
+constexpr tTedsEntry kTedsRvdt = {u"TedsDev", "lvdt", kUsagePositionRvdt};
+constexpr tTedsEntry kTedsVoltageTable = {u"TedsDev", "teds-voltage-table.ted", kValueVoltage};
+constexpr tTedsEntry kTedsVoltageCurve = {u"TedsDev", "teds-voltage-curve.ted", kValueVoltage};
 
 bool isListed(const std::vector<int32_t>& list, int32_t id) {
     return std::find(list.begin(), list.end(), id) != list.end();
@@ -146,6 +168,53 @@ std::vector<std::string> stackOf(const tExpertContract& contract) {
     classes.insert(classes.end(), contract.below.begin(), contract.below.end());
     return classes;
 }
+
+// A TEDS channel of that kind, standing alone: made with its measurement type, it exports that
+// and the device's until a request makes the target, and a new channel starts again from 0.
+tExpertContract tedsRow(const char* name, const tTedsEntry& teds, std::vector<tSample> samples,
+                        std::vector<tDeviceSetting> userSettings = {},
+                        std::vector<tDeviceSetting> deviceSettings = {}) {
+    tExpertContract row{name,
+                        "nQZTOVK100::tTEDSExpert",
+                        nullptr,
+                        {kAttrTedsUsageType, kAttrUsageType},
+                        std::move(samples),
+                        {{kAttrTedsUsageType, int64_t{teds.measurementType}, true}},
+                        std::move(deviceSettings)};
+    row.exportsBelow = false;
+    row.userSettings = std::move(userSettings);
+    row.teds = &teds;
+    return row;
+}
+
+// The analog-input custom scale's own attributes, in the order it exports them.
+const std::vector<int32_t> kAIcustomScaleExport = {kAttrAiCustomScaleName,
+                                                   kAttrScaleUnitsText,
+                                                   kAttrVoltageUnits,
+                                                   kAttrVoltageUnitsSecond,
+                                                   kAttrTemperatureUnits,
+                                                   kAttrCurrentUnits,
+                                                   kAttrCurrentUnitsSecond,
+                                                   kAttrStrainUnits,
+                                                   kAttrResistanceUnits,
+                                                   kAttrFrequencyUnits,
+                                                   kAttrLengthUnits,
+                                                   kAttrAngleUnits,
+                                                   kAttrEddyProbeLengthUnits,
+                                                   kAttrSoundPressureUnits,
+                                                   kAttrAccelUnits,
+                                                   kAttrVelocityUnits,
+                                                   kAttrForceUnits,
+                                                   kAttrBridgeUnits,
+                                                   kAttrPressureUnits,
+                                                   kAttrTorqueUnits,
+                                                   kAttrMax,
+                                                   kAttrMin,
+                                                   kAttrCjcValue,
+                                                   kAttrRawDataCompressionType,
+                                                   kAttrRawDataCompressionWidth,
+                                                   kAttrTedsSensorPresent,
+                                                   kAttrVoltageDbReference};
 
 // E(T) of the published ITS-90 type J table, in volts.
 constexpr double kJ25 = 1.277e-3;
@@ -270,33 +339,7 @@ const tExpertContract kExperts[] = {
     {"AIcustomScale",
      "nQZTOVK100::tAIcustomScaleExpert",
      "nQZTOVK100::tAIcustomScaleAttributeRangeInitializer",
-     {kAttrAiCustomScaleName,
-      kAttrScaleUnitsText,
-      kAttrVoltageUnits,
-      kAttrVoltageUnitsSecond,
-      kAttrTemperatureUnits,
-      kAttrCurrentUnits,
-      kAttrCurrentUnitsSecond,
-      kAttrStrainUnits,
-      kAttrResistanceUnits,
-      kAttrFrequencyUnits,
-      kAttrLengthUnits,
-      kAttrAngleUnits,
-      kAttrEddyProbeLengthUnits,
-      kAttrSoundPressureUnits,
-      kAttrAccelUnits,
-      kAttrVelocityUnits,
-      kAttrForceUnits,
-      kAttrBridgeUnits,
-      kAttrPressureUnits,
-      kAttrTorqueUnits,
-      kAttrMax,
-      kAttrMin,
-      kAttrCjcValue,
-      kAttrRawDataCompressionType,
-      kAttrRawDataCompressionWidth,
-      kAttrTedsSensorPresent,
-      kAttrVoltageDbReference},
+     kAIcustomScaleExport,
      {{0.005, 0.005, 1e-12}, {-0.0025, -0.0025, 1e-12}},
      {{kAttrVoltageDbReference, 2.0, true}, {kAttrMax, 5.0, true}, {kAttrMin, -5.0, true}}},
     // On its own above the channel's custom scale, disabled: the channel's values pass through.
@@ -483,14 +526,106 @@ const tExpertContract kExperts[] = {
      {},
      {},
      &kTedsVoltage},
+    // Type K, its cold junction at 0 degC: E(100 degC) of the ITS-90 table.
+    tedsRow("TEDSThermocouple", kTedsThermocouple, {{4.096e-3, 100.0, 0.05}, {0.0, 0.0, 0.05}}),
+    // R0 120 ohms (select 1), A 0.0039083 and B -5.775e-7 (select 6), at 1 mA: 120 ohms at 0 degC,
+    // 120 (1 + 100 A + 1e4 B) = 166.2066 ohms at 100 degC.
+    tedsRow("TEDSRTD", kTedsRtd, {{0.12, 0.0, 1e-6}, {0.1662066, 100.0, 1e-6}}),
+    // Steinhart-Hart with the float coefficients 1.1e-3, 2.3e-4 and 9e-8 at 10 uA:
+    // 1 / (A + B ln R + C ln^3 R) - 273.15 for 10 and 2 kohm.
+    tedsRow("TEDSThermistor", kTedsThermistor, {{0.1, 30.921811733, 1e-6}, {0.02, 73.142821062, 1e-6}}),
+    // 4 to 20 mA over 0 to 50 through the default 249 ohm shunt.
+    tedsRow("TEDSCurrentLoop", kTedsCurrentLoop, {{2.988, 25.0, 1e-9}, {0.996, 0.0, 1e-9}},
+            {{kAttrMin, 0.0}, {kAttrMax, 50.0}}),
+    // 0 to 1000 over -2 to 2 mV/V at 2.5 V: 250000 per V/V from 500 at no output.
+    tedsRow("TEDSBridge", kTedsBridge, {{0.0025, 750.0, 1e-9}, {0.0, 500.0, 1e-9}}, {},
+            {{kAttrUsageType, int64_t{kUsageBridge}}}),
+    // The bridge sheet read as volts with excitation: the ratio scaled as the bridge's.
+    tedsRow("TEDSVoltageWithExcitation", kTedsVoltageWithExcitation,
+            {{0.0025, 750.0, 1e-9}, {0.0, 500.0, 1e-9}}),
+    // Quarter bridge II (configuration 0, modifier 1), gage factor 1.5 (1.000844)^341 = 2.0000011
+    // at 2.5 V less the initial 1.25 V: -4 Vr / ((2 Vr + 1) GF) for Vr = +-0.001.
+    tedsRow("TEDSStrainGage", kTedsStrainGage,
+            {{1.25, 0.0, 1e-12}, {1.2525, -0.001996006901, 1e-12}, {1.2475, 0.002004006929, 1e-12}}),
+    // 0.0100012699 V per m/s^2 (ConRelRes 5e-7, 0.00015) times 9.80665: 0.0980789532 V/g.
+    tedsRow("TEDSAccelerometer", kTedsAccelerometer, {{0.09807895323057199, 1.0, 1e-9}, {0.0, 0.0, 1e-12}}),
+    // 0.0099996932 V per m/s^2 (ConRelRes 1e-4, 1e-4) times 9.80665: 0.0980634909 V/g.
+    tedsRow("TEDSLegacyAccelerometer", kTedsLegacyAccelerometer,
+            {{0.09806349091584007, 1.0, 1e-9}, {0.0, 0.0, 1e-12}}),
+    // The accelerometer sheet's 0.0100012699 read as volts per newton, times 1000 in mV/N.
+    tedsRow("TEDSIEPEForce", kTedsIEPEForce, {{0.010001269876111822, 1.0, 1e-9}, {0.0, 0.0, 1e-12}}),
+    // 0.0499977562 V/Pa (template 27) at level 1.0 (template 28), in mV/Pa.
+    tedsRow("TEDSMicrophone", kTedsMicrophone, {{0.04999775615730604, 1.0, 1e-9}, {0.0, 0.0, 1e-12}}),
+    // 0.0499985232 V/Pa (ConRelRes 1e-4, 1e-4).
+    tedsRow("TEDSLegacyMicrophone", kTedsLegacyMicrophone,
+            {{0.049998523243509965, 1.0, 1e-9}, {0.0, 0.0, 1e-12}}),
+    // -0.01 to 0.01 m over -0.5 to 0.5 V/V at the device's 2.5 V.
+    tedsRow("TEDSLVDT", kTedsLvdt, {{1.25, 0.01, 1e-9}, {0.0, 0.0, 1e-12}},
+            {{kAttrMin, -0.01}, {kAttrMax, 0.01}}),
+    tedsRow("TEDSRVDT", kTedsRvdt, {{1.25, 0.01, 1e-9}, {0.0, 0.0, 1e-12}},
+            {{kAttrMin, -0.01}, {kAttrMax, 0.01}}),
+    // A force bridge's units are the custom scale's, which it stands under as a task stacks it: the
+    // bridge sheet in newtons (unit code 4), the TEDS channel's export after the scale's own.
+    {"TEDSForceBridge",
+     "nQZTOVK100::tAIcustomScaleExpert",
+     "nQZTOVK100::tAIcustomScaleAttributeRangeInitializer",
+     [] {
+         std::vector<int32_t> order = kAIcustomScaleExport;
+         order.insert(order.end(), {kAttrTedsUsageType, kAttrUsageType});
+         return order;
+     }(),
+     // As the plain bridge: 250000 N per V/V from 500 N at no output.
+     {{0.0025, 750.0, 1e-9}, {0.0, 500.0, 1e-9}},
+     // The first look-up of 10627 over a TEDS channel sets it, as the user would: done before the
+     // export is read.
+     {{kAttrVoltageDbReference, 2.0, true},
+      {kAttrTedsSensorPresent, int64_t{1}, true},
+      {kAttrMax, 5.0, true},
+      {kAttrMin, -5.0, true}},
+     {{kAttrUsageType, int64_t{kUsageForceBridge}}},
+     {"nQZTOVK100::tTEDSExpert"},
+     false,
+     {},
+     u"ai0",
+     u"ai1",
+     true,
+     {},
+     {},
+     // The connection name is the target's, which a second channel without its measurement type
+     // has not made.
+     {kAttrConnectionName},
+     &kTedsForceBridge},
+    // teds-voltage with a table: +1 psi at 50.0004 percent (ConRes 0, 0.00153) of 0 to 10 V, read
+    // at 5 V as 1 x 50 / 50.0004.
+    tedsRow("TEDSVoltageTable", kTedsVoltageTable, {{5.0, 50.999992, 1e-5}, {0.0, 0.0, 1e-9}},
+            {{kAttrMin, 0.0}, {kAttrMax, 100.0}}),
+    // teds-voltage with a curve, P = 0.8 E + 0.002 E^2 in percent of the spans: 45 psi at 5 V.
+    tedsRow("TEDSVoltageCurve", kTedsVoltageCurve, {{5.0, 45.0, 1e-5}, {0.0, 0.0, 1e-9}},
+            {{kAttrMin, 0.0}, {kAttrMax, 100.0}}),
 };
+
+// The decoders of sensitivities alone (accelerometers, microphones, IEPE force, legacy sheets)
+// never look for a calibration template.
+bool probesForCalibration(const tTedsEntry& teds) {
+    const int32_t sensitivityOnly[] = {kUsageAcceleration, kUsageAccelerationSecond, kUsageSoundPressure,
+                                       kUsageForceIepe};
+    return teds.legacy == 0 && std::find(std::begin(sensitivityOnly), std::end(sensitivityOnly),
+                                         teds.measurementType) == std::end(sensitivityOnly);
+}
 
 // The row's data sheet for its channels on the device, under the key the TEDS expert asks for (the
 // task's host address is localhost, whose IPv4 part is empty); or the entries removed.
 void storeTedsEntries(const tExpertContract& contract, const std::u16string& device, bool store) {
     if (!contract.teds)
         return;
-    for (const auto& sheet : nQZTEST::tedsExampleSheets()) {
+    // Encoded once, before any thread or fault.
+    static const std::vector<nQZTEST::tTedsSheet> sheets = [] {
+        std::vector<nQZTEST::tTedsSheet> all = nQZTEST::tedsExampleSheets();
+        for (nQZTEST::tTedsSheet& sheet : nQZTEST::tedsSampleSheets())
+            all.push_back(std::move(sheet));
+        return all;
+    }();
+    for (const auto& sheet : sheets) {
         if (sheet.name != contract.teds->sheet)
             continue;
         for (const char16_t* physical : {contract.physicalChannel, contract.secondPhysicalChannel}) {
@@ -498,7 +633,7 @@ void storeTedsEntries(const tExpertContract& contract, const std::u16string& dev
             auto& teds = nQZYOT100::tPhysicalChannelTedsInfoManager::getInstanceRef();
             if (store)
                 teds.setTedsBitstream(tText(), key, sheet.bytes.data(),
-                                      static_cast<uint32_t>(sheet.bytes.size()), 0);
+                                      static_cast<uint32_t>(sheet.bytes.size()), contract.teds->legacy);
             else
                 teds.removeTedsBitstream(tText(), key);
         }
@@ -901,9 +1036,9 @@ constexpr int32_t kWrongValues = 1;
 TEST_P(ExpertContract, EveryAllocationFailureOnTheTaskCrashesAndLeaksNothing) {
     const tExpertContract& contract = GetParam();
     nQZTEST::tSweepOptions options;
-    // A TEDS decoder probes for the calibration templates on a status of its own: a report of one
-    // missing that cannot get its description still says it is missing.
-    options.refusedMaySucceed = contract.teds != nullptr;
+    // A TEDS decoder that keeps ranges probes for the calibration templates on a status of its
+    // own: a report of one missing that cannot get its description still says it is missing.
+    options.refusedMaySucceed = contract.teds && probesForCalibration(*contract.teds);
     const nQZTEST::tSweepCounts counts = nQZTEST::sweepAllocationFailures(
         [&](const nQZTEST::tSweepRun& run) {
             tTask local;

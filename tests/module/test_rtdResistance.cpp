@@ -314,7 +314,7 @@ TEST_F(RTDExpertTest, ACustomANotAboveZeroIsRefusedNamingIt) {
 }
 
 // A custom set whose range converts to no finite voltage, or not back, is refused at verification
-// naming the coefficient to blame and the channel; before, these verified with null limits read
+// naming the coefficient (or R0) to blame and the channel; before, these verified with null limits read
 // back and a single value of 18.5 mV converting to 637 degC.
 TEST_F(RTDExpertTest, ACustomSetTheRangeCannotConvertIsRefusedNamingTheCoefficient) {
     struct {
@@ -327,6 +327,8 @@ TEST_F(RTDExpertTest, ACustomSetTheRangeCannotConvertIsRefusedNamingTheCoefficie
         {"A below the bound told", kAttrRtdA, 1e-320,
          "value 1e-320 of kAttrRtdA (4112) is outside [1e-300, inf)"},
         {"C huge", kAttrRtdC, 1e300, "kAttrRtdC (4115) = 1e+300"},
+        // A sound set with an R0 whose range does not convert back: R0 is to blame, not A.
+        {"R0 huge", kAttrRtdR0, 1e300, "kAttrRtdR0 (4144) = 1e+300"},
     };
     build({kRTDClass});
     set(kAttrRtdType, int64_t{kRtdTypeCustom});

@@ -157,12 +157,21 @@ TEST_P(StrainRangeTest, StopsShortOfTheEquationsPole) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, StrainRangeTest, ::testing::ValuesIn(kRanges));
 
-TEST_F(StrainGaugeTest, ALimitBeyondThePoleIsRefusedNamingIt) {
+// The limit beyond the pole is named; where a huge gage factor brought the pole next to 0, the
+// gage factor is (before, the default limit of -0.001 was).
+TEST_F(StrainGaugeTest, ALimitBeyondThePoleIsRefusedNamingWhatPutItThere) {
     build(kStrainQuarterBridgeI);
     set(kAttrMin, -1.5);
-    const tStatus2 status = verifyFailure();
+    tStatus2 status = verifyFailure();
     EXPECT_EQ(status.getCode(), kErrorValueOutOfRange) << renderStatus(status);
     EXPECT_TRUE(names(status, kAttrMin) && namesChannel(status)) << renderStatus(status);
+
+    set(kAttrMin, -0.001);
+    set(kAttrGageFactor, 1e300);
+    status = verifyFailure();
+    EXPECT_EQ(status.getCode(), kErrorValueOutOfRange) << renderStatus(status);
+    EXPECT_TRUE(names(status, kAttrGageFactor) && namesChannel(status)) << renderStatus(status);
+    EXPECT_FALSE(names(status, kAttrMin)) << renderStatus(status);
 }
 
 TEST_F(StrainGaugeTest, APoissonRatioThatCannotDivideIsRefusedWhereverItCameFrom) {
