@@ -98,7 +98,7 @@ double tDifferentialTransformerExpert::configuredSensitivity(tStatus2& status) {
 bool tDifferentialTransformerExpert::sensitivityInUse(double& normalized, tStatus2& status) {
     if (status.isFatal())
         return false;
-    normalized = _normalizedTaken ? _normalized : configuredSensitivity(status);
+    normalized = _normalizedTaken && !_tryingConfigured ? _normalized : configuredSensitivity(status);
     if (status.isFatal())
         return false;
     if (normalized > 0.0 && std::isfinite(normalized))
@@ -201,6 +201,10 @@ void tDifferentialTransformerExpert::electricalFromPhysical(double& value, int32
     double gain = 0.0;
     if (voltsPerTravel(gain, status))
         value *= gain;
+}
+
+void tDifferentialTransformerExpert::useConfiguredSettings(bool configured, tStatus2&) {
+    _tryingConfigured = configured;
 }
 
 // ---- connection ----

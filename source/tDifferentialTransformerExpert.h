@@ -65,6 +65,8 @@ protected:
                                 nQZTRAX100::tStatus2& status) override;
     void electricalFromPhysical(double& value, int32_t limitRole, int32_t coerce,
                                 nQZTRAX100::tStatus2& status) override;
+    // The configured sensitivity while a refused limit's settings are tried.
+    void useConfiguredSettings(bool configured, nQZTRAX100::tStatus2& status) override;
 
 private:
     // The configured sensitivity in the normalised unit, retrieval strategies first.
@@ -82,6 +84,7 @@ private:
     tExcitationAndWiring _excitation;
     double _normalized = 0.0;
     bool _normalizedTaken = false;
+    bool _tryingConfigured = false;
     nQZVRQL200::tInputLinearScaleExpression _ratioExpression;
     // The device's wire mode the connection was last named after.
     int32_t _namedWires = 0;

@@ -131,6 +131,17 @@ void tExcitationAndWiring::useConfigured(tStatus2& status) {
     }
 }
 
+void tExcitationAndWiring::useConfiguredSettings(bool configured, tStatus2& status) {
+    if (!configured) {
+        _inUse = _takenInUse;
+        _hasInUse = _takenHasInUse;
+        return;
+    }
+    _takenInUse = _inUse;
+    _takenHasInUse = _hasInUse;
+    useConfigured(status);
+}
+
 bool tExcitationAndWiring::ensureUsable(const tTransducerExpert& expert, tStatus2& status) {
     if (status.isFatal())
         return false;

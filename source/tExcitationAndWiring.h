@@ -80,6 +80,9 @@ public:
     double inUse() const { return _inUse; }
     // The configured value becomes the one in use (before a verification has taken one).
     void useConfigured(nQZTRAX100::tStatus2& status);
+    // While the expert tries a setting at another value (a refused limit): the configured value in
+    // use (true), then the one taken before back (false, whatever the status).
+    void useConfiguredSettings(bool configured, nQZTRAX100::tStatus2& status);
     // The value in use, the configured one until a verification or build took one, checked as
     // checkUsable checks it: false (and -200077) when it cannot divide.
     bool ensureUsable(const tTransducerExpert& expert, nQZTRAX100::tStatus2& status);
@@ -197,6 +200,9 @@ private:
     double _inUse = 0.0;
     // Whether a verification, a build or a conversion has taken a value in use.
     bool _hasInUse = false;
+    // The value in use and its mark while configured settings are tried.
+    double _takenInUse = 0.0;
+    bool _takenHasInUse = false;
     // The source went down at this verification.
     bool _sourcePushed = false;
 };

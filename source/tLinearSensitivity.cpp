@@ -89,7 +89,7 @@ bool tLinearSensitivity::normalize(const tTransducerExpert& expert, tStatus2& st
 bool tLinearSensitivity::inUse(double& normalized, const tTransducerExpert& expert, tStatus2& status) {
     if (status.isFatal())
         return false;
-    normalized = _taken ? _normalized : configured(status);
+    normalized = _taken && !_tryingConfigured ? _normalized : configured(status);
     return checkUsable(normalized, expert, status);
 }
 

@@ -61,6 +61,9 @@ public:
     bool normalize(const tTransducerExpert& expert, nQZTRAX100::tStatus2& status);
     // At chain building, while the range changed: the slope for the value in use.
     void loadSlope(const tTransducerExpert& expert, nQZTRAX100::tStatus2& status);
+    // While the expert tries a setting at another value (a refused limit): the conversions use the
+    // configured sensitivity (true), then the one taken again (false).
+    void useConfiguredSettings(bool configured, nQZTRAX100::tStatus2&) { _tryingConfigured = configured; }
     // The conversions of one value for the value in use; the value stays as it was on a failure.
     void toPhysical(double& value, const tTransducerExpert& expert, nQZTRAX100::tStatus2& status);
     void toElectrical(double& value, const tTransducerExpert& expert, nQZTRAX100::tStatus2& status);
@@ -83,6 +86,7 @@ private:
     double _normalized = 0.0;
     // Whether a verification has taken the normalised sensitivity.
     bool _taken = false;
+    bool _tryingConfigured = false;
 };
 
 // The dB reference of a sensor read in decibels, which the expert only stores and checks: its

@@ -31,10 +31,10 @@ constexpr double kDefaultDbReference = 2e-05;
 constexpr tOwnAttribute tMicrophoneExpert::kAttributes[] = {
     QZ_COMPONENT_ATTRIBUTE(tMicrophoneExpert, _microphoneSensitivity, sensitivity)
         .with(kRoleEntersConversion),
-    QZ_OWN_ATTRIBUTE(tMicrophoneExpert, _maxSoundPressureLevel),
+    QZ_OWN_ATTRIBUTE(tMicrophoneExpert, _maxSoundPressureLevel).with(kRoleDerivesLimits),
     QZ_COMPONENT_ATTRIBUTE(tMicrophoneExpert, _excitation, source),
     QZ_COMPONENT_ATTRIBUTE(tMicrophoneExpert, _excitation, value),
-    QZ_OWN_ATTRIBUTE(tMicrophoneExpert, _dbReference),
+    QZ_OWN_ATTRIBUTE(tMicrophoneExpert, _dbReference).with(kRoleDerivesLimits),
 };
 
 namespace {
@@ -89,28 +89,44 @@ void tMicrophoneExpert::verifySteps(tStatus2& status) {
     checkDbReference(_dbReference, *this, status);
 }
 
-void tMicrophoneExpert::deriveLimits(tStatus2& status) {
+bool tMicrophoneExpert::pressureOfLevel(double& pressure, tStatus2& status) {
     const double reference = _dbReference.getAttributeValueRef(status);
     const double level = _maxSoundPressureLevel.getAttributeValueRef(status);
     if (status.isFatal())
-        return;
+        return false;
     constexpr double kLargest = std::numeric_limits<double>::max();
     // A reference of 0 gives no range at all (a negative one is refused by its own check), and a
     // level too high for the reference none that is finite.
     if (reference == 0.0) {
         reportValueOutsideRange(reference, _dbReference.getID(), std::numeric_limits<double>::min(), kLargest,
                                 _channelName, QZ_ORIGIN, status);
-        return;
+        return false;
     }
-    const double pressure = std::pow(10.0, level / 20.0) * reference;
+    pressure = std::pow(10.0, level / 20.0) * reference;
     if (!std::isfinite(pressure)) {
         const double highest = 20.0 * (std::log10(kLargest) - std::log10(std::abs(reference)));
         reportValueOutsideRange(level, _maxSoundPressureLevel.getID(), -kLargest, highest, _channelName,
                                 QZ_ORIGIN, status);
-        return;
+        return false;
     }
+    return true;
+}
+
+void tMicrophoneExpert::deriveLimits(tStatus2& status) {
+    double pressure = 0.0;
+    if (!pressureOfLevel(pressure, status))
+        return;
     pushExpertValue(_maximum, pressure, status);
     pushExpertValue(_minimum, -pressure, status);
+}
+
+void tMicrophoneExpert::trialLimits(double& minimum, double& maximum, tStatus2& status) {
+    tLinearSensorExpert::trialLimits(minimum, maximum, status);
+    double pressure = 0.0;
+    if (_limitsFromUser == 0 && pressureOfLevel(pressure, status)) {
+        maximum = pressure;
+        minimum = -pressure;
+    }
 }
 
 void tMicrophoneExpert::verifyConfiguration(tStatus2& status) {

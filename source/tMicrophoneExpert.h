@@ -41,8 +41,13 @@ protected:
     void buildSteps(nQZTRAX100::tStatus2& status) override;
     // The dB reference's default and range; the excitation in use is never an actual value.
     void bindAttributes(nQZTRAX100::tStatus2& status) override;
+    // Derived limits follow the level and reference tried.
+    void trialLimits(double& minimum, double& maximum, nQZTRAX100::tStatus2& status) override;
 
 private:
+    // p0 x 10^(L / 20); a reference of 0 or a pressure that is not finite: -200077 naming the
+    // reference or the level, and false.
+    bool pressureOfLevel(double& pressure, nQZTRAX100::tStatus2& status);
     // +-p0 x 10^(L / 20) into the own limits (state 2).
     void deriveLimits(nQZTRAX100::tStatus2& status);
     // -200860 when the range pushed for derived limits lies outside the device's input limits.

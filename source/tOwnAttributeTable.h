@@ -25,6 +25,9 @@ enum tAttributeRole : uint32_t {
     kRoleNamesConnection = 1u << 4,
     // Enters the expert's own scale expression: a change builds it again (isAnyUnprocessed).
     kRoleEntersScale = 1u << 5,
+    // Gives the limits the expert derives and pushes, without entering the conversion: a refused
+    // limit may be blamed on it, as on a double row that enters the conversion.
+    kRoleDerivesLimits = 1u << 6,
     // From here the bits are the expert's own, for a list its Part names (isAnyUnprocessed).
     kRoleFirstOfExpert = 1u << 16,
 };
@@ -35,6 +38,10 @@ inline constexpr uint32_t kDefaultRoles = kRoleReset | kRoleExport | kRoleMarkVa
 inline constexpr uint32_t kRankOfRow = 0xFFFFFFFFu;
 // How many naming rows (kRoleNamesConnection) a table keeps the values of.
 inline constexpr uint32_t kMaxConnectionKeys = 4;
+// The rows a refused limit may be blamed on: doubles that enter the conversion or give the limits.
+inline constexpr uint32_t kRolesOfLimitSettings = kRoleEntersConversion | kRoleDerivesLimits;
+// How many of them a table may hold (the trial keeps their values on the stack).
+inline constexpr uint32_t kMaxLimitSettings = 16;
 
 // One row of an expert's attribute table; write it with QZ_OWN_ATTRIBUTE or QZ_COMPONENT_ATTRIBUTE
 // and name only what differs from the default: .with(roles), .without(roles), .ranked(rank).
@@ -44,6 +51,11 @@ struct tOwnAttribute {
     void (*checkAllocation)(const nQZHLX200::tAttributeBase& attribute, nQZTRAX100::tStatus2& status);
     // A tAttribute<int32_t> (or derived from it), as a naming row must be.
     bool holdsInt32;
+    // A tAttribute<double> (or derived from it), as a limit setting must be.
+    bool holdsDouble;
+    // A component's row: the component's conversions use its configured settings rather than those
+    // a verification took (true), then those again (false); null when it keeps none of its own.
+    void (*useConfiguredSettings)(void* expert, bool configured, nQZTRAX100::tStatus2& status) = nullptr;
     uint32_t roles = kDefaultRoles;
     // Position in the order of binding and reset, where it differs from the order of the rows.
     uint32_t resetRank = kRankOfRow;
@@ -84,13 +96,27 @@ void checkOwnAttribute(const nQZHLX200::tAttributeBase& attribute, nQZTRAX100::t
 }
 template <class A> constexpr tOwnAttribute row(nQZHLX200::tAttributeBase& (*attribute)(void*)) {
     return {attribute, &resetOwnAttribute<A>, &checkOwnAttribute<A>,
-            std::is_base_of_v<nQZHLX200::tAttribute<int32_t>, A>};
+            std::is_base_of_v<nQZHLX200::tAttribute<int32_t>, A>,
+            std::is_base_of_v<nQZHLX200::tAttribute<double>, A>};
+}
+template <class E, class C, C E::*kComponent>
+void componentUsesConfigured(void* expert, bool configured, nQZTRAX100::tStatus2& status) {
+    (static_cast<E*>(expert)->*kComponent).useConfiguredSettings(configured, status);
+}
+template <class E, class C, C E::*kComponent, class A, A C::*kMember> constexpr tOwnAttribute componentRow() {
+    tOwnAttribute built = row<A>(&componentAttribute<E, C, kComponent, A, kMember>);
+    if constexpr (requires(C & component, nQZTRAX100::tStatus2 & status) {
+                      component.useConfiguredSettings(true, status);
+                  })
+        built.useConfiguredSettings = &componentUsesConfigured<E, C, kComponent>;
+    return built;
 }
 
 // Never defined: a table that calls one does not compile, and the compiler names the fault.
 void declaredRanksAreNotAPermutation();
 void namingRowIsNot32Bit();
 void moreNamingRowsThanTheBaseKeeps();
+void moreLimitSettingsThanTheBaseTries();
 } // namespace detail
 
 // A row of the table: the expert's class and the attribute member.
@@ -100,10 +126,9 @@ void moreNamingRowsThanTheBaseKeeps();
 // A row for an attribute of a component the expert holds (its excitation and wiring, say): the
 // component member and the component's attribute member.
 #define QZ_COMPONENT_ATTRIBUTE(Class, component, member)                                                     \
-    ::nQZTOVK100::detail::row<decltype(decltype(Class::component)::member)>(                                 \
-        &::nQZTOVK100::detail::componentAttribute<Class, decltype(Class::component), &Class::component,      \
-                                                  decltype(decltype(Class::component)::member),              \
-                                                  &decltype(Class::component)::member>)
+    ::nQZTOVK100::detail::componentRow<Class, decltype(Class::component), &Class::component,                 \
+                                       decltype(decltype(Class::component)::member),                         \
+                                       &decltype(Class::component)::member>()
 
 // The values of the naming rows at the last connection update, which a table compares with now.
 struct tConnectionKeys {
@@ -119,11 +144,15 @@ class tOwnAttributeTable {
 public:
     constexpr tOwnAttributeTable() = default;
     // The table, checked as it compiles: the ranks of the rows (their place where they give none)
-    // are each place once, and the naming rows are 32-bit and no more than the table keeps.
+    // are each place once, the naming rows are 32-bit and no more than the table keeps, and the
+    // limit settings no more than kMaxLimitSettings.
     template <uint32_t kCount>
     consteval explicit tOwnAttributeTable(const tOwnAttribute (&rows)[kCount]) : _rows(rows), _count(kCount) {
         uint32_t naming = 0;
+        uint32_t limitSettings = 0;
         for (uint32_t rank = 0; rank < kCount; ++rank) {
+            if (isLimitSetting(rows[rank]))
+                ++limitSettings;
             uint32_t holders = 0;
             for (uint32_t i = 0; i < kCount; ++i)
                 holders += rankOf(rows[i], i) == rank ? 1 : 0;
@@ -137,6 +166,13 @@ public:
         }
         if (naming > kMaxConnectionKeys)
             detail::moreNamingRowsThanTheBaseKeeps();
+        if (limitSettings > kMaxLimitSettings)
+            detail::moreLimitSettingsThanTheBaseTries();
+    }
+
+    // Whether a refused limit may be blamed on the row.
+    static constexpr bool isLimitSetting(const tOwnAttribute& row) {
+        return row.holdsDouble && (row.roles & kRolesOfLimitSettings) != 0;
     }
 
     uint32_t size() const { return _count; }

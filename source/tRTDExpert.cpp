@@ -7,7 +7,6 @@
 #include "qzcaba/namedConstants.h"
 #include "qzflav/thermocoupleConvert.h"
 #include "qzhlx/tContinuousRangeErrorDescription.h"
-#include "qzplov/tGenericStatusDescriptionWithF64.h"
 #include "tInputTEDSLinearScaleExpression.h"
 
 namespace nQZTOVK100 {
@@ -348,51 +347,13 @@ void tRTDExpert::electricalFromPhysical(double& value, int32_t, int32_t, tStatus
     value = sensorVolts(value, _coefficients, r0, lead, _excitation.inUse());
 }
 
-void tRTDExpert::nameSettingBehindRefusedLimit(double deviceLow, double deviceHigh,
-                                               nQZPLOV100::tGenericStatusDescriptionWithF64& description,
-                                               tStatus2& status) {
-    const double r0 = _r0.getAttributeValueRef(status);
-    const double leads = _excitation.leadOffset(status);
-    const bool custom = isCustomType(status);
-    const bool actual = _excitation.usesActual(status);
-    if (status.isFatal())
+void tRTDExpert::useConfiguredSettings(bool configured, tStatus2& status) {
+    if (!configured) {
+        _coefficients = _takenCoefficients;
         return;
-    struct tTrial {
-        double r0;
-        tCoefficients coefficients;
-        double current;
-    };
-    const tTrial inUse{r0, _coefficients, _excitation.inUse()};
-    const auto fits = [&](const tTrial& trial) {
-        for (double t : {_minimum.getDesiredValue(), _maximum.getDesiredValue()}) {
-            const double volts = sensorVolts(t, trial.coefficients, trial.r0, leads, trial.current);
-            if (!(volts >= deviceLow && volts <= deviceHigh))
-                return false;
-        }
-        return true;
-    };
-    tTrial byR0 = inUse, byA = inUse, byB = inUse, byCurrent = inUse;
-    byR0.r0 = _r0.getDefaultValue();
-    byA.coefficients.a = kIec60751.a;
-    byB.coefficients.b = kIec60751.b;
-    byCurrent.current = (actual ? _excitation.actual : _excitation.value).getDefaultValue();
-    const struct {
-        bool asked;
-        int32_t id;
-        double value;
-        const tTrial& trial;
-    } candidates[] = {
-        {true, kAttrRtdR0, r0, byR0},
-        {custom, kAttrRtdA, _coefficients.a, byA},
-        {custom, kAttrRtdB, _coefficients.b, byB},
-        {true, actual ? kAttrActualExcitationValue : kAttrExcitationValue, inUse.current, byCurrent},
-    };
-    for (const auto& candidate : candidates) {
-        if (candidate.asked && fits(candidate.trial)) {
-            description.setAttributeAndCorrespondingValue(candidate.id, candidate.value, status);
-            return;
-        }
     }
+    _takenCoefficients = _coefficients;
+    chooseCoefficients(_coefficients, status);
 }
 
 // ---- connection ----

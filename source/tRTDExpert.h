@@ -72,11 +72,9 @@ protected:
     // Degrees to volts, (R0 (1 + A T + B T^2 + C (T - 100) T^3) + leads) I, C below 0 degC only.
     void electricalFromPhysical(double& value, int32_t limitRole, int32_t coerce,
                                 nQZTRAX100::tStatus2& status) override;
-    // R0, a custom A or B, or the current in use (6133, or 6275 once set) whose default, IEC 60751
-    // or 1 mA value would have put both limits within the device's range.
-    void nameSettingBehindRefusedLimit(double deviceLow, double deviceHigh,
-                                       nQZPLOV100::tGenericStatusDescriptionWithF64& description,
-                                       nQZTRAX100::tStatus2& status) override;
+    // The coefficient set of the type and custom coefficients as configured while a refused
+    // limit's settings are tried, then the set in use again.
+    void useConfiguredSettings(bool configured, nQZTRAX100::tStatus2& status) override;
 
 private:
     bool isCustomType(nQZTRAX100::tStatus2& status);
@@ -104,6 +102,7 @@ private:
     double _electricalLow = 0.0;
     double _electricalHigh = 0.0;
     tCoefficients _coefficients = {0.0, 0.0, 0.0};
+    tCoefficients _takenCoefficients = {0.0, 0.0, 0.0};
     // Whether verification has chosen the current and set in use.
     int32_t _inUseComputed = 0;
 };

@@ -391,18 +391,9 @@ void tTransducerExpert::pushRange(tStatus2& status) {
 
     double maximum = _maximum.getDesiredValue();
     double minimum = _minimum.getDesiredValue();
-    int32_t inverted = 0;
-    if (!_tedsLinearExpression) {
-        convertToElectrical(maximum, kLimitRoleMaximum, 0, inverted, status);
-        explainUnconvertedLimit(_maximum, kLimitRoleMaximum, status);
-        convertToElectrical(minimum, kLimitRoleMinimum, 0, inverted, status);
-        explainUnconvertedLimit(_minimum, kLimitRoleMinimum, status);
-    } else {
-        maximum = _tedsLinearExpression->scaleReverse(maximum, status);
-        minimum = _tedsLinearExpression->scaleReverse(minimum, status);
-        maximum = normalizedToElectrical(maximum, status);
-        minimum = normalizedToElectrical(minimum, status);
-    }
+    const int32_t unconverted = convertLimitsDown(maximum, minimum, status);
+    if (unconverted >= 0)
+        explainUnconvertedLimit(unconverted == kLimitRoleMaximum ? _maximum : _minimum, unconverted, status);
     // A range that cannot be converted is not pushed.
     if (status.isFatal())
         return;
@@ -426,6 +417,22 @@ void tTransducerExpert::pushRange(tStatus2& status) {
     markRangeChanged();
 }
 
+int32_t tTransducerExpert::convertLimitsDown(double& maximum, double& minimum, tStatus2& status) {
+    if (status.isFatal())
+        return -1;
+    if (_tedsLinearExpression) {
+        maximum = normalizedToElectrical(_tedsLinearExpression->scaleReverse(maximum, status), status);
+        minimum = normalizedToElectrical(_tedsLinearExpression->scaleReverse(minimum, status), status);
+        return -1;
+    }
+    int32_t inverted = 0;
+    convertToElectrical(maximum, kLimitRoleMaximum, 0, inverted, status);
+    if (status.isFatal())
+        return kLimitRoleMaximum;
+    convertToElectrical(minimum, kLimitRoleMinimum, 0, inverted, status);
+    return status.isFatal() ? kLimitRoleMinimum : -1;
+}
+
 void tTransducerExpert::explainRefusedLimit(const tAttribute<double>& userLimit, tStatus2& status) {
     if (status.getCode() != kErrorValueOutOfRange)
         return;
@@ -442,9 +449,83 @@ void tTransducerExpert::explainRefusedLimit(const tAttribute<double>& userLimit,
         nameSettingBehindRefusedLimit(range->getMinimum(), range->getMaximum(), *description, scratch);
 }
 
-void tTransducerExpert::nameSettingBehindRefusedLimit(double, double,
-                                                      nQZPLOV100::tGenericStatusDescriptionWithF64&,
-                                                      tStatus2&) {}
+void tTransducerExpert::useConfiguredSettings(bool, tStatus2&) {}
+
+void tTransducerExpert::trialLimits(double& minimum, double& maximum, tStatus2&) {
+    minimum = _minimum.getDesiredValue();
+    maximum = _maximum.getDesiredValue();
+}
+
+void tTransducerExpert::nameSettingBehindRefusedLimit(
+    double deviceLow, double deviceHigh, nQZPLOV100::tGenericStatusDescriptionWithF64& description,
+    tStatus2& status) {
+    const tOwnAttributeTable& table = _declaration.attributes;
+    const tAttribute<double>* onlyMoved = nullptr;
+    uint32_t moved = 0;
+    for (uint32_t i = 0; i < table.size(); ++i) {
+        const tOwnAttribute& row = table.row(i);
+        if (!tOwnAttributeTable::isLimitSetting(row))
+            continue;
+        const auto& setting = static_cast<const tAttribute<double>&>(row.attribute(declaredSelf()));
+        // One at its default took the limit nowhere.
+        if (setting.getCurrentValue() == setting.getDefaultValue())
+            continue;
+        if (setting.getState() == nQZHLX200::kAttributeStateUser) {
+            onlyMoved = &setting;
+            ++moved;
+        }
+        if (limitsFitWithDefault(row, deviceLow, deviceHigh)) {
+            description.setAttributeAndCorrespondingValue(setting.getID(), setting.getCurrentValue(), status);
+            return;
+        }
+    }
+    // Where the defaults do not fit the device either (an IC sensor's slope of 1 degree per volt),
+    // the one setting the user moved from its default is the one the range rests on, unless the
+    // user's own limits are there to blame.
+    const bool limitsOfUser = _maximum.getState() == nQZHLX200::kAttributeStateUser ||
+                              _minimum.getState() == nQZHLX200::kAttributeStateUser;
+    if (moved == 1 && !limitsOfUser)
+        description.setAttributeAndCorrespondingValue(onlyMoved->getID(), onlyMoved->getCurrentValue(),
+                                                      status);
+}
+
+bool tTransducerExpert::limitsFitWithDefault(const tOwnAttribute& row, double low, double high) {
+    void* self = declaredSelf();
+    const tOwnAttributeTable& table = _declaration.attributes;
+    const auto settingOf = [&](const tOwnAttribute& of) -> tAttribute<double>& {
+        return static_cast<tAttribute<double>&>(of.attribute(self));
+    };
+    // A conversion may keep one setting in step with another (the initial bridge voltage and
+    // ratio): every limit setting's value is kept, not only the one tried.
+    double kept[kMaxLimitSettings];
+    uint32_t count = 0;
+    for (uint32_t i = 0; i < table.size(); ++i)
+        if (tOwnAttributeTable::isLimitSetting(table.row(i)))
+            kept[count++] = settingOf(table.row(i)).getCurrentValue();
+
+    tStatus2 trial;
+    tAttribute<double>& tried = settingOf(row);
+    tried.assignValueIfDifferent(tried.getDefaultValue(), trial);
+    if (row.useConfiguredSettings)
+        row.useConfiguredSettings(self, true, trial);
+    useConfiguredSettings(true, trial);
+    double minimum = 0.0;
+    double maximum = 0.0;
+    trialLimits(minimum, maximum, trial);
+    convertLimitsDown(maximum, minimum, trial);
+    const bool fits =
+        trial.isNotFatal() && minimum >= low && minimum <= high && maximum >= low && maximum <= high;
+
+    tStatus2 restore;
+    useConfiguredSettings(false, restore);
+    if (row.useConfiguredSettings)
+        row.useConfiguredSettings(self, false, restore);
+    count = 0;
+    for (uint32_t i = 0; i < table.size(); ++i)
+        if (tOwnAttributeTable::isLimitSetting(table.row(i)))
+            settingOf(table.row(i)).assignValueIfDifferent(kept[count++], restore);
+    return fits;
+}
 
 void tTransducerExpert::explainUnconvertedLimit(const tAttribute<double>& limit, int32_t limitRole,
                                                 tStatus2& status) {

@@ -108,8 +108,8 @@ consteval tExpertDeclaration declareExpert(const char* rangeInitializer, uint32_
 //    exported and marked valid unless it says .without(...); .with(...) adds roles, .ranked(n) a
 //    place in the order of binding and reset other than its own. Hand the constexpr
 //    declareExpert<tMyExpert>(range initializer, table, options) to this constructor: it refuses to
-//    compile ranks that are not each place once, and naming rows that are not 32-bit or more than
-//    the base keeps.
+//    compile ranks that are not each place once, naming rows that are not 32-bit or more than
+//    the base keeps, and more limit settings (kRolesOfLimitSettings) than the base tries.
 // 3. Supply the hooks the sensor needs (the contract below): the formulas, the bounds, the steps,
 //    getInputExpression when it hands up an expression of its own (handUpExpression).
 // 4. Add QZ_CONCRETE_CLASS(tMyExpert) to the registration table (source/classRegistration.cpp) at
@@ -155,6 +155,12 @@ consteval tExpertDeclaration declareExpert(const char* rangeInitializer, uint32_
 //   initialisation while 8649's valid mark is clear (this base clears it when a naming row
 //   changed). May: assign 8649, then call tTovkan's (or updateExcitedConnection, which does both
 //   and adds the excitation pairs). After: tTovkan clears a -89000 and marks the three valid.
+// - useConfiguredSettings / trialLimits: a limit the device refused, each double row that enters
+//   the conversion (or, kRoleDerivesLimits, gives limits the expert derives) tried at its default
+//   to name the one to blame. May: make the conversions read the configured settings rather than
+//   what a verification took (a component row's own useConfiguredSettings does this for its
+//   component), derive the limits from the settings tried; put back exactly what it took. After:
+//   every limit setting holds its value again.
 //
 // Without a lower expert the stack below is simply empty: findAttribute ends with this expert's
 // own attributes (null, no error), initializeAttributes applies no device initializer, the range
@@ -253,12 +259,14 @@ protected:
                                         nQZTRAX100::tStatus2& status);
     virtual void electricalFromPhysical(double& value, int32_t limitRole, int32_t coerce,
                                         nQZTRAX100::tStatus2& status);
-    // A pushed limit the device refused, its range being [deviceLow, deviceHigh] in the units
-    // below: the expert may add the setting of its own whose value took the limit there. By
-    // default nothing.
-    virtual void nameSettingBehindRefusedLimit(double deviceLow, double deviceHigh,
-                                               nQZPLOV100::tGenericStatusDescriptionWithF64& description,
-                                               nQZTRAX100::tStatus2& status);
+    // While a refused limit's settings are tried (see nameSettingBehindRefusedLimit): the
+    // conversions use the expert's settings as configured rather than what a verification took of
+    // them (true), then what it took again (false, whatever the status). By default nothing: a
+    // component listed in the table does this for its own rows.
+    virtual void useConfiguredSettings(bool configured, nQZTRAX100::tStatus2& status);
+    // The limits a trial converts: the desired 6110 and 6109; an expert that derives them from its
+    // settings derives them again from the settings tried.
+    virtual void trialLimits(double& minimum, double& maximum, nQZTRAX100::tStatus2& status);
 
     // --- Toolkit ---
     // The lower input provider's expression, the changed flag handed down; -89000 without one.
@@ -322,6 +330,9 @@ protected:
     // Value within [low, high]: clamped with coerce; outside without coerce the code, and false.
     static bool keepWithin(double& value, double low, double high, int32_t coerce, int32_t code,
                            nQZTRAX100::tStatus2& status);
+    // 6109 and 6110 into the units below, through the TEDS linear expression when one is attached,
+    // else the conversions (without coerce): the limit role the conversion refused, or -1.
+    int32_t convertLimitsDown(double& maximum, double& minimum, nQZTRAX100::tStatus2& status);
     // The range push and the read-back, without the skeleton around them.
     void pushRange(nQZTRAX100::tStatus2& status);
     void readBackRange(nQZTRAX100::tStatus2& status);
@@ -342,6 +353,18 @@ private:
     // The most-derived expert, as the declared attribute rows take it.
     void* declaredSelf();
     void initializeFirstTime(nQZTRAX100::tStatus2& status);
+    // A pushed limit the device refused, its range being [deviceLow, deviceHigh] in the units
+    // below: the first of the table's limit settings (kRolesOfLimitSettings, in the order of the
+    // rows) at a value other than its default whose default would have put both limits in that
+    // range is added with its value; failing that, the only one the user set to a value other
+    // than its default while neither limit is the user's. Where no single one is to blame (two are off, or
+    // the user's limit itself is), nothing is added: the report names the refused limit and the user's.
+    void nameSettingBehindRefusedLimit(double deviceLow, double deviceHigh,
+                                       nQZPLOV100::tGenericStatusDescriptionWithF64& description,
+                                       nQZTRAX100::tStatus2& status);
+    // Whether both limits convert into [low, high] with the row's setting at its default; every
+    // limit setting holds its value again after.
+    bool limitsFitWithDefault(const tOwnAttribute& row, double low, double high);
 
     const tExpertDeclaration& _declaration;
     void* _self = nullptr;

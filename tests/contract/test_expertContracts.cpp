@@ -1120,16 +1120,11 @@ TEST_P(ExpertContract, EveryDoubleAttributeRefusesNonFiniteValues) {
     }
 }
 
-// Where the value took the channel's limits beyond what the device measures, the device's refusal
-// of the limit pushed down names the limit (the value it got says how far), and a maximum or a
-// minimum given without the other is named by its code.
-bool namesALimitRefused(const tStatus2& status, const std::string& text) {
-    if (status.getCode() == kErrorMaxWithoutMin || status.getCode() == kErrorMinWithoutMax)
-        return true;
-    return status.getCode() == kErrorValueOutOfRange &&
-           text.find("refused by the channel below") != std::string::npos &&
-           (text.find("kAttrMax (6109)") != std::string::npos ||
-            text.find("kAttrMin (6110)") != std::string::npos);
+// A maximum or a minimum given without the other is named by its code (the report names the
+// channel only): -200694 only for a maximum written, -200695 only for a minimum.
+bool namesTheLimitByCode(const tStatus2& status, int32_t attributeID) {
+    return (status.getCode() == kErrorMaxWithoutMin && attributeID == kAttrMax) ||
+           (status.getCode() == kErrorMinWithoutMax && attributeID == kAttrMin);
 }
 
 // 0, a negative value and 1e300 in each own double attribute (as the second entry of a list), on a
@@ -1170,8 +1165,10 @@ void expectBadValueEndsSafely(const tExpertContract& contract, const tOwnAttribu
     if (status.isNotFatal())
         return;
     const std::string text = renderStatus(status);
+    // Where the value took the channel's limits beyond what the device measures, the device's
+    // refusal of the limit pushed down names the setting beside the limit.
     EXPECT_TRUE(text.find("(" + std::to_string(id) + ")") != std::string::npos ||
-                namesALimitRefused(status, text))
+                namesTheLimitByCode(status, id))
         << "the attribute is not named: " << text;
     EXPECT_NE(text.find("\"ch0\""), std::string::npos) << "the channel is not named: " << text;
     // Only finite values were written: whatever an error holds was computed from them.
@@ -1191,6 +1188,88 @@ INSTANTIATE_TEST_SUITE_P(Experts, ExpertContract, ::testing::ValuesIn(kExperts),
                          [](const ::testing::TestParamInfo<tExpertContract>& param) {
                              return param.param.name;
                          });
+
+// A setting whose value takes the channel's limits beyond what the device measures is named in the
+// device's refusal beside the refused limit, the device's range and the user's limit (on a channel
+// of the expert's row, with the row's settings). Where no single setting is to blame, none is.
+TEST(RefusedLimit, NamesTheSettingThatTookTheLimitsBeyondTheDevice) {
+    struct tWrite {
+        int32_t attributeID;
+        double value;
+    };
+    const struct {
+        const char* expert;
+        std::vector<tWrite> writes;
+        // The setting named and its value as the report gives it; 0 for none.
+        int32_t named;
+        const char* told;
+    } cases[] = {
+        {"Current", {{kAttrShuntResistorValue, 1e300}}, kAttrShuntResistorValue, "1e+300"},
+        {"Thermocouple", {{kAttrLeadOffsetVoltage, 1e300}}, kAttrLeadOffsetVoltage, "1e+300"},
+        {"RTD", {{kAttrRtdR0, 1e300}}, kAttrRtdR0, "1e+300"},
+        {"Resistance", {{kAttrExcitationValue, 1e300}}, kAttrExcitationValue, "1e+300"},
+        {"Thermistor", {{kAttrThermistorA, 0.0}}, kAttrThermistorA, "0"},
+        {"Thermistor", {{kAttrThermistorB, 0.0}}, kAttrThermistorB, "0"},
+        {"Thermistor", {{kAttrActualExcitationValue, 1e300}}, kAttrActualExcitationValue, "1e+300"},
+        {"CJC", {{kAttrThermistorA, -1.0}}, kAttrThermistorA, "-1"},
+        {"Bridge", {{kAttrInitialBridgeVoltage, 1e300}}, kAttrInitialBridgeVoltage, "1e+300"},
+        {"Bridge", {{kAttrInitialBridgeRatio, 1e300}}, kAttrInitialBridgeRatio, "1e+300"},
+        {"CustomVoltage", {{kAttrInitialBridgeRatio, 1e300}}, kAttrInitialBridgeRatio, "1e+300"},
+        {"StrainGauge", {{kAttrGageFactor, 1e300}}, kAttrGageFactor, "1e+300"},
+        {"Accelerometer", {{kAttrAccelSensitivity, 1e300}}, kAttrAccelSensitivity, "1e+300"},
+        {"Velocity", {{kAttrVelocitySensitivity, 1e300}}, kAttrVelocitySensitivity, "1e+300"},
+        {"IEPEForce", {{kAttrForceSensitivity, 1e300}}, kAttrForceSensitivity, "1e+300"},
+        {"EddyCurrentProbe", {{kAttrEddyProbeSensitivity, 1e300}}, kAttrEddyProbeSensitivity, "1e+300"},
+        {"Microphone", {{kAttrMicrophoneSensitivity, 1e300}}, kAttrMicrophoneSensitivity, "1e+300"},
+        // The limits follow the level and the reference.
+        {"Microphone", {{kAttrMicrophoneDbReference, 1e300}}, kAttrMicrophoneDbReference, "1e+300"},
+        {"LVDT", {{kAttrLvdtSensitivity, 1e300}}, kAttrLvdtSensitivity, "1e+300"},
+        {"RVDT", {{kAttrRvdtSensitivity, 1e300}}, kAttrRvdtSensitivity, "1e+300"},
+        {"RVDT", {{kAttrActualExcitationValue, 1e300}}, kAttrActualExcitationValue, "1e+300"},
+        {"IC", {{kAttrIcOffset, 1e300}}, kAttrIcOffset, "1e+300"},
+        // The slope's default does not fit the device either; it is the only setting moved.
+        {"IC", {{kAttrIcSlope, -1.0}}, kAttrIcSlope, "-1"},
+        // Two off: neither at its default alone would have let the limits fit.
+        {"RVDT", {{kAttrRvdtSensitivity, 1e300}, {kAttrActualExcitationValue, 1e300}}, 0, nullptr},
+        // The user's limit is beyond the device with the settings at their defaults, or is the
+        // user's beside the one setting moved.
+        {"Accelerometer", {{kAttrMax, 1e6}}, 0, nullptr},
+        {"IC", {{kAttrIcSlope, -1.0}, {kAttrMax, 50.0}}, 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        const auto* contract =
+            std::find_if(std::begin(kExperts), std::end(kExperts),
+                         [&](const tExpertContract& row) { return c.expert == std::string(row.name); });
+        ASSERT_NE(contract, std::end(kExperts)) << c.expert;
+        const std::string named = c.named ? "attribute " +
+                                                std::string(nameOfConstant(tConstantKind::Attr, c.named)) +
+                                                " (" + std::to_string(c.named) + ") = " + c.told
+                                          : std::string();
+        SCOPED_TRACE(std::string(c.expert) + ", " + named);
+        tTask local;
+        tStatus2 status;
+        addContractDevice(local, *contract, deviceOf(*contract), status);
+        addContractChannel(local, *contract, deviceOf(*contract), status);
+        for (const tWrite& write : c.writes)
+            local.setAttribute(u"ch0", write.attributeID, tAttributeValue(write.value), status);
+        ASSERT_EQ(status.getCode(), 0) << renderStatus(status);
+        local.verify(status);
+        const std::string text = renderStatus(status);
+        EXPECT_EQ(status.getCode(), kErrorValueOutOfRange) << text;
+        // The device's refusal and range, the user's limit and the channel stay.
+        for (const char* kept : {"is outside [-10, 10]", "refused by the channel below", "\"ch0\""})
+            EXPECT_NE(text.find(kept), std::string::npos) << kept << " is missing: " << text;
+        const size_t first = text.find("attribute ");
+        ASSERT_NE(first, std::string::npos) << text;
+        const std::string attributes = text.substr(first);
+        if (c.named) {
+            EXPECT_NE(attributes.find(named), std::string::npos) << text;
+        } else {
+            // Only the user's limit: one attribute after the problem.
+            EXPECT_EQ(attributes.find("attribute ", 1), std::string::npos) << text;
+        }
+    }
+}
 
 // What one expert's channel gives: its code and its values.
 struct tChannelOutcome {

@@ -34,6 +34,12 @@ constexpr tOwnAttribute tCheckedExpert::kAttributes[] = {
     QZ_OWN_ATTRIBUTE(tCheckedExpert, _third).with(kRoleNamesConnection),
     QZ_OWN_ATTRIBUTE(tCheckedExpert, _fourth).with(kRoleNamesConnection),
     QZ_OWN_ATTRIBUTE(tCheckedExpert, _fifth).with(kRoleNamesConnection),
+#elif QZ_FAULT == 4
+// One limit setting more than a refused limit's trial keeps (the same row will do).
+#define QZ_LIMIT_SETTING QZ_OWN_ATTRIBUTE(tCheckedExpert, _number).with(kRoleEntersConversion)
+#define QZ_FOUR_LIMIT_SETTINGS QZ_LIMIT_SETTING, QZ_LIMIT_SETTING, QZ_LIMIT_SETTING, QZ_LIMIT_SETTING
+    QZ_FOUR_LIMIT_SETTINGS, QZ_FOUR_LIMIT_SETTINGS, QZ_FOUR_LIMIT_SETTINGS,
+    QZ_FOUR_LIMIT_SETTINGS, QZ_LIMIT_SETTING,
 #else
     QZ_OWN_ATTRIBUTE(tCheckedExpert, _first).with(kRoleNamesConnection).ranked(1),
     QZ_OWN_ATTRIBUTE(tCheckedExpert, _number).without(kRoleExport).ranked(0),
