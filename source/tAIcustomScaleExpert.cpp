@@ -365,6 +365,23 @@ void tAIcustomScaleExpert::verifyRange(tStatus2& status) {
     if (pushUserRange(*this, _maximum, _minimum, fromTable ? &_scale.table().getYValues() : nullptr,
                       _lowerMaximum, _lowerMinimum, _rangeReversed, QZ_ORIGIN, status))
         markRangeChanged();
+    else
+        nameCalibrationBehindRefusedRange(status);
+}
+
+// While a calibration is embedded, this expert's limits are the user's as the calibration converted
+// them: the values refused are not what the user wrote, so the error says which setting took them
+// there.
+void tAIcustomScaleExpert::nameCalibrationBehindRefusedRange(tStatus2& status) {
+    const int32_t conversion = _systemCal ? _systemCal->limitConversionID() : 0;
+    auto* description = nQZKOB100::kobCast<nQZPLOV100::tGenericStatusDescription>(
+        const_cast<nQZTRAX100::iStatus2Description*>(status.getDescription()));
+    if (conversion == 0 || status.isNotFatal() || !description)
+        return;
+    tStatus2 scratch;
+    description->set(nQZPLOV100::kUsageProblem,
+                     u"the channel's limits as the system calibration converts them", scratch);
+    description->setWithAttributeID(nQZPLOV100::kUsagePropertyID, conversion, scratch);
 }
 
 void tAIcustomScaleExpert::verifyCompression(tStatus2& status) {

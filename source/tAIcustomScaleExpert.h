@@ -81,6 +81,8 @@ private:
                                       nQZTRAX100::tStatus2& status);
     void verifyColdJunctionValue(nQZTRAX100::tStatus2& status);
     void verifyRange(nQZTRAX100::tStatus2& status);
+    // A refused range that the embedded calibration converted names the calibration's setting.
+    void nameCalibrationBehindRefusedRange(nQZTRAX100::tStatus2& status);
     void verifyCompression(nQZTRAX100::tStatus2& status);
     // Native to chosen units (into the scale's pre-scaled units for 10065).
     void unitsConversion(double& factor, double& offset, nQZTRAX100::tStatus2& status);

@@ -116,6 +116,13 @@ void tSystemCalExpert::initializeAttributes(tStatus2& status) {
 
 // ---- single values ----
 
+int32_t tSystemCalExpert::limitConversionID() const {
+    if (_active == 0 || !_activeExpression)
+        return 0;
+    return _activeExpression == &_polynomial ? static_cast<int32_t>(kAttrSysCalReverseCoeffs)
+                                             : static_cast<int32_t>(kAttrSysCalTablePreScaled);
+}
+
 bool tSystemCalExpert::activeTable(const tDoubleList*& x, const tDoubleList*& y) const {
     x = &_table.getXValues();
     y = &_table.getYValues();

@@ -67,6 +67,9 @@ public:
     void setScaleExpressionInputs(nQZVRQL200::iInputExpression* input);
     bool isActive() const { return _active == 1; }
     const nQZVRQL200::iInputExpression* getActiveExpression() const { return _activeExpression; }
+    // The setting through which the calibration set up takes the channel's limits into the units
+    // below (the reverse coefficients, or the table's pre-scaled values); 0 while none does.
+    int32_t limitConversionID() const;
 
     static const tOwnAttribute kAttributes[];
 

@@ -216,13 +216,13 @@ public:
     }
 
 private:
-    // -200077 naming the limits. The description's own failures are not reported: the refusal is
-    // the error that matters.
+    // -200077 naming the limits, which are an output channel's (an input channel has no limits to
+    // verify). The description's own failures are not reported: the refusal is the error that matters.
     void refuseBlock(tStatus2& status) const {
         nQZPLOV100::tGenericStatusDescriptionWithF64 description;
         tStatus2 scratch;
-        description.setAttributeAndCorrespondingValue(nQZCABA100::kAttrMin, _minimum, scratch);
-        description.setAttributeAndCorrespondingValue(nQZCABA100::kAttrMax, _maximum, scratch);
+        description.setAttributeAndCorrespondingValue(nQZCABA100::kAttrAoMin, _minimum, scratch);
+        description.setAttributeAndCorrespondingValue(nQZCABA100::kAttrAoMax, _maximum, scratch);
         QZ_RAISE(status, kErrorValueOutOfRange, &description);
     }
 

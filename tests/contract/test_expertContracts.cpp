@@ -88,6 +88,16 @@ struct tTedsEntry {
     int32_t legacy = 0;
 };
 
+// A custom scale the host stores by name, as a task file's "scales" gives it.
+struct tStoredScale {
+    const char16_t* name;
+    int32_t type;
+    int32_t rawUnits = kUnitsVolts;
+    double slope = 0.0, intercept = 0.0;
+    double rawMin = 0.0, rawMax = 0.0, scaledMin = 0.0, scaledMax = 0.0;
+    std::vector<double> forward = {}, reverse = {}, raw = {}, scaled = {};
+};
+
 struct tExpertContract {
     const char* name;
     const char* expertClass;
@@ -119,6 +129,9 @@ struct tExpertContract {
     std::vector<int32_t> ownDefaults = {};
     std::vector<int32_t> unserved = {};
     const tTedsEntry* teds = nullptr;
+    // The custom scales stored in the task's storage before every case (each task has its own, so
+    // threads share none).
+    std::vector<tStoredScale> scales = {};
 };
 
 bool isCalculated(const tExpertContract& contract) {
@@ -220,6 +233,146 @@ const std::vector<int32_t> kAIcustomScaleExport = {kAttrAiCustomScaleName,
 constexpr double kJ25 = 1.277e-3;
 constexpr double kJ100 = 5.269e-3;
 
+constexpr char kAIcustomScaleClass[] = "nQZTOVK100::tAIcustomScaleExpert";
+constexpr char kAIcustomScaleRanges[] = "nQZTOVK100::tAIcustomScaleAttributeRangeInitializer";
+constexpr char kSystemCalClass[] = "nQZTOVK100::tSystemCalExpert";
+constexpr char kSystemCalRanges[] = "nQZTOVK100::tSystemCalAttributeRangeInitializer";
+
+const std::vector<int32_t> kThermocoupleExport = {kAttrCjcSource,
+                                                  kAttrCjcValue,
+                                                  kAttrCjcChannel,
+                                                  kAttrThermocoupleType,
+                                                  kAttrBuiltInCjcChannelName,
+                                                  kAttrThermocoupleScaleType,
+                                                  kAttrLeadOffsetVoltage,
+                                                  kAttrMax,
+                                                  kAttrMin};
+const std::vector<int32_t> kBridgeExport = {kAttrExcitationSource,
+                                            kAttrExcitationKind,
+                                            kAttrExcitationValue,
+                                            kAttrActualExcitationValue,
+                                            kAttrBridgeConfiguration,
+                                            kAttrInitialBridgeVoltage,
+                                            kAttrInitialBridgeRatio,
+                                            kAttrGainAdjustment,
+                                            kAttrNominalBridgeResistance,
+                                            kAttrBridgeScaleType,
+                                            kAttrBridgeElectricalUnits,
+                                            kAttrBridgePhysicalUnits,
+                                            kAttrBridgeFirstElectricalValue,
+                                            kAttrBridgeFirstPhysicalValue,
+                                            kAttrBridgeSecondElectricalValue,
+                                            kAttrBridgeSecondPhysicalValue,
+                                            kAttrBridgeTableElectricalValues,
+                                            kAttrBridgeTablePhysicalValues,
+                                            kAttrBridgeForwardCoeffs,
+                                            kAttrBridgeReverseCoeffs,
+                                            kAttrMax,
+                                            kAttrMin};
+// The device's voltage channel measures volts (10322) unless told it holds a bridge.
+const std::vector<tDeviceSetting> kHoldsABridge = {{kAttrUsageType, int64_t{kUsageBridge}}};
+const std::vector<tUserWrite> kAIcustomScaleReinitialization = {
+    {kAttrVoltageDbReference, 2.0, true}, {kAttrMax, 5.0, true}, {kAttrMin, -5.0, true}};
+const std::vector<int32_t> kSystemCalExport = {kAttrSysCalDate,
+                                               kAttrSysCalExpirationDate,
+                                               kAttrMax,
+                                               kAttrMin,
+                                               kAttrSysCalApplied,
+                                               kAttrSysCalEnable,
+                                               kAttrSysCalExpiredIsWarning,
+                                               kAttrSysCalScaleType,
+                                               kAttrSysCalTablePreScaled,
+                                               kAttrSysCalTableScaled,
+                                               kAttrSysCalForwardCoeffs,
+                                               kAttrSysCalReverseCoeffs,
+                                               kAttrSysCalVectorE,
+                                               kAttrSysCalVectorF,
+                                               kAttrSysCalTextA,
+                                               kAttrSysCalTextB};
+const std::vector<tUserWrite> kSystemCalReinitialization = {{kAttrSysCalEnable, int64_t{1}, true},
+                                                            {kAttrMax, 5.0, true}};
+const std::vector<int32_t> kCIcustomScaleExport = {kAttrCiCustomScaleName,
+                                                   kAttrScaleUnitsText,
+                                                   kAttrCiFrequencyUnits,
+                                                   kAttrCiTimeUnits,
+                                                   kAttrCiAngleUnits,
+                                                   kAttrCiLengthUnits,
+                                                   kAttrCiTimeUnitsSecond,
+                                                   kAttrCiTimeUnitsThird,
+                                                   kAttrCiTimeUnitsFourth,
+                                                   kAttrCiTimeUnitsFifth,
+                                                   kAttrCiMax,
+                                                   kAttrCiMin,
+                                                   kAttrCiValueA,
+                                                   kAttrCiValueB,
+                                                   kAttrCiValueC,
+                                                   kAttrCiValueD};
+const std::vector<tUserWrite> kCIcustomScaleReinitialization = {
+    {kAttrCiMax, 5000.0, true},
+    {kAttrCiValueA, 2.0, true},
+    {kAttrCiFrequencyUnits, int64_t{kUnitsCounterNative}, true}};
+const std::vector<int32_t> kAOcustomScaleExport = {
+    kAttrAoCustomScaleName, kAttrScaleUnitsText, kAttrAoVoltageUnits,
+    kAttrAoCurrentUnits,    kAttrAoMax,          kAttrAoMin};
+const std::vector<tUserWrite> kAOcustomScaleReinitialization = {{kAttrAoMax, 5.0, true},
+                                                                {kAttrAoMin, -5.0, true}};
+
+template <class T> std::vector<T> joined(std::vector<T> first, const std::vector<T>& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+// A user's settings that make the channel's units those of the stored scale of that name.
+std::vector<tDeviceSetting> fromScale(int32_t unitsAttributeID, int32_t nameAttributeID, const char16_t* name,
+                                      std::vector<tDeviceSetting> more = {}) {
+    std::vector<tDeviceSetting> settings = {{unitsAttributeID, int64_t{kUnitsFromCustomScale}},
+                                            {nameAttributeID, std::u16string(name)}};
+    settings.insert(settings.end(), more.begin(), more.end());
+    return settings;
+}
+
+// 2100-01-01, in seconds since 1904: a calibration that has not expired.
+constexpr int64_t kCalibrationExpires = 6185289600;
+
+// A user's settings that apply a system calibration of that kind.
+std::vector<tDeviceSetting> calibrated(int32_t scaleType, std::vector<tDeviceSetting> lists) {
+    std::vector<tDeviceSetting> settings = {{kAttrSysCalEnable, int64_t{1}},
+                                            {kAttrSysCalExpirationDate, kCalibrationExpires},
+                                            {kAttrSysCalScaleType, int64_t{scaleType}}};
+    settings.insert(settings.end(), lists.begin(), lists.end());
+    return settings;
+}
+
+const std::vector<tDeviceSetting> kDoublingCoefficients = {
+    {kAttrSysCalForwardCoeffs, std::vector<double>{0.0, 2.0}},
+    {kAttrSysCalReverseCoeffs, std::vector<double>{0.0, 0.5}}};
+
+const tStoredScale kTwicePlusOne = {
+    .name = u"twicePlusOne", .type = kScaleTypeLinear, .slope = 2.0, .intercept = 1.0};
+// -0.01 V to -20, 0 V to 10, 0.01 V to 40, stored out of order.
+const tStoredScale kTable = {
+    .name = u"table", .type = kScaleTypeTable, .raw = {0.01, -0.01, 0.0}, .scaled = {40.0, -20.0, 10.0}};
+
+// An analog-input custom scale over the device's volts, in the units of the stored scale, and the
+// user's range in them.
+// A user's range in the channel's units.
+std::vector<tDeviceSetting> range(int32_t minimumID, double minimum, int32_t maximumID, double maximum) {
+    return {{minimumID, minimum}, {maximumID, maximum}};
+}
+
+tExpertContract aiScaled(const char* name, std::vector<tSample> samples, const tStoredScale& scale,
+                         double minimum, double maximum) {
+    return {.name = name,
+            .expertClass = kAIcustomScaleClass,
+            .rangeInitializer = kAIcustomScaleRanges,
+            .exportOrder = kAIcustomScaleExport,
+            .samples = std::move(samples),
+            .reinitialization = kAIcustomScaleReinitialization,
+            .userSettings = fromScale(kAttrVoltageUnits, kAttrAiCustomScaleName, scale.name,
+                                      range(kAttrMin, minimum, kAttrMax, maximum)),
+            .scales = {scale}};
+}
+
 const tExpertContract kExperts[] = {
     {"Voltage",
      "nQZTOVK100::tVoltageExpert",
@@ -236,8 +389,7 @@ const tExpertContract kExperts[] = {
     {"Thermocouple",
      "nQZTOVK100::tThermocoupleExpert",
      "nQZTOVK100::tThermocoupleAttributeRangeInitializer",
-     {kAttrCjcSource, kAttrCjcValue, kAttrCjcChannel, kAttrThermocoupleType, kAttrBuiltInCjcChannelName,
-      kAttrThermocoupleScaleType, kAttrLeadOffsetVoltage, kAttrMax, kAttrMin},
+     kThermocoupleExport,
      // Type J, the junction at 25 degC.
      {{kJ100 - kJ25, 100.0, 0.05}, {0.0, 25.0, 0.05}},
      {{kAttrThermocoupleType, int64_t{kThermocoupleTypeK}, true},
@@ -276,36 +428,14 @@ const tExpertContract kExperts[] = {
     {"Bridge",
      "nQZTOVK100::tBridgeExpert",
      "nQZTOVK100::tBridgeAttributeRangeInitializer",
-     {kAttrExcitationSource,
-      kAttrExcitationKind,
-      kAttrExcitationValue,
-      kAttrActualExcitationValue,
-      kAttrBridgeConfiguration,
-      kAttrInitialBridgeVoltage,
-      kAttrInitialBridgeRatio,
-      kAttrGainAdjustment,
-      kAttrNominalBridgeResistance,
-      kAttrBridgeScaleType,
-      kAttrBridgeElectricalUnits,
-      kAttrBridgePhysicalUnits,
-      kAttrBridgeFirstElectricalValue,
-      kAttrBridgeFirstPhysicalValue,
-      kAttrBridgeSecondElectricalValue,
-      kAttrBridgeSecondPhysicalValue,
-      kAttrBridgeTableElectricalValues,
-      kAttrBridgeTablePhysicalValues,
-      kAttrBridgeForwardCoeffs,
-      kAttrBridgeReverseCoeffs,
-      kAttrMax,
-      kAttrMin},
+     kBridgeExport,
      // A plain bridge read as a ratio, (V - 0) / 2.5 V.
      {{0.005, 0.002, 1e-12}, {-0.0025, -0.001, 1e-12}},
      {{kAttrGainAdjustment, 1.2, true},
       {kAttrNullingCalibrationClass, std::u16string(u"nQZFEN100::tOtherNullCalibration"), true},
       {kAttrBridgeTableElectricalValues, std::vector<double>{0.0, 0.001}, true},
       {kAttrMax, 0.02, false}},
-     // The device's voltage channel measures volts (10322) unless told it holds a bridge.
-     {{kAttrUsageType, int64_t{kUsageBridge}}}},
+     kHoldsABridge},
     {"Accelerometer",
      "nQZTOVK100::tAccelerometerExpert",
      "nQZTOVK100::tAccelerometerAttributeRangeInitializer",
@@ -337,24 +467,111 @@ const tExpertContract kExperts[] = {
      {{0.0393700787, 0.001, 1e-12}, {0.0, 0.0, 1e-12}},
      {{kAttrEddyProbeSensitivity, 200.0, true}, {kAttrMax, 0.001, true}}},
     {"AIcustomScale",
-     "nQZTOVK100::tAIcustomScaleExpert",
-     "nQZTOVK100::tAIcustomScaleAttributeRangeInitializer",
+     kAIcustomScaleClass,
+     kAIcustomScaleRanges,
      kAIcustomScaleExport,
      {{0.005, 0.005, 1e-12}, {-0.0025, -0.0025, 1e-12}},
-     {{kAttrVoltageDbReference, 2.0, true}, {kAttrMax, 5.0, true}, {kAttrMin, -5.0, true}}},
+     kAIcustomScaleReinitialization},
+    // The channel's volts through a stored scale of each kind.
+    aiScaled("AIcustomScaleLinear", {{0.005, 1.01, 1e-12}, {-0.0025, 0.995, 1e-12}}, kTwicePlusOne, -1.0,
+             3.0),
+    // -0.01 to 0.01 V onto 0 to 200.
+    aiScaled("AIcustomScaleMapRanges", {{0.005, 150.0, 1e-12}, {-0.0025, 75.0, 1e-12}},
+             {.name = u"map",
+              .type = kScaleTypeMapRanges,
+              .rawMin = -0.01,
+              .rawMax = 0.01,
+              .scaledMin = 0.0,
+              .scaledMax = 200.0},
+             50.0, 150.0),
+    // 1 + 2x + 3x^2.
+    aiScaled(
+        "AIcustomScalePolynomial", {{0.005, 1.010075, 1e-12}, {-0.0025, 0.99501875, 1e-12}},
+        {.name = u"poly", .type = kScaleTypePolynomial, .forward = {1.0, 2.0, 3.0}, .reverse = {-0.5, 0.5}},
+        0.5, 1.5),
+    aiScaled("AIcustomScaleTable", {{0.005, 25.0, 1e-12}, {-0.0025, 2.5, 1e-12}}, kTable, -10.0, 30.0),
+    // Over the table scale, the calibration it embeds on the first request of a calibration
+    // attribute doubles the scaled values.
+    {.name = "AIcustomScaleCalibrated",
+     .expertClass = kAIcustomScaleClass,
+     .rangeInitializer = kAIcustomScaleRanges,
+     .exportOrder = kAIcustomScaleExport,
+     .samples = {{0.005, 50.0, 1e-12}, {-0.0025, 5.0, 1e-12}},
+     .reinitialization = kAIcustomScaleReinitialization,
+     .userSettings = fromScale(kAttrVoltageUnits, kAttrAiCustomScaleName, u"table",
+                               joined(calibrated(kScaleTypePolynomial, kDoublingCoefficients),
+                                      range(kAttrMin, -20.0, kAttrMax, 60.0))),
+     .scales = {kTable}},
+    // Degrees Celsius of a type J thermocouple, the junction at 25 degC, into degrees Fahrenheit.
+    {.name = "AIcustomScaleOnThermocouple",
+     .expertClass = kAIcustomScaleClass,
+     .rangeInitializer = kAIcustomScaleRanges,
+     .exportOrder = joined(kAIcustomScaleExport, kThermocoupleExport),
+     .samples = {{kJ100 - kJ25, 212.0, 0.09}, {0.0, 77.0, 0.09}},
+     .reinitialization = kAIcustomScaleReinitialization,
+     .below = {"nQZTOVK100::tThermocoupleExpert"},
+     .userSettings = fromScale(kAttrTemperatureUnits, kAttrAiCustomScaleName, u"degF",
+                               range(kAttrMin, 32.0, kAttrMax, 212.0)),
+     .scales = {{.name = u"degF",
+                 .type = kScaleTypeLinear,
+                 .rawUnits = kUnitsDegC,
+                 .slope = 1.8,
+                 .intercept = 32.0}}},
+    // A bridge's volts per volt through a table onto -100 to 100 psi.
+    {.name = "AIcustomScaleOnBridge",
+     .expertClass = kAIcustomScaleClass,
+     .rangeInitializer = kAIcustomScaleRanges,
+     .exportOrder = joined(kAIcustomScaleExport, kBridgeExport),
+     .samples = {{0.005, 50.0, 1e-12}, {-0.0025, -25.0, 1e-12}},
+     .reinitialization = kAIcustomScaleReinitialization,
+     .deviceSettings = kHoldsABridge,
+     .below = {"nQZTOVK100::tBridgeExpert"},
+     .userSettings =
+         fromScale(kAttrBridgeUnits, kAttrAiCustomScaleName, u"psi", range(kAttrMin, -50.0, kAttrMax, 50.0)),
+     // The connection name of a channel that measures no volts is the bridge's.
+     .ownDefaults = {kAttrConnectionName},
+     .scales = {{.name = u"psi",
+                 .type = kScaleTypeTable,
+                 .rawUnits = kUnitsVoltsPerVolt,
+                 .raw = {-0.004, 0.004},
+                 .scaled = {-100.0, 100.0}}}},
     // On its own above the channel's custom scale, disabled: the channel's values pass through.
     {"SystemCal",
-     "nQZTOVK100::tSystemCalExpert",
-     "nQZTOVK100::tSystemCalAttributeRangeInitializer",
-     {kAttrSysCalDate, kAttrSysCalExpirationDate, kAttrMax, kAttrMin, kAttrSysCalApplied, kAttrSysCalEnable,
-      kAttrSysCalExpiredIsWarning, kAttrSysCalScaleType, kAttrSysCalTablePreScaled, kAttrSysCalTableScaled,
-      kAttrSysCalForwardCoeffs, kAttrSysCalReverseCoeffs, kAttrSysCalVectorE, kAttrSysCalVectorF,
-      kAttrSysCalTextA, kAttrSysCalTextB},
+     kSystemCalClass,
+     kSystemCalRanges,
+     kSystemCalExport,
      {{0.005, 0.005, 1e-12}, {-0.0025, -0.0025, 1e-12}},
-     {{kAttrSysCalEnable, int64_t{1}, true}, {kAttrMax, 5.0, true}},
+     kSystemCalReinitialization,
      {},
-     {"nQZTOVK100::tAIcustomScaleExpert"},
+     {kAIcustomScaleClass},
      false},
+    // Enabled with a table that maps 0.01 V to 30 and -0.01 V to -10, stored out of order.
+    {.name = "SystemCalTable",
+     .expertClass = kSystemCalClass,
+     .rangeInitializer = kSystemCalRanges,
+     .exportOrder = kSystemCalExport,
+     .samples = {{0.005, 15.0, 1e-12}, {-0.0025, -2.5, 1e-12}},
+     .reinitialization = kSystemCalReinitialization,
+     .below = {kAIcustomScaleClass},
+     .exportsBelow = false,
+     .userSettings =
+         calibrated(kScaleTypeTable, {{kAttrSysCalTablePreScaled, std::vector<double>{0.01, -0.01, 0.0}},
+                                      {kAttrSysCalTableScaled, std::vector<double>{30.0, -10.0, 0.0}},
+                                      {kAttrMin, -5.0},
+                                      {kAttrMax, 20.0}})},
+    // Enabled with a polynomial that doubles, over the custom scale's 2x + 1.
+    {.name = "SystemCalPolynomialOverAScale",
+     .expertClass = kSystemCalClass,
+     .rangeInitializer = kSystemCalRanges,
+     .exportOrder = kSystemCalExport,
+     .samples = {{0.005, 2.02, 1e-12}, {-0.0025, 1.99, 1e-12}},
+     .reinitialization = kSystemCalReinitialization,
+     .below = {kAIcustomScaleClass},
+     .exportsBelow = false,
+     .userSettings = fromScale(kAttrVoltageUnits, kAttrAiCustomScaleName, u"twicePlusOne",
+                               joined(calibrated(kScaleTypePolynomial, kDoublingCoefficients),
+                                      range(kAttrMin, -2.0, kAttrMax, 6.0))),
+     .scales = {kTwicePlusOne}},
     {"CustomVoltage",
      "nQZTOVK100::tCustomVoltageExpert",
      "nQZTOVK100::tCustomVoltageAttributeRangeInitializer",
@@ -430,10 +647,9 @@ const tExpertContract kExperts[] = {
     {"AOcustomScale",
      "nQZTOVK100::tAOcustomScaleExpert",
      "nQZTOVK100::tAOcustomScaleAttributeRangeInitializer",
-     {kAttrAoCustomScaleName, kAttrScaleUnitsText, kAttrAoVoltageUnits, kAttrAoCurrentUnits, kAttrAoMax,
-      kAttrAoMin},
+     kAOcustomScaleExport,
      {{2.5, 2.5, 1e-12}, {-1.0, -1.0, 1e-12}},
-     {{kAttrAoMax, 5.0, true}, {kAttrAoMin, -5.0, true}},
+     kAOcustomScaleReinitialization,
      {},
      {},
      true,
@@ -441,6 +657,19 @@ const tExpertContract kExperts[] = {
      u"ao0",
      u"ao1",
      false},
+    // The written values in the stored scale's units, 2v + 1, reach the device as v.
+    {.name = "AOcustomScaleLinear",
+     .expertClass = "nQZTOVK100::tAOcustomScaleExpert",
+     .rangeInitializer = "nQZTOVK100::tAOcustomScaleAttributeRangeInitializer",
+     .exportOrder = kAOcustomScaleExport,
+     .samples = {{7.0, 3.0, 1e-12}, {0.0, -0.5, 1e-12}},
+     .reinitialization = kAOcustomScaleReinitialization,
+     .userSettings = fromScale(kAttrAoVoltageUnits, kAttrAoCustomScaleName, u"twicePlusOne",
+                               range(kAttrAoMin, -1.0, kAttrAoMax, 9.0)),
+     .physicalChannel = u"ao0",
+     .secondPhysicalChannel = u"ao1",
+     .inputProvider = false,
+     .scales = {kTwicePlusOne}},
     // The device's cold-junction sensor is a thermistor (6385 10444): the inner thermistor serves.
     {"CJC",
      "nQZTOVK100::tCJCExpert",
@@ -462,20 +691,27 @@ const tExpertContract kExperts[] = {
     {"CIcustomScale",
      "nQZTOVK100::tCIcustomScaleExpert",
      "nQZTOVK100::tCIcustomScaleAttributeRangeInitializer",
-     {kAttrCiCustomScaleName, kAttrScaleUnitsText, kAttrCiFrequencyUnits, kAttrCiTimeUnits, kAttrCiAngleUnits,
-      kAttrCiLengthUnits, kAttrCiTimeUnitsSecond, kAttrCiTimeUnitsThird, kAttrCiTimeUnitsFourth,
-      kAttrCiTimeUnitsFifth, kAttrCiMax, kAttrCiMin, kAttrCiValueA, kAttrCiValueB, kAttrCiValueC,
-      kAttrCiValueD},
+     kCIcustomScaleExport,
      {{1000.0, 1000.0, 1e-12}, {2500.5, 2500.5, 1e-12}},
-     {{kAttrCiMax, 5000.0, true},
-      {kAttrCiValueA, 2.0, true},
-      {kAttrCiFrequencyUnits, int64_t{kUnitsCounterNative}, true}},
+     kCIcustomScaleReinitialization,
      {},
      {},
      true,
      {},
      u"ctr0",
      u"ctr1"},
+    // Hertz into revolutions per minute.
+    {.name = "CIcustomScaleLinear",
+     .expertClass = "nQZTOVK100::tCIcustomScaleExpert",
+     .rangeInitializer = "nQZTOVK100::tCIcustomScaleAttributeRangeInitializer",
+     .exportOrder = kCIcustomScaleExport,
+     .samples = {{1000.0, 60000.0, 1e-9}, {2500.5, 150030.0, 1e-9}},
+     .reinitialization = kCIcustomScaleReinitialization,
+     .userSettings = fromScale(kAttrCiFrequencyUnits, kAttrCiCustomScaleName, u"rpm",
+                               range(kAttrCiMin, 60.0, kAttrCiMax, 300000.0)),
+     .physicalChannel = u"ctr0",
+     .secondPhysicalChannel = u"ctr1",
+     .scales = {{.name = u"rpm", .type = kScaleTypeLinear, .rawUnits = kUnitsHertz, .slope = 60.0}}},
     // Without samples of its own it replays nothing: zeros, whatever the device measures.
     {"DummyVoltageData",
      "nQZTOVK100::tDummyVoltageDataExpert",
@@ -538,8 +774,7 @@ const tExpertContract kExperts[] = {
     tedsRow("TEDSCurrentLoop", kTedsCurrentLoop, {{2.988, 25.0, 1e-9}, {0.996, 0.0, 1e-9}},
             {{kAttrMin, 0.0}, {kAttrMax, 50.0}}),
     // 0 to 1000 over -2 to 2 mV/V at 2.5 V: 250000 per V/V from 500 at no output.
-    tedsRow("TEDSBridge", kTedsBridge, {{0.0025, 750.0, 1e-9}, {0.0, 500.0, 1e-9}}, {},
-            {{kAttrUsageType, int64_t{kUsageBridge}}}),
+    tedsRow("TEDSBridge", kTedsBridge, {{0.0025, 750.0, 1e-9}, {0.0, 500.0, 1e-9}}, {}, kHoldsABridge),
     // The bridge sheet read as volts with excitation: the ratio scaled as the bridge's.
     tedsRow("TEDSVoltageWithExcitation", kTedsVoltageWithExcitation,
             {{0.0025, 750.0, 1e-9}, {0.0, 500.0, 1e-9}}),
@@ -719,11 +954,42 @@ void applyDeviceSettings(nQZHOST::tSimulatedDevice& device, const tExpertContrac
             device.setPhysicalChannelDefault(physical, setting.attributeID, setting.value, status);
 }
 
-// A task of its own for a case: the device with the row's settings.
+nQZYOT100::tDoubleList hostList(const std::vector<double>& values, tStatus2& status) {
+    nQZYOT100::tDoubleList list;
+    for (double v : values)
+        if (!list.push_back(v))
+            nQZTRAX100::raiseStatus(status, kErrorOutOfMemory, "test", "test", 0);
+    return list;
+}
+
+// The row's scales in the task's storage.
+void storeScales(tTask& task, const tExpertContract& contract, tStatus2& status) {
+    for (const tStoredScale& given : contract.scales) {
+        nQZYOT100::tScaleSpecification scale;
+        scale.name = given.name;
+        scale.type = given.type;
+        scale.engineeringUnits = u"units";
+        scale.rawUnits = given.rawUnits;
+        scale.slope = given.slope;
+        scale.intercept = given.intercept;
+        scale.rawMin = given.rawMin;
+        scale.rawMax = given.rawMax;
+        scale.scaledMin = given.scaledMin;
+        scale.scaledMax = given.scaledMax;
+        scale.forwardCoefficients = hostList(given.forward, status);
+        scale.reverseCoefficients = hostList(given.reverse, status);
+        scale.rawValues = hostList(given.raw, status);
+        scale.scaledValues = hostList(given.scaled, status);
+        task.addScale(scale, status);
+    }
+}
+
+// A task of its own for a case: the device with the row's settings, and its scales.
 void addContractDevice(tTask& task, const tExpertContract& contract, const std::u16string& name,
                        tStatus2& status) {
     if (nQZHOST::tSimulatedDevice* made = task.addDevice(name.c_str(), status))
         applyDeviceSettings(*made, contract, status);
+    storeScales(task, contract, status);
 }
 
 std::vector<double> deviceValuesOf(const tExpertContract& contract) {
@@ -772,6 +1038,7 @@ protected:
         storeTedsEntries(GetParam(), deviceOf(GetParam()), true);
         tStatus2 status;
         applyDeviceSettings(*device, GetParam(), status);
+        storeScales(task, GetParam(), status);
         ASSERT_EQ(status.getCode(), 0) << renderStatus(status);
     }
     void TearDown() override { storeTedsEntries(GetParam(), deviceOf(GetParam()), false); }
@@ -883,20 +1150,33 @@ TEST_P(ExpertContract, ExportsItsOwnValuesInOrderThenTheDevices) {
     EXPECT_TRUE(std::equal(device.values.begin(), device.values.end(), all.values.begin() + own))
         << "the device's values come last";
 
-    // Each attribute's values as it exports them itself, one attribute after the other.
+    // Each attribute's values as it exports them itself, one attribute after the other, the top's
+    // then those of the expert on the device: an expert stacked on another exports its own limits,
+    // then the other's.
+    std::vector<iChannelExpert*> layers = {top()};
+    if (deviceChannel() && deviceChannel()->getUpperExpert() != top())
+        layers.push_back(deviceChannel()->getUpperExpert());
     std::vector<int32_t> order;
+    size_t layer = 0;
     for (size_t at = 0; at < own;) {
         const auto& first = all.values[at];
         ASSERT_EQ(first.kind, nQZTEST::tObjectRecorder::tValue::tKind::kInt32) << "value " << at;
         const auto id = static_cast<int32_t>(first.integer);
-        tAttributeBase* attribute = top()->findAttribute(id, status);
-        ASSERT_NE(attribute, nullptr) << id;
-        nQZTEST::tObjectRecorder alone;
-        attribute->exportUserDesiredValue(alone, status);
-        ASSERT_LE(at + alone.values.size(), own) << id;
-        EXPECT_TRUE(std::equal(alone.values.begin(), alone.values.end(), all.values.begin() + at)) << id;
+        size_t exported = 0;
+        for (size_t l = layer; l < layers.size() && exported == 0; ++l) {
+            tAttributeBase* attribute = layers[l]->findAttribute(id, status);
+            nQZTEST::tObjectRecorder alone;
+            if (attribute)
+                attribute->exportUserDesiredValue(alone, status);
+            if (at + alone.values.size() <= own && !alone.values.empty() &&
+                std::equal(alone.values.begin(), alone.values.end(), all.values.begin() + at)) {
+                exported = alone.values.size();
+                layer = l;
+            }
+        }
+        ASSERT_NE(exported, 0u) << id << " is not what an attribute of that ID exports";
         order.push_back(id);
-        at += alone.values.size();
+        at += exported;
     }
     EXPECT_EQ(order, GetParam().exportOrder);
 }
@@ -1099,7 +1379,7 @@ TEST_P(ExpertContract, EveryDoubleAttributeRefusesNonFiniteValues) {
     const double nonFinite[] = {std::numeric_limits<double>::quiet_NaN(),
                                 std::numeric_limits<double>::infinity(),
                                 -std::numeric_limits<double>::infinity()};
-    addExpert();
+    addVerifiedExpert();
     const std::vector<tOwnAttribute> owned = ownDoubleAttributes(task, deviceChannel());
     EXPECT_FALSE(owned.empty());
     for (const tOwnAttribute& attribute : owned) {

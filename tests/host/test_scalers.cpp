@@ -653,9 +653,10 @@ TEST(ScalerLimits, VerifyThenCoerceThenHandOn) {
             nQZKOB100::kobCast<nQZPLOV100::tGenericStatusDescription>(status.getDescription());
         ASSERT_NE(description, nullptr);
         ASSERT_EQ(description->getEntryCount(), 4u);
-        EXPECT_EQ(description->getEntryValue(0).signedValue, 6110);
+        // The output channel's limits, kAttrAoMin and kAttrAoMax.
+        EXPECT_EQ(description->getEntryValue(0).signedValue, 4487);
         EXPECT_EQ(description->getEntryValue(1).doubleValue, -10);
-        EXPECT_EQ(description->getEntryValue(2).signedValue, 6109);
+        EXPECT_EQ(description->getEntryValue(2).signedValue, 4486);
         EXPECT_EQ(description->getEntryValue(3).doubleValue, 10);
     }
 }

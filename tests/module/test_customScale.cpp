@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -484,6 +485,60 @@ TEST_F(SystemCalTest, AnEnabledCalibrationIsChecked) {
         EXPECT_EQ(status.getCode(), c.code) << renderStatus(status);
         tStatus2 read;
         EXPECT_EQ(integerOf(local.getAttribute(u"ch0", kAttrSysCalApplied, read)), c.applied ? 1 : 0);
+    }
+}
+
+// Limits the calibration converted and the custom scale refuses are not what the user wrote: the
+// error names the calibration's setting that took them there.
+TEST_F(SystemCalTest, ARangeRefusedAsTheCalibrationConvertedItNamesTheConversion) {
+    const struct {
+        const char* what;
+        int32_t type;
+        std::vector<double> preScaled;
+        std::vector<double> reverse;
+        int32_t code;
+        const char* named;
+    } cases[] = {
+        {"both limits onto one value",
+         kScaleTypePolynomial,
+         {},
+         {1.0, 0.0},
+         kErrorConflictingAttributes,
+         "attribute kAttrSysCalReverseCoeffs (8864)"},
+        {"beyond the scale's table",
+         kScaleTypePolynomial,
+         {},
+         {0.0, 10.0},
+         kErrorValueOutOfRange,
+         "attribute kAttrSysCalReverseCoeffs (8864)"},
+        {"beyond it through a table",
+         kScaleTypeTable,
+         {-100.0, 100.0},
+         {},
+         kErrorValueOutOfRange,
+         "attribute kAttrSysCalTablePreScaled (8861)"},
+    };
+    addScale(tableScale(u"level", {-1.0, 1.0}, {-20.0, 20.0}));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.what);
+        // A channel of its own for each.
+        const std::u16string name = u"cal" + std::u16string(1, static_cast<char16_t>(u'1' + i));
+        const std::u16string physical = u"Dev1/ai" + std::u16string(1, static_cast<char16_t>(u'1' + i));
+        addChannel({kCustomScaleClass}, physical.c_str(), name.c_str());
+        set(kAttrVoltageUnits, int64_t{kUnitsFromCustomScale});
+        set(kAttrAiCustomScaleName, std::u16string(u"level"));
+        enable(c.type);
+        set(kAttrSysCalForwardCoeffs, std::vector<double>{0.0, 1.0});
+        set(kAttrSysCalReverseCoeffs, c.reverse);
+        set(kAttrSysCalTablePreScaled, c.preScaled);
+        set(kAttrSysCalTableScaled, std::vector<double>{-10.0, 10.0});
+        set(kAttrMin, -5.0);
+        set(kAttrMax, 5.0);
+        tStatus2 status;
+        task.verifyChannel(name.c_str(), status);
+        EXPECT_EQ(status.getCode(), c.code);
+        nQZTEST::expectNames(status, c.named, std::string(name.begin(), name.end()).c_str());
     }
 }
 
