@@ -421,8 +421,8 @@ int32_t tTransducerExpert::convertLimitsDown(double& maximum, double& minimum, t
     if (status.isFatal())
         return -1;
     if (_tedsLinearExpression) {
-        maximum = normalizedToElectrical(_tedsLinearExpression->scaleReverse(maximum, status), status);
-        minimum = normalizedToElectrical(_tedsLinearExpression->scaleReverse(minimum, status), status);
+        maximum = normalizedToElectrical(reverseThroughTedsMapping(_maximum, maximum, status), status);
+        minimum = normalizedToElectrical(reverseThroughTedsMapping(_minimum, minimum, status), status);
         return -1;
     }
     int32_t inverted = 0;
@@ -539,6 +539,25 @@ void tTransducerExpert::explainUnconvertedLimit(const tAttribute<double>& limit,
     description.set(nQZPLOV100::kUsageChannelName, _channelName, scratch);
     if (scratch.isNotFatal())
         status.setDescription(&description);
+}
+
+double tTransducerExpert::reverseThroughTedsMapping(const tAttribute<double>& limit, double value,
+                                                    tStatus2& status) {
+    if (status.isFatal())
+        return value;
+    const double mapped = _tedsLinearExpression->scaleReverse(value, status);
+    if (status.getCode() != kErrorValueOutOfRange)
+        return mapped;
+    // The mapping's report holds the value alone.
+    tStatus2 scratch;
+    nQZPLOV100::tGenericStatusDescriptionWithF64 description;
+    description.set(nQZPLOV100::kUsageProblem, u"the data sheet's scale has no electrical value for it",
+                    scratch);
+    description.setAttributeAndCorrespondingValue(limit.getID(), limit.getDesiredValue(), scratch);
+    description.set(nQZPLOV100::kUsageChannelName, _channelName, scratch);
+    if (scratch.isNotFatal())
+        status.setDescription(&description);
+    return mapped;
 }
 
 void tTransducerExpert::buildScalingChain(tStatus2& status) {

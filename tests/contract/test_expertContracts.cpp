@@ -170,6 +170,11 @@ constexpr tTedsEntry kTedsLvdt = {u"TedsDev", "lvdt", kUsagePositionLvdt};
 constexpr tTedsEntry kTedsRvdt = {u"TedsDev", "lvdt", kUsagePositionRvdt};
 constexpr tTedsEntry kTedsVoltageTable = {u"TedsDev", "teds-voltage-table.ted", kValueVoltage};
 constexpr tTedsEntry kTedsVoltageCurve = {u"TedsDev", "teds-voltage-curve.ted", kValueVoltage};
+constexpr tTedsEntry kTedsPressureBridgeTable = {u"TedsDev", "teds-bridge-table.ted", kUsagePressureBridge};
+constexpr tTedsEntry kTedsThermocoupleTable = {u"TedsDev", "thermocouple-with-table",
+                                               kUsageTemperatureThermocouple};
+constexpr tTedsEntry kTedsVoltageElectricalCurve = {u"TedsDev", "voltage-with-electrical-curve",
+                                                    kValueVoltage};
 
 bool isListed(const std::vector<int32_t>& list, int32_t id) {
     return std::find(list.begin(), list.end(), id) != list.end();
@@ -180,24 +185,6 @@ std::vector<std::string> stackOf(const tExpertContract& contract) {
     std::vector<std::string> classes = {contract.expertClass};
     classes.insert(classes.end(), contract.below.begin(), contract.below.end());
     return classes;
-}
-
-// A TEDS channel of that kind, standing alone: made with its measurement type, it exports that
-// and the device's until a request makes the target, and a new channel starts again from 0.
-tExpertContract tedsRow(const char* name, const tTedsEntry& teds, std::vector<tSample> samples,
-                        std::vector<tDeviceSetting> userSettings = {},
-                        std::vector<tDeviceSetting> deviceSettings = {}) {
-    tExpertContract row{name,
-                        "nQZTOVK100::tTEDSExpert",
-                        nullptr,
-                        {kAttrTedsUsageType, kAttrUsageType},
-                        std::move(samples),
-                        {{kAttrTedsUsageType, int64_t{teds.measurementType}, true}},
-                        std::move(deviceSettings)};
-    row.exportsBelow = false;
-    row.userSettings = std::move(userSettings);
-    row.teds = &teds;
-    return row;
 }
 
 // The analog-input custom scale's own attributes, in the order it exports them.
@@ -228,6 +215,53 @@ const std::vector<int32_t> kAIcustomScaleExport = {kAttrAiCustomScaleName,
                                                    kAttrRawDataCompressionWidth,
                                                    kAttrTedsSensorPresent,
                                                    kAttrVoltageDbReference};
+
+// A force, pressure or torque bridge's units are the custom scale's, which it stands under as a task
+// stacks it: the TEDS channel's export comes after the scale's own.
+tExpertContract tedsUnderCustomScaleRow(const char* name, const tTedsEntry& teds,
+                                        std::vector<tSample> samples,
+                                        std::vector<tDeviceSetting> userSettings = {}) {
+    std::vector<int32_t> order = kAIcustomScaleExport;
+    order.insert(order.end(), {kAttrTedsUsageType, kAttrUsageType});
+    tExpertContract row{name,
+                        "nQZTOVK100::tAIcustomScaleExpert",
+                        "nQZTOVK100::tAIcustomScaleAttributeRangeInitializer",
+                        std::move(order),
+                        std::move(samples),
+                        // The first look-up of 10627 over a TEDS channel sets it, as the user would:
+                        // done before the export is read.
+                        {{kAttrVoltageDbReference, 2.0, true},
+                         {kAttrTedsSensorPresent, int64_t{1}, true},
+                         {kAttrMax, 5.0, true},
+                         {kAttrMin, -5.0, true}},
+                        {{kAttrUsageType, int64_t{teds.measurementType}}},
+                        {"nQZTOVK100::tTEDSExpert"}};
+    row.exportsBelow = false;
+    row.userSettings = std::move(userSettings);
+    // The connection name is the target's, which a second channel without its measurement type has
+    // not made.
+    row.unserved = {kAttrConnectionName};
+    row.teds = &teds;
+    return row;
+}
+
+// A TEDS channel of that kind, standing alone: made with its measurement type, it exports that
+// and the device's until a request makes the target, and a new channel starts again from 0.
+tExpertContract tedsRow(const char* name, const tTedsEntry& teds, std::vector<tSample> samples,
+                        std::vector<tDeviceSetting> userSettings = {},
+                        std::vector<tDeviceSetting> deviceSettings = {}) {
+    tExpertContract row{name,
+                        "nQZTOVK100::tTEDSExpert",
+                        nullptr,
+                        {kAttrTedsUsageType, kAttrUsageType},
+                        std::move(samples),
+                        {{kAttrTedsUsageType, int64_t{teds.measurementType}, true}},
+                        std::move(deviceSettings)};
+    row.exportsBelow = false;
+    row.userSettings = std::move(userSettings);
+    row.teds = &teds;
+    return row;
+}
 
 // E(T) of the published ITS-90 type J table, in volts.
 constexpr double kJ25 = 1.277e-3;
@@ -770,6 +804,12 @@ const tExpertContract kExperts[] = {
     // Steinhart-Hart with the float coefficients 1.1e-3, 2.3e-4 and 9e-8 at 10 uA:
     // 1 / (A + B ln R + C ln^3 R) - 273.15 for 10 and 2 kohm.
     tedsRow("TEDSThermistor", kTedsThermistor, {{0.1, 30.921811733, 1e-6}, {0.02, 73.142821062, 1e-6}}),
+    // -50 to 150 over 0 to 100 kohm in mapping 1, y = m / (R + b): 1 / y a line through (0, -1/50)
+    // and (1e5, 1/150), m = 1e5 / (1/150 + 1/50) = 3.75e6 and b = m / 150 - 1e5 = -75000; R the volts
+    // at 1 mA. The limits lie where R is within the device's 10 V.
+    tedsRow("TEDSResistance", kTedsResistance,
+            {{1.0, 3.75e6 / (1000.0 - 75000.0), 1e-9}, {5.0, 3.75e6 / (5000.0 - 75000.0), 1e-9}},
+            {{kAttrMin, -57.0}, {kAttrMax, -50.5}}),
     // 4 to 20 mA over 0 to 50 through the default 249 ohm shunt.
     tedsRow("TEDSCurrentLoop", kTedsCurrentLoop, {{2.988, 25.0, 1e-9}, {0.996, 0.0, 1e-9}},
             {{kAttrMin, 0.0}, {kAttrMax, 50.0}}),
@@ -799,37 +839,25 @@ const tExpertContract kExperts[] = {
             {{kAttrMin, -0.01}, {kAttrMax, 0.01}}),
     tedsRow("TEDSRVDT", kTedsRvdt, {{1.25, 0.01, 1e-9}, {0.0, 0.0, 1e-12}},
             {{kAttrMin, -0.01}, {kAttrMax, 0.01}}),
-    // A force bridge's units are the custom scale's, which it stands under as a task stacks it: the
-    // bridge sheet in newtons (unit code 4), the TEDS channel's export after the scale's own.
-    {"TEDSForceBridge",
-     "nQZTOVK100::tAIcustomScaleExpert",
-     "nQZTOVK100::tAIcustomScaleAttributeRangeInitializer",
-     [] {
-         std::vector<int32_t> order = kAIcustomScaleExport;
-         order.insert(order.end(), {kAttrTedsUsageType, kAttrUsageType});
-         return order;
-     }(),
-     // As the plain bridge: 250000 N per V/V from 500 N at no output.
-     {{0.0025, 750.0, 1e-9}, {0.0, 500.0, 1e-9}},
-     // The first look-up of 10627 over a TEDS channel sets it, as the user would: done before the
-     // export is read.
-     {{kAttrVoltageDbReference, 2.0, true},
-      {kAttrTedsSensorPresent, int64_t{1}, true},
-      {kAttrMax, 5.0, true},
-      {kAttrMin, -5.0, true}},
-     {{kAttrUsageType, int64_t{kUsageForceBridge}}},
-     {"nQZTOVK100::tTEDSExpert"},
-     false,
-     {},
-     u"ai0",
-     u"ai1",
-     true,
-     {},
-     {},
-     // The connection name is the target's, which a second channel without its measurement type
-     // has not made.
-     {kAttrConnectionName},
-     &kTedsForceBridge},
+    // As the plain bridge, in newtons (unit code 4): 250000 N per V/V from 500 N at no output.
+    tedsUnderCustomScaleRow("TEDSForceBridge", kTedsForceBridge, {{0.0025, 750.0, 1e-9}, {0.0, 500.0, 1e-9}}),
+    // teds-bridge-table: 0 to 100 psi over 0 to 2 mV/V at 5 V, +0.5 psi at 50.0004 percent: at
+    // 1 mV/V 50 + 0.5 x 50 / 50.0004 psi.
+    tedsUnderCustomScaleRow("TEDSPressureBridgeTable", kTedsPressureBridgeTable,
+                            {{0.005, 50.499996, 1e-5}, {0.0, 0.0, 1e-9}},
+                            {{kAttrExcitationSource, int64_t{kValueInternal}},
+                             {kAttrExcitationValue, 5.0},
+                             {kAttrMin, 0.0},
+                             {kAttrMax, 100.0}}),
+    // Type E, its cold junction at 0 degC, with a table of +0.5, -1 and +0.25 degC (0.1, -0.2 and
+    // 0.05 percent of 0 to 500 degC) at 0, 50.0004 and 100 percent of 0 to 20 mV: at E(100 degC) =
+    // 6.319 mV, 0.5 - 1.5 x 6.319 / 10.00008 less.
+    tedsRow("TEDSThermocoupleTable", kTedsThermocoupleTable,
+            {{0.0, 0.5, 0.05}, {6.319e-3, 100.0 + 0.5 - 1.5 * 6.319 / 10.00008, 0.05}}),
+    // The voltage sample, -5 to 5 V over 0 to 100, with a curve of three segments in percent: E up to
+    // 40, 1.5 E - 20 up to 70, 0.5 E + 50 above: 55 at 0 V (50 percent), 92.5 at 3.5 V.
+    tedsRow("TEDSVoltageElectricalCurve", kTedsVoltageElectricalCurve, {{0.0, 55.0, 1e-5}, {3.5, 92.5, 1e-5}},
+            {{kAttrMin, 0.0}, {kAttrMax, 100.0}}),
     // teds-voltage with a table: +1 psi at 50.0004 percent (ConRes 0, 0.00153) of 0 to 10 V, read
     // at 5 V as 1 x 50 / 50.0004.
     tedsRow("TEDSVoltageTable", kTedsVoltageTable, {{5.0, 50.999992, 1e-5}, {0.0, 0.0, 1e-9}},

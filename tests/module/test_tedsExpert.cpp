@@ -242,6 +242,21 @@ TEST_F(TEDSExpertTest, TheDataSheetsScalesReachTheirExpressions) {
     EXPECT_EQ(status.getCode(), 0) << renderStatus(status);
 }
 
+// A limit that the data sheet's mapping has no electrical value for (mapping 1, y = m / (x + b),
+// never reaches 0) is refused naming the limit and the channel; before, the report held the value
+// alone.
+TEST_F(TEDSExpertTest, ALimitTheDataSheetsScaleCannotReachIsNamed) {
+    store(sampleSheet("resistance"));
+    build(kUsageResistance);
+    ASSERT_EQ(request().getCode(), 0);
+    set(kAttrMin, -57.0);
+    set(kAttrMax, 0.0);
+    const tStatus2 status = verification();
+    EXPECT_EQ(status.getCode(), kErrorValueOutOfRange) << renderStatus(status);
+    EXPECT_NE(renderStatus(status).find("kAttrMax (6109) = 0"), std::string::npos) << renderStatus(status);
+    EXPECT_NE(renderStatus(status).find("channel \"ch0\""), std::string::npos) << renderStatus(status);
+}
+
 // An RTD data sheet with a negative A (float coefficients, select 7) fails verification naming A.
 TEST_F(TEDSExpertTest, AnRtdWhoseAIsNotPositiveFailsNamingA) {
     nQZTEST::tTedsEncoder e;
