@@ -162,6 +162,8 @@ constexpr tTedsEntry kTedsForceBridge = {u"TedsDev", "bridge", kUsageForceBridge
 constexpr tTedsEntry kTedsStrainGage = {u"TedsDev", "strain-gage", kUsageStrainGage};
 constexpr tTedsEntry kTedsVoltageWithExcitation = {u"TedsDev", "bridge", kUsageVoltageWithExcitation};
 constexpr tTedsEntry kTedsAccelerometer = {u"TedsDev", "accelerometer", kUsageAcceleration};
+constexpr tTedsEntry kTedsAccelerometerSecond = {u"TedsDev", "accelerometer", kUsageAccelerationSecond};
+constexpr tTedsEntry kTedsTorqueBridge = {u"TedsDev", "torque-bridge", kUsageTorqueBridge};
 constexpr tTedsEntry kTedsLegacyAccelerometer = {u"TedsDev", "legacy-0-alone", kUsageAcceleration, 1};
 constexpr tTedsEntry kTedsIEPEForce = {u"TedsDev", "accelerometer", kUsageForceIepe};
 constexpr tTedsEntry kTedsMicrophone = {u"TedsDev", "microphone-27-28", kUsageSoundPressure};
@@ -824,6 +826,8 @@ const tExpertContract kExperts[] = {
             {{1.25, 0.0, 1e-12}, {1.2525, -0.001996006901, 1e-12}, {1.2475, 0.002004006929, 1e-12}}),
     // 0.0100012699 V per m/s^2 (ConRelRes 5e-7, 0.00015) times 9.80665: 0.0980789532 V/g.
     tedsRow("TEDSAccelerometer", kTedsAccelerometer, {{0.09807895323057199, 1.0, 1e-9}, {0.0, 0.0, 1e-12}}),
+    tedsRow("TEDSAccelerometerSecond", kTedsAccelerometerSecond,
+            {{0.09807895323057199, 1.0, 1e-9}, {0.0, 0.0, 1e-12}}),
     // 0.0099996932 V per m/s^2 (ConRelRes 1e-4, 1e-4) times 9.80665: 0.0980634909 V/g.
     tedsRow("TEDSLegacyAccelerometer", kTedsLegacyAccelerometer,
             {{0.09806349091584007, 1.0, 1e-9}, {0.0, 0.0, 1e-12}}),
@@ -841,6 +845,9 @@ const tExpertContract kExperts[] = {
             {{kAttrMin, -0.01}, {kAttrMax, 0.01}}),
     // As the plain bridge, in newtons (unit code 4): 250000 N per V/V from 500 N at no output.
     tedsUnderCustomScaleRow("TEDSForceBridge", kTedsForceBridge, {{0.0025, 750.0, 1e-9}, {0.0, 500.0, 1e-9}}),
+    // 0 to 100 N m over 0 to 2 mV/V at 2.5 V: 50000 N m per V/V.
+    tedsUnderCustomScaleRow("TEDSTorqueBridge", kTedsTorqueBridge, {{0.0025, 50.0, 1e-9}, {0.0, 0.0, 1e-9}},
+                            {{kAttrMin, 0.0}, {kAttrMax, 100.0}}),
     // teds-bridge-table: 0 to 100 psi over 0 to 2 mV/V at 5 V, +0.5 psi at 50.0004 percent: at
     // 1 mV/V 50 + 0.5 x 50 / 50.0004 psi.
     tedsUnderCustomScaleRow("TEDSPressureBridgeTable", kTedsPressureBridgeTable,

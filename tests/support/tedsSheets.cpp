@@ -159,6 +159,14 @@ const tTemplateWriter kPhysicalTable = {
         e.tablePoint(16, 25.0, 0.5).tablePoint(53, 75.0, -0.25).endTemplate(90);
     }};
 
+// A torque bridge: 0 to 100 N m (unit code 10) over 0 to 2 mV/V, a full bridge of 350 ohm.
+const tTemplateWriter kTorqueBridge = {
+    33, "torque-bridge", [](tTedsEncoder& e) {
+        e.beginTemplate(33).bits(8, 6, 10).float32(14, 0.0f).float32(46, 100.0f).bits(78, 2, 0);
+        e.conRes(80, 11, 0.0, -1.0, 0.001).conRes(91, 11, 0.002, -1.0, 0.001).bits(102, 2, 2);
+        e.conRes(104, 18, 350.0, 1.0, 0.1).endTemplate(209);
+    }};
+
 // One template's sample whose basic TEDS holds the given bytes, which no decoder reads: the fuzz
 // target sets up its stub expert from them.
 tTedsSheet withBasicTeds(const std::string& name, const std::vector<uint8_t>& basic, uint8_t templateID) {
@@ -182,6 +190,7 @@ std::vector<tTedsSheet> tedsSampleSheets() {
     sheets.push_back(chain("voltage-with-electrical-curve", {30, 41}, true, &kElectricalCurve));
     sheets.push_back(chain("resistance-with-physical-table", {32, 40}, true, &kPhysicalTable));
     sheets.push_back(chain("microphone-27-28", {27, 28}));
+    sheets.push_back(chain("torque-bridge", {33}, true, &kTorqueBridge));
     // Legacy sheets stop at the byte-aligned end of their template, with no end of chain.
     sheets.push_back(chain("legacy-0-alone", {0}, false));
     sheets.push_back(chain("legacy-12-alone", {12}, false));
