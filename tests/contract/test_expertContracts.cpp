@@ -389,23 +389,65 @@ const tStoredScale kTwicePlusOne = {
 const tStoredScale kTable = {
     .name = u"table", .type = kScaleTypeTable, .raw = {0.01, -0.01, 0.0}, .scaled = {40.0, -20.0, 10.0}};
 
-// An analog-input custom scale over the device's volts, in the units of the stored scale, and the
-// user's range in them.
 // A user's range in the channel's units.
 std::vector<tDeviceSetting> range(int32_t minimumID, double minimum, int32_t maximumID, double maximum) {
     return {{minimumID, minimum}, {maximumID, maximum}};
 }
 
+// An analog-input custom scale in the units of the stored scale, with the user's range in them, over
+// the device's volts or over a sensor expert (with its units attribute and its export).
 tExpertContract aiScaled(const char* name, std::vector<tSample> samples, const tStoredScale& scale,
-                         double minimum, double maximum) {
+                         double minimum, double maximum, int32_t unitsID = kAttrVoltageUnits,
+                         const char* sensor = nullptr, const std::vector<int32_t>& sensorExport = {}) {
     return {.name = name,
             .expertClass = kAIcustomScaleClass,
             .rangeInitializer = kAIcustomScaleRanges,
-            .exportOrder = kAIcustomScaleExport,
+            .exportOrder = joined(kAIcustomScaleExport, sensorExport),
             .samples = std::move(samples),
             .reinitialization = kAIcustomScaleReinitialization,
-            .userSettings = fromScale(kAttrVoltageUnits, kAttrAiCustomScaleName, scale.name,
+            .below = sensor ? std::vector<std::string>{sensor} : std::vector<std::string>{},
+            .userSettings = fromScale(unitsID, kAttrAiCustomScaleName, scale.name,
                                       range(kAttrMin, minimum, kAttrMax, maximum)),
+            .scales = {scale}};
+}
+
+// A type J thermocouple under the analog-input custom scale.
+tExpertContract onThermocouple(const char* name, std::vector<tSample> samples, const tStoredScale& scale,
+                               double minimum, double maximum) {
+    return aiScaled(name, std::move(samples), scale, minimum, maximum, kAttrTemperatureUnits,
+                    "nQZTOVK100::tThermocoupleExpert", kThermocoupleExport);
+}
+
+// An analog-output custom scale writing in the units of the stored scale, with the user's limits
+// in them.
+tExpertContract aoScaled(const char* name, std::vector<tSample> samples, const tStoredScale& scale,
+                         double minimum, double maximum) {
+    return {.name = name,
+            .expertClass = "nQZTOVK100::tAOcustomScaleExpert",
+            .rangeInitializer = "nQZTOVK100::tAOcustomScaleAttributeRangeInitializer",
+            .exportOrder = kAOcustomScaleExport,
+            .samples = std::move(samples),
+            .reinitialization = kAOcustomScaleReinitialization,
+            .userSettings = fromScale(kAttrAoVoltageUnits, kAttrAoCustomScaleName, scale.name,
+                                      range(kAttrAoMin, minimum, kAttrAoMax, maximum)),
+            .physicalChannel = u"ao0",
+            .secondPhysicalChannel = u"ao1",
+            .inputProvider = false,
+            .scales = {scale}};
+}
+
+// A counter's frequency through the stored scale, 1 to 5000 Hz of it the user's range.
+tExpertContract ciScaled(const char* name, std::vector<tSample> samples, const tStoredScale& scale) {
+    return {.name = name,
+            .expertClass = "nQZTOVK100::tCIcustomScaleExpert",
+            .rangeInitializer = "nQZTOVK100::tCIcustomScaleAttributeRangeInitializer",
+            .exportOrder = kCIcustomScaleExport,
+            .samples = std::move(samples),
+            .reinitialization = kCIcustomScaleReinitialization,
+            .userSettings = fromScale(kAttrCiFrequencyUnits, kAttrCiCustomScaleName, scale.name,
+                                      range(kAttrCiMin, 60.0, kAttrCiMax, 300000.0)),
+            .physicalChannel = u"ctr0",
+            .secondPhysicalChannel = u"ctr1",
             .scales = {scale}};
 }
 
@@ -539,20 +581,14 @@ const tExpertContract kExperts[] = {
                                       range(kAttrMin, -20.0, kAttrMax, 60.0))),
      .scales = {kTable}},
     // Degrees Celsius of a type J thermocouple, the junction at 25 degC, into degrees Fahrenheit.
-    {.name = "AIcustomScaleOnThermocouple",
-     .expertClass = kAIcustomScaleClass,
-     .rangeInitializer = kAIcustomScaleRanges,
-     .exportOrder = joined(kAIcustomScaleExport, kThermocoupleExport),
-     .samples = {{kJ100 - kJ25, 212.0, 0.09}, {0.0, 77.0, 0.09}},
-     .reinitialization = kAIcustomScaleReinitialization,
-     .below = {"nQZTOVK100::tThermocoupleExpert"},
-     .userSettings = fromScale(kAttrTemperatureUnits, kAttrAiCustomScaleName, u"degF",
-                               range(kAttrMin, 32.0, kAttrMax, 212.0)),
-     .scales = {{.name = u"degF",
-                 .type = kScaleTypeLinear,
-                 .rawUnits = kUnitsDegC,
-                 .slope = 1.8,
-                 .intercept = 32.0}}},
+    onThermocouple(
+        "AIcustomScaleOnThermocouple", {{kJ100 - kJ25, 212.0, 0.09}, {0.0, 77.0, 0.09}},
+        {.name = u"degF", .type = kScaleTypeLinear, .rawUnits = kUnitsDegC, .slope = 1.8, .intercept = 32.0},
+        32.0, 212.0),
+    // A scale over kelvins, into which the degrees Celsius are converted first: twice the kelvins.
+    onThermocouple("AIcustomScaleOnThermocoupleInKelvin", {{kJ100 - kJ25, 746.3, 0.1}, {0.0, 596.3, 0.1}},
+                   {.name = u"twiceKelvin", .type = kScaleTypeLinear, .rawUnits = kUnitsKelvin, .slope = 2.0},
+                   546.3, 746.3),
     // A bridge's volts per volt through a table onto -100 to 100 psi.
     {.name = "AIcustomScaleOnBridge",
      .expertClass = kAIcustomScaleClass,
@@ -694,18 +730,14 @@ const tExpertContract kExperts[] = {
      u"ao1",
      false},
     // The written values in the stored scale's units, 2v + 1, reach the device as v.
-    {.name = "AOcustomScaleLinear",
-     .expertClass = "nQZTOVK100::tAOcustomScaleExpert",
-     .rangeInitializer = "nQZTOVK100::tAOcustomScaleAttributeRangeInitializer",
-     .exportOrder = kAOcustomScaleExport,
-     .samples = {{7.0, 3.0, 1e-12}, {0.0, -0.5, 1e-12}},
-     .reinitialization = kAOcustomScaleReinitialization,
-     .userSettings = fromScale(kAttrAoVoltageUnits, kAttrAoCustomScaleName, u"twicePlusOne",
-                               range(kAttrAoMin, -1.0, kAttrAoMax, 9.0)),
-     .physicalChannel = u"ao0",
-     .secondPhysicalChannel = u"ao1",
-     .inputProvider = false,
-     .scales = {kTwicePlusOne}},
+    aoScaled("AOcustomScaleLinear", {{7.0, 3.0, 1e-12}, {0.0, -0.5, 1e-12}}, kTwicePlusOne, -1.0, 9.0),
+    // A valve's opening in percent over 0 to 10 V, stored out of order.
+    aoScaled("AOcustomScaleTable", {{15.0, 1.0, 1e-12}, {80.0, 7.5, 1e-12}},
+             {.name = u"valve",
+              .type = kScaleTypeTable,
+              .raw = {5.0, 0.0, 10.0, 2.0},
+              .scaled = {60.0, 0.0, 100.0, 30.0}},
+             0.0, 100.0),
     // The device's cold-junction sensor is a thermistor (6385 10444): the inner thermistor serves.
     {"CJC",
      "nQZTOVK100::tCJCExpert",
@@ -737,17 +769,15 @@ const tExpertContract kExperts[] = {
      u"ctr0",
      u"ctr1"},
     // Hertz into revolutions per minute.
-    {.name = "CIcustomScaleLinear",
-     .expertClass = "nQZTOVK100::tCIcustomScaleExpert",
-     .rangeInitializer = "nQZTOVK100::tCIcustomScaleAttributeRangeInitializer",
-     .exportOrder = kCIcustomScaleExport,
-     .samples = {{1000.0, 60000.0, 1e-9}, {2500.5, 150030.0, 1e-9}},
-     .reinitialization = kCIcustomScaleReinitialization,
-     .userSettings = fromScale(kAttrCiFrequencyUnits, kAttrCiCustomScaleName, u"rpm",
-                               range(kAttrCiMin, 60.0, kAttrCiMax, 300000.0)),
-     .physicalChannel = u"ctr0",
-     .secondPhysicalChannel = u"ctr1",
-     .scales = {{.name = u"rpm", .type = kScaleTypeLinear, .rawUnits = kUnitsHertz, .slope = 60.0}}},
+    ciScaled("CIcustomScaleLinear", {{1000.0, 60000.0, 1e-9}, {2500.5, 150030.0, 1e-9}},
+             {.name = u"rpm", .type = kScaleTypeLinear, .rawUnits = kUnitsHertz, .slope = 60.0}),
+    // 60 f + 0.001 f^2.
+    ciScaled("CIcustomScalePolynomial", {{1000.0, 61000.0, 1e-9}, {2500.5, 156282.50025, 1e-9}},
+             {.name = u"rpmCurve",
+              .type = kScaleTypePolynomial,
+              .rawUnits = kUnitsHertz,
+              .forward = {0.0, 60.0, 0.001},
+              .reverse = {0.0, 1.0 / 60.0}}),
     // Without samples of its own it replays nothing: zeros, whatever the device measures.
     {"DummyVoltageData",
      "nQZTOVK100::tDummyVoltageDataExpert",
