@@ -43,6 +43,7 @@ protected:
     void bindAttributes(nQZTRAX100::tStatus2& status) override;
     // Derived limits follow the level and reference tried.
     void trialLimits(double& minimum, double& maximum, nQZTRAX100::tStatus2& status) override;
+    bool derivesLimits() override { return _limitsFromUser == 0; }
 
 private:
     // p0 x 10^(L / 20); a reference of 0 or a pressure that is not finite: -200077 naming the

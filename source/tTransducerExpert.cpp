@@ -451,6 +451,10 @@ void tTransducerExpert::explainRefusedLimit(const tAttribute<double>& userLimit,
 
 void tTransducerExpert::useConfiguredSettings(bool, tStatus2&) {}
 
+bool tTransducerExpert::derivesLimits() {
+    return false;
+}
+
 void tTransducerExpert::trialLimits(double& minimum, double& maximum, tStatus2&) {
     minimum = _minimum.getDesiredValue();
     maximum = _maximum.getDesiredValue();
@@ -481,10 +485,10 @@ void tTransducerExpert::nameSettingBehindRefusedLimit(
     }
     // Where the defaults do not fit the device either (an IC sensor's slope of 1 degree per volt),
     // the one setting the user moved from its default is the one the range rests on, unless the
-    // user's own limits are there to blame.
-    const bool limitsOfUser = _maximum.getState() == nQZHLX200::kAttributeStateUser ||
-                              _minimum.getState() == nQZHLX200::kAttributeStateUser;
-    if (moved == 1 && !limitsOfUser)
+    // limits themselves were set, by the user or an expert above, and may be to blame.
+    const bool limitsSet = _maximum.getState() != nQZHLX200::kAttributeStateDefault ||
+                           _minimum.getState() != nQZHLX200::kAttributeStateDefault;
+    if (moved == 1 && (!limitsSet || derivesLimits()))
         description.setAttributeAndCorrespondingValue(onlyMoved->getID(), onlyMoved->getCurrentValue(),
                                                       status);
 }

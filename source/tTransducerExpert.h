@@ -265,8 +265,9 @@ protected:
     // component listed in the table does this for its own rows.
     virtual void useConfiguredSettings(bool configured, nQZTRAX100::tStatus2& status);
     // The limits a trial converts: the desired 6110 and 6109; an expert that derives them from its
-    // settings derives them again from the settings tried.
+    // settings derives them again from the settings tried, and says so (derivesLimits).
     virtual void trialLimits(double& minimum, double& maximum, nQZTRAX100::tStatus2& status);
+    virtual bool derivesLimits();
 
     // --- Toolkit ---
     // The lower input provider's expression, the changed flag handed down; -89000 without one.
@@ -361,8 +362,9 @@ private:
     // below: the first of the table's limit settings (kRolesOfLimitSettings, in the order of the
     // rows) at a value other than its default whose default would have put both limits in that
     // range is added with its value; failing that, the only one the user set to a value other
-    // than its default while neither limit is the user's. Where no single one is to blame (two are off, or
-    // the user's limit itself is), nothing is added: the report names the refused limit and the user's.
+    // than its default while both limits are at their defaults or derived by the expert. Where no
+    // single one is to blame (two are off, or the limits themselves may be), nothing is added: the
+    // report names the refused limit and the user's.
     void nameSettingBehindRefusedLimit(double deviceLow, double deviceHigh,
                                        nQZPLOV100::tGenericStatusDescriptionWithF64& description,
                                        nQZTRAX100::tStatus2& status);

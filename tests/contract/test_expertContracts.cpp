@@ -1580,6 +1580,12 @@ TEST(RefusedLimit, NamesTheSettingThatTookTheLimitsBeyondTheDevice) {
         // user's beside the one setting moved.
         {"Accelerometer", {{kAttrMax, 1e6}}, 0, nullptr},
         {"IC", {{kAttrIcSlope, -1.0}, {kAttrMax, 50.0}}, 0, nullptr},
+        // The custom scale above pushes the bridge a limit beyond the device; the one bridge
+        // setting the user moved is not to blame.
+        {"TEDSForceBridge",
+         {{kAttrInitialBridgeVoltage, 1e-4}, {kAttrMax, 1e12}, {kAttrMin, 0.0}},
+         0,
+         nullptr},
     };
     for (const auto& c : cases) {
         const auto* contract =
@@ -1591,6 +1597,7 @@ TEST(RefusedLimit, NamesTheSettingThatTookTheLimitsBeyondTheDevice) {
                                                 " (" + std::to_string(c.named) + ") = " + c.told
                                           : std::string();
         SCOPED_TRACE(std::string(c.expert) + ", " + named);
+        storeTedsEntries(*contract, deviceOf(*contract), true);
         tTask local;
         tStatus2 status;
         addContractDevice(local, *contract, deviceOf(*contract), status);
@@ -1599,6 +1606,7 @@ TEST(RefusedLimit, NamesTheSettingThatTookTheLimitsBeyondTheDevice) {
             local.setAttribute(u"ch0", write.attributeID, tAttributeValue(write.value), status);
         ASSERT_EQ(status.getCode(), 0) << renderStatus(status);
         local.verify(status);
+        storeTedsEntries(*contract, deviceOf(*contract), false);
         const std::string text = renderStatus(status);
         EXPECT_EQ(status.getCode(), kErrorValueOutOfRange) << text;
         // The device's refusal and range, the user's limit and the channel stay.
