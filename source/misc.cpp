@@ -197,11 +197,32 @@ bool pushUserRange(tTovkan& expert, tAttribute<double>& maximum, tAttribute<doub
     rangeReversed = low > high ? 1 : 0;
     if (low > high)
         std::swap(low, high);
-    if (lowerMaximum)
+    // A reversed range sends each user limit to the other end.
+    if (lowerMaximum) {
         pushExpertValue(*lowerMaximum, high, status);
-    if (lowerMinimum)
+        if (status.isFatal())
+            explainLimitRefusedBelow(rangeReversed == 1 ? minimum : maximum, status);
+    }
+    if (lowerMinimum && status.isNotFatal()) {
         pushExpertValue(*lowerMinimum, low, status);
+        if (status.isFatal())
+            explainLimitRefusedBelow(rangeReversed == 1 ? maximum : minimum, status);
+    }
     return status.isNotFatal();
+}
+
+nQZPLOV100::tGenericStatusDescriptionWithF64* explainLimitRefusedBelow(const tAttribute<double>& userLimit,
+                                                                       tStatus2& status) {
+    if (status.getCode() != kErrorValueOutOfRange)
+        return nullptr;
+    auto* description = kobCast<nQZPLOV100::tGenericStatusDescriptionWithF64>(
+        const_cast<nQZTRAX100::iStatus2Description*>(status.getDescription()));
+    if (!description || description->getEntryCount() != 0)
+        return nullptr;
+    tStatus2 scratch;
+    description->set(nQZPLOV100::kUsageProblem, u"refused by the channel below, in its own units", scratch);
+    description->setAttributeAndCorrespondingValue(userLimit.getID(), userLimit.getDesiredValue(), scratch);
+    return description;
 }
 
 void clearStatus(tStatus2& status) {

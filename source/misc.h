@@ -12,6 +12,10 @@
 #include "qzkob/tObject.h"
 #include "qztrax/tStatus2.h"
 
+namespace nQZPLOV100 {
+class tGenericStatusDescriptionWithF64;
+}
+
 // Helpers the experts and the range initializers share. Unless said otherwise each does nothing
 // (and returns null, false or 0.0) when the status already holds an error.
 namespace nQZTOVK100 {
@@ -175,6 +179,12 @@ bool pushUserRange(tTovkan& expert, nQZHLX200::tAttribute<double>& maximum,
                    nQZHLX200::tAttribute<double>* lowerMaximum, nQZHLX200::tAttribute<double>* lowerMinimum,
                    int32_t& rangeReversed, const char* component, const char* source, int32_t line,
                    nQZTRAX100::tStatus2& status);
+
+// A -200077 the expert below raised for a limit pushed to it, said once by the layer the user's value
+// came from: the problem and the user's limit with its value join its description, which is
+// returned; null when the status is another or was explained already.
+nQZPLOV100::tGenericStatusDescriptionWithF64*
+explainLimitRefusedBelow(const nQZHLX200::tAttribute<double>& userLimit, nQZTRAX100::tStatus2& status);
 
 // -200077 for a sensor coefficient with which the sensor's range converts to no finite voltage:
 // the problem, the coefficient with its value and the channel name, raised with the caller's origin.

@@ -365,8 +365,10 @@ void tAIcustomScaleExpert::verifyRange(tStatus2& status) {
     if (pushUserRange(*this, _maximum, _minimum, fromTable ? &_scale.table().getYValues() : nullptr,
                       _lowerMaximum, _lowerMinimum, _rangeReversed, QZ_ORIGIN, status))
         markRangeChanged();
-    else
+    else {
         nameCalibrationBehindRefusedRange(status);
+        nameScaleInRefusedRange(status);
+    }
 }
 
 // While a calibration is embedded, this expert's limits are the user's as the calibration converted

@@ -419,8 +419,20 @@ bool tCustomScaleExpert::pushRangeWhenBothSet(tAttribute<double>& maximum, tAttr
     if (maximum.getState() == nQZHLX200::kAttributeStateDefault ||
         minimum.getState() == nQZHLX200::kAttributeStateDefault)
         return status.isNotFatal();
-    return pushUserRange(*this, maximum, minimum, tablePoints, _lowerMaximum, _lowerMinimum, _rangeReversed,
-                         component, source, line, status);
+    if (pushUserRange(*this, maximum, minimum, tablePoints, _lowerMaximum, _lowerMinimum, _rangeReversed,
+                      component, source, line, status))
+        return true;
+    nameScaleInRefusedRange(status);
+    return false;
+}
+
+void tCustomScaleExpert::nameScaleInRefusedRange(tStatus2& status) {
+    auto* description = nQZKOB100::kobCast<tGenericStatusDescription>(
+        const_cast<nQZTRAX100::iStatus2Description*>(status.getDescription()));
+    if (status.isNotFatal() || _fromScale != 1 || !description)
+        return;
+    tStatus2 scratch;
+    description->set(nQZPLOV100::kUsageScaleName, getScaleNameAttribute().getCurrentValue(), scratch);
 }
 
 void tCustomScaleExpert::reportUnitsNotSupported(int32_t unitsAttributeID, int32_t unitsValue,

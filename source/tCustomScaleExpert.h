@@ -112,6 +112,9 @@ protected:
     bool pushRangeWhenBothSet(nQZHLX200::tAttribute<double>& maximum, nQZHLX200::tAttribute<double>& minimum,
                               const tDoubleList* tablePoints, const char* component, const char* source,
                               int32_t line, nQZTRAX100::tStatus2& status);
+    // A range refused while the units come from the scale names the scale: its numbers put the
+    // limits where they were refused.
+    void nameScaleInRefusedRange(nQZTRAX100::tStatus2& status);
 
     // Whether the chain step converted the lower range into _scaledMaximum and _scaledMinimum.
     bool hasScaledRange() const { return _scaledRangeTaken; }

@@ -434,16 +434,10 @@ int32_t tTransducerExpert::convertLimitsDown(double& maximum, double& minimum, t
 }
 
 void tTransducerExpert::explainRefusedLimit(const tAttribute<double>& userLimit, tStatus2& status) {
-    if (status.getCode() != kErrorValueOutOfRange)
-        return;
-    auto* description = nQZKOB100::kobCast<nQZPLOV100::tGenericStatusDescriptionWithF64>(
-        const_cast<nQZTRAX100::iStatus2Description*>(status.getDescription()));
-    // Said once, by the layer the user's value came from.
-    if (!description || description->getEntryCount() != 0)
+    nQZPLOV100::tGenericStatusDescriptionWithF64* description = explainLimitRefusedBelow(userLimit, status);
+    if (!description)
         return;
     tStatus2 scratch;
-    description->set(nQZPLOV100::kUsageProblem, u"refused by the channel below, in its own units", scratch);
-    description->setAttributeAndCorrespondingValue(userLimit.getID(), userLimit.getDesiredValue(), scratch);
     if (const auto* range = nQZKOB100::kobCast<nQZHLX200::tContinuousRangeErrorDescription<double>>(
             static_cast<nQZKOB100::tObject*>(description)))
         nameSettingBehindRefusedLimit(range->getMinimum(), range->getMaximum(), *description, scratch);

@@ -1529,6 +1529,79 @@ TEST_P(ExpertContract, ZeroNegativeAndHugeValuesEndInAnErrorOrInValues) {
                 expectBadValueEndsSafely(GetParam(), attribute, bad, afterABuild);
 }
 
+// The numbers of a stored scale by kind, each as a place to put a bad one.
+std::vector<std::pair<std::string, double*>> numbersOf(tStoredScale& scale) {
+    std::vector<std::pair<std::string, double*>> numbers;
+    const auto list = [&](const char* what, std::vector<double>& values) {
+        for (size_t i = 0; i < values.size(); ++i)
+            numbers.emplace_back(what + std::to_string(i), &values[i]);
+    };
+    switch (scale.type) {
+    case kScaleTypeLinear:
+        numbers = {{"slope", &scale.slope}, {"intercept", &scale.intercept}};
+        break;
+    case kScaleTypeMapRanges:
+        numbers = {{"rawMin", &scale.rawMin},
+                   {"rawMax", &scale.rawMax},
+                   {"scaledMin", &scale.scaledMin},
+                   {"scaledMax", &scale.scaledMax}};
+        break;
+    case kScaleTypePolynomial:
+        list("forward", scale.forward);
+        list("reverse", scale.reverse);
+        break;
+    default:
+        list("raw", scale.raw);
+        list("scaled", scale.scaled);
+    }
+    return numbers;
+}
+
+// 0, a negative value and 1e300 in each number of the row's stored scales, one at a time, on a
+// channel of its own: verification, the chain and a block of samples end in an error that names the
+// channel, or in values without a NaN. What the custom scale refuses itself names the scale too; a
+// sensor below it or an output's limit check know only the limits the scale gave them.
+TEST_P(ExpertContract, ZeroNegativeAndHugeNumbersInItsStoredScalesEndInAnErrorOrInValues) {
+    for (size_t s = 0; s < GetParam().scales.size(); ++s) {
+        tExpertContract contract = GetParam();
+        tStoredScale& scale = contract.scales[s];
+        const std::u16string name(scale.name);
+        for (const auto& [what, number] : numbersOf(scale)) {
+            const double good = *number;
+            for (double bad : {0.0, -1.0, 1e300}) {
+                SCOPED_TRACE(std::string(name.begin(), name.end()) + " " + what + " = " +
+                             std::to_string(bad));
+                *number = bad;
+                tTask local;
+                tStatus2 status;
+                addContractDevice(local, contract, deviceOf(contract), status);
+                addContractChannel(local, contract, deviceOf(contract), status);
+                ASSERT_EQ(status.getCode(), 0) << renderStatus(status);
+                local.verify(status);
+                std::vector<double> block = deviceValuesOf(contract);
+                block.insert(block.end(), {-1e8, 0.0, 1e8});
+                const std::vector<double> values = local.convertSamples(u"ch0", block, status);
+                if (status.getCode() == 0) {
+                    EXPECT_TRUE(std::none_of(values.begin(), values.end(), [](double v) {
+                        return std::isnan(v);
+                    })) << "NaN without a word";
+                    continue;
+                }
+                if (status.isNotFatal())
+                    continue;
+                const std::string text = renderStatus(status);
+                EXPECT_NE(text.find("\"ch0\""), std::string::npos) << "the channel is not named: " << text;
+                if (contract.below.empty() && contract.inputProvider) {
+                    EXPECT_NE(text.find("scale \"" + std::string(name.begin(), name.end()) + "\""),
+                              std::string::npos)
+                        << "the scale is not named: " << text;
+                }
+            }
+            *number = good;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Experts, ExpertContract, ::testing::ValuesIn(kExperts),
                          [](const ::testing::TestParamInfo<tExpertContract>& param) {
                              return param.param.name;

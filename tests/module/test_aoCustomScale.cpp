@@ -252,6 +252,20 @@ TEST_F(AOcustomScaleTest, EqualLimitsConflictAndOneLimitAlonePushesNothing) {
     EXPECT_EQ(status.getCode(), kErrorConflictingAttributes) << renderStatus(status);
 }
 
+// A range the scale takes beyond what the device writes is refused naming the scale.
+TEST_F(AOcustomScaleTest, ARangeTheScaleTakesOutOfReachNamesTheScale) {
+    linear(0.5, 0.0);
+    build();
+    useScale();
+    set(kAttrAoMin, -1.0);
+    set(kAttrAoMax, 9.0);
+    const tStatus2 status = verification();
+    EXPECT_EQ(status.getCode(), kErrorValueOutOfRange);
+    nQZTEST::expectNames(status, "refused by the channel below");
+    nQZTEST::expectNames(status, "attribute kAttrAoMax (4486) = 9");
+    nQZTEST::expectNames(status, "scale \"out\"");
+}
+
 // The units come from a scale only with one named; the connection is the device's.
 TEST_F(AOcustomScaleTest, UnitsFromAScaleNeedItsNameAndTheConnectionIsTheDevices) {
     build();

@@ -292,6 +292,38 @@ TEST_F(CustomScaleTest, RefusedSettings) {
     }
 }
 
+// A range that the stored scale takes beyond what the device measures or beyond its own table is
+// refused naming the scale; the device's refusal of a limit in its own units gives the user's.
+TEST_F(CustomScaleTest, ARangeTheScaleTakesOutOfReachNamesTheScale) {
+    addScale(linearScale(u"offset", 1.0, 1e6));
+    addScale(tableScale(u"level", {0.0, 1.0}, {0.0, 10.0}));
+    const struct {
+        const char16_t* scale;
+        std::vector<const char*> named;
+    } cases[] = {
+        {u"offset",
+         {"of kAttrMax (6109) is outside [-10, 10]", "refused by the channel below",
+          "attribute kAttrMax (6109) = 3", "scale \"offset\""}},
+        {u"level", {"value -3 of kAttrMin (6110) is outside [0, 10]", "scale \"level\""}},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        const std::u16string name(c.scale);
+        SCOPED_TRACE(std::string(name.begin(), name.end()));
+        const std::u16string physical = u"Dev1/ai" + std::u16string(1, static_cast<char16_t>(u'0' + i));
+        addChannel({kCustomScaleClass}, physical.c_str(), name.c_str());
+        set(kAttrVoltageUnits, int64_t{kUnitsFromCustomScale});
+        set(kAttrAiCustomScaleName, name);
+        set(kAttrMin, -3.0);
+        set(kAttrMax, 3.0);
+        tStatus2 status;
+        task.verifyChannel(name.c_str(), status);
+        EXPECT_EQ(status.getCode(), kErrorValueOutOfRange);
+        for (const char* text : c.named)
+            nQZTEST::expectNames(status, text, std::string(name.begin(), name.end()).c_str());
+    }
+}
+
 // Kilogram-force suits a bridge's force, converted from newtons, but not an IEPE sensor's.
 TEST_F(CustomScaleTest, ForceUnitsFollowTheKindOfSensor) {
     setDeviceDefault(u"ai0", kAttrUsageType, int64_t{kUsageForceBridge});
