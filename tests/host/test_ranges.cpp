@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <deque>
 #include <functional>
 #include <limits>
 #include <string>
@@ -315,6 +316,14 @@ TEST(RangeCoercion, KeepsClampsOrRejectsForEachKind) {
     }
 }
 
+// A description at an address new to the process-wide range cache, which keeps a range for each
+// one it has seen as long as the process lives: a test that runs again in the process gets a new
+// one, and the old ones stay for the ranges that read them.
+template <class D> D& freshDescription(const D& value) {
+    static std::deque<D> made;
+    return made.emplace_back(value);
+}
+
 TEST(RangeCoercion, InfiniteLimitIsNoBoundNotAValueAndIsReadWhenUsed) {
     for (double value : {1e300, std::numeric_limits<double>::max(), 1e-07}) {
         const tOutcome outcome = coerceWith(kPositive, value);
@@ -330,7 +339,7 @@ TEST(RangeCoercion, InfiniteLimitIsNoBoundNotAValueAndIsReadWhenUsed) {
     EXPECT_EQ(coerceWith(kEverything, kNaN).code, kOutOfRange);
 
     // A maximum set to infinity after the range was made (static initialisation) holds at once.
-    static tContinuousRangeFlyweight<double> later{1e-07, 0.0, 0};
+    auto& later = freshDescription(tContinuousRangeFlyweight<double>{1e-07, 0.0, 0});
     tStatus2 status;
     iRange<double>* range = tRangeFactory::getRangeInstancePtr(later, status);
     ASSERT_NE(range, nullptr);
@@ -379,7 +388,7 @@ TEST(RangeFactory, OneRangePerDescriptionAcrossThreads) {
 }
 
 TEST(RangeFactory, AllocationFailureGivesNullAndNothingIsCached) {
-    static const tDiscreteRangeFlyweight<uint32_t> fresh{kUnsignedValues, 3, 0};
+    const auto& fresh = freshDescription(tDiscreteRangeFlyweight<uint32_t>{kUnsignedValues, 3, 0});
     const int64_t live = kepLiveAllocationCount();
     {
         tStatus2 status;
