@@ -67,30 +67,14 @@ void raiseAbout(int32_t code, const tAbout& about, tStatus2& status, int32_t lin
 // Raised where it is called from.
 #define QZ_RAISE_ABOUT(code, about, status) raiseAbout((code), (about), (status), __LINE__)
 
-// A failed status names the channel, unless its description does already.
-void nameChannel(const tText& channel, tStatus2& status) {
-    if (status.getCode() == 0)
-        return;
+// A channel name whose copy by the caller failed cannot be named: the report says what failed
+// (and, short of memory as it is, builds no text of the standard library's).
+void raiseNameNotCopied(tStatus2& status, int32_t line) {
+    nQZPLOV100::tGenericStatusDescription description;
     tStatus2 scratch;
-    auto* description = const_cast<nQZTRAX100::iStatus2Description*>(status.getDescription());
-    if (!description) {
-        nQZPLOV100::tGenericStatusDescription made;
-        made.set(nQZPLOV100::kUsageChannelName, channel, scratch);
-        if (scratch.isNotFatal())
-            status.setDescription(&made);
-        return;
-    }
-    if (auto* generic = nQZKOB100::kobCast<nQZPLOV100::tGenericStatusDescription>(description)) {
-        for (const nQZPLOV100::tUsageAndDataType& entry : generic->getUsageAndDataTypeVector())
-            if (entry.usage == nQZPLOV100::kUsageChannelName)
-                return;
-        generic->set(nQZPLOV100::kUsageChannelName, channel, scratch);
-    } else if (auto* items = nQZKOB100::kobCast<nQZTRAX100::tStatus2Description>(description)) {
-        if (items->findMatchingUsageType(nQZPLOV100::kUsageChannelName))
-            return;
-        nQZTRAX100::tIntrinsicTypeReportable<nQZCABS100::tWideString> name(channel, scratch);
-        items->addReportItem(nQZPLOV100::kUsageChannelName, name, scratch);
-    }
+    description.set(nQZPLOV100::kUsageProblem, u"the channel name given could not be copied", scratch);
+    nQZTRAX100::raiseStatus(status, nQZCABA100::kErrorOutOfMemory, kComponent, kSource, line,
+                            scratch.isFatal() ? nullptr : &description);
 }
 
 // The first error wins; a warning lands only on a clean status.
@@ -184,6 +168,31 @@ struct tTask::tChannel {
     tStatus2 status;
     uint32_t pass = 0;
 };
+
+void nameChannel(const tText& channel, tStatus2& status) {
+    if (status.getCode() == 0 || channel.allocationFailed())
+        return;
+    tStatus2 scratch;
+    auto* description = const_cast<nQZTRAX100::iStatus2Description*>(status.getDescription());
+    if (!description) {
+        nQZPLOV100::tGenericStatusDescription made;
+        made.set(nQZPLOV100::kUsageChannelName, channel, scratch);
+        if (scratch.isNotFatal())
+            status.setDescription(&made);
+        return;
+    }
+    if (auto* generic = nQZKOB100::kobCast<nQZPLOV100::tGenericStatusDescription>(description)) {
+        for (const nQZPLOV100::tUsageAndDataType& entry : generic->getUsageAndDataTypeVector())
+            if (entry.usage == nQZPLOV100::kUsageChannelName)
+                return;
+        generic->set(nQZPLOV100::kUsageChannelName, channel, scratch);
+    } else if (auto* items = nQZKOB100::kobCast<nQZTRAX100::tStatus2Description>(description)) {
+        if (items->findMatchingUsageType(nQZPLOV100::kUsageChannelName))
+            return;
+        nQZTRAX100::tIntrinsicTypeReportable<nQZCABS100::tWideString> name(channel, scratch);
+        items->addReportItem(nQZPLOV100::kUsageChannelName, name, scratch);
+    }
+}
 
 const nQZKOB100::tClassID tTask::classID{"nQZHOST::tTask"};
 
@@ -292,7 +301,7 @@ tTask::tChannel* tTask::_findOrRaise(const tText& name, tStatus2& status) const 
     if (status.isFatal())
         return nullptr;
     if (name.allocationFailed()) {
-        QZ_RAISE(status, nQZCABA100::kErrorOutOfMemory, nullptr);
+        raiseNameNotCopied(status, __LINE__);
         return nullptr;
     }
     tChannel* channel = _find(name);
@@ -311,7 +320,12 @@ tTask::tRequired* tTask::_findRequired(const tText& name) {
 
 void tTask::addChannel(const tText& name, const tText& physicalChannel,
                        const std::vector<std::string>& expertClasses, tStatus2& status) {
+    if (status.isFatal())
+        return;
     _addChannel(name, physicalChannel, expertClasses, false, false, status);
+    // Whichever layer refused to make it (the device, an expert, the allocator), the user learns
+    // which channel it was.
+    nameChannel(name, status);
 }
 
 void tTask::_addChannel(const tText& name, const tText& physicalChannel,
@@ -319,7 +333,11 @@ void tTask::_addChannel(const tText& name, const tText& physicalChannel,
                         tStatus2& status) {
     if (status.isFatal())
         return;
-    if (name.allocationFailed() || physicalChannel.allocationFailed()) {
+    if (name.allocationFailed()) {
+        raiseNameNotCopied(status, __LINE__);
+        return;
+    }
+    if (physicalChannel.allocationFailed()) {
         QZ_RAISE(status, nQZCABA100::kErrorOutOfMemory, nullptr);
         return;
     }
@@ -560,6 +578,7 @@ nQZHLX200::tAttributeBase* tTask::findAttribute(const tText& channelName, int32_
         about.problem = "no expert of the channel has it, nor has its device channel";
         QZ_RAISE_ABOUT(nQZCABA100::kErrorTaskAttributeUnknown, about, status);
     }
+    nameChannel(channel->name, status);
     return status.isFatal() ? nullptr : attribute;
 }
 
@@ -578,9 +597,12 @@ void tTask::setAttribute(const tText& channel, int32_t attributeID, const tAttri
 }
 
 tAttributeValue tTask::getAttribute(const tText& channel, int32_t attributeID, tStatus2& status) {
-    if (nQZHLX200::tAttributeBase* attribute = findAttribute(channel, attributeID, status))
-        return readAttributeValue(*attribute, status);
-    return tAttributeValue();
+    nQZHLX200::tAttributeBase* attribute = findAttribute(channel, attributeID, status);
+    if (!attribute)
+        return tAttributeValue();
+    tAttributeValue value = readAttributeValue(*attribute, status);
+    nameChannel(channel, status);
+    return value;
 }
 
 // ---- verification ----

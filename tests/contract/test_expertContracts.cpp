@@ -1375,15 +1375,34 @@ bool convertsRight(const tExpertContract& contract, const std::vector<double>& v
 
 constexpr int32_t kWrongValues = 1;
 
+// A failure on the row's channel names it, or the input channel it happened on; a name whose copy
+// by the caller failed cannot be named, and the host says so. A bare code (no description, no
+// origin: the fault took the status's own record, as every persistent one does) says nothing.
+bool namesItsChannel(const tExpertContract& contract, const tStatus2& status) {
+    if (!status.getDescription() && std::string(status.getComponent()).empty())
+        return true;
+    const std::string text = renderStatus(status);
+    const auto names = [&](const std::u16string& channel) {
+        return text.find("channel \"" + std::string(channel.begin(), channel.end()) + "\"") !=
+               std::string::npos;
+    };
+    return names(u"ch0") ||
+           std::any_of(contract.inputChannels.begin(), contract.inputChannels.end(), names) ||
+           text.find("the channel name given could not be copied") != std::string::npos;
+}
+
 // Every allocation in creating the channel by name, verifying the task and scaling its samples
 // fails in turn, alone and with every later one, through the host's task and device and the module
-// alike: no run crashes or leaks, and each ends in -50352 or in success with the right values.
+// alike: no run crashes or leaks, and each ends in -50352 naming the channel or in success with the
+// right values.
 TEST_P(ExpertContract, EveryAllocationFailureOnTheTaskCrashesAndLeaksNothing) {
     const tExpertContract& contract = GetParam();
     nQZTEST::tSweepOptions options;
     // A TEDS decoder that keeps ranges probes for the calibration templates on a status of its
     // own: a report of one missing that cannot get its description still says it is missing.
     options.refusedMaySucceed = contract.teds && probesForCalibration(*contract.teds);
+    uint64_t unnamed = 0;
+    std::string firstUnnamed;
     const nQZTEST::tSweepCounts counts = nQZTEST::sweepAllocationFailures(
         [&](const nQZTEST::tSweepRun& run) {
             tTask local;
@@ -1399,10 +1418,15 @@ TEST_P(ExpertContract, EveryAllocationFailureOnTheTaskCrashesAndLeaksNothing) {
             }
             if (setup.isFatal())
                 return setup.getCode();
+            if (status.isFatal() && !namesItsChannel(contract, status) && ++unnamed == 1)
+                firstUnnamed = "allocation " + std::to_string(run.nth()) +
+                               (run.mode() == nQZTEST::tFaultMode::kPersistent ? " on: " : ": ") +
+                               renderStatus(status);
             return status.isNotFatal() && !convertsRight(contract, converted) ? kWrongValues
                                                                               : status.getCode();
         },
         options);
+    EXPECT_EQ(unnamed, 0u) << "failures that name no channel, the first at " << firstUnnamed;
     EXPECT_GT(counts.single, 10u);
     EXPECT_GT(counts.persistent, 10u);
     std::cout << "[ sweep    ] " << contract.name << ", task: " << counts.single << " single and "

@@ -1,11 +1,15 @@
 // Whole task files run in process with the platform allocator failing at allocation 1, 2, 3, ...,
 // once or from then on: every run ends with the normal output or reports -50352, and leaves no
-// allocation behind. Every task file of examples/ is swept, found by listing the folder.
+// allocation behind; with one refused, each failure says which channel or which part of the set-up
+// it concerns. Every task file of examples/ is swept, found by listing the folder.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -61,6 +65,59 @@ std::vector<std::string> sweptFiles() {
     return files;
 }
 
+// The channels of the json output by name, with their statuses.
+std::map<std::string, nlohmann::json> statusesOf(const std::string& out) {
+    std::map<std::string, nlohmann::json> statuses;
+    const nlohmann::json parsed = nlohmann::json::parse(out, nullptr, false);
+    if (parsed.is_object())
+        for (const nlohmann::json& channel : parsed["channels"])
+            statuses[channel["name"].get<std::string>()] = channel["status"];
+    return statuses;
+}
+
+// Where the text says it was raised.
+std::string originOf(const std::string& text) {
+    const size_t at = text.rfind(" (");
+    return at == std::string::npos ? std::string() : text.substr(at);
+}
+
+// A code without a description or an origin: the fault took the status's own record.
+bool isBareCode(const std::string& text) {
+    return text.find(": ") == std::string::npos && originOf(text).empty();
+}
+
+// A run with one allocation refused, which leaves memory for the report: each channel that fails
+// otherwise than in the normal run names the channel it failed on, itself or one of the task's
+// channels it uses, unless the fault took the status's own record (a bare code); a task that
+// cannot be set up says which part of it failed.
+void expectFailuresSayWhere(const tRun& run, const tRun& normal, uint64_t nth) {
+    if (run.rc == nQZHOST::kExitUnusable) {
+        EXPECT_NE(run.err.find("the task cannot be set up: "), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("set up: error"), std::string::npos)
+            << "allocation " << nth << ": the set-up's failure says not what failed: " << run.err;
+        return;
+    }
+    const std::map<std::string, nlohmann::json> expected = statusesOf(normal.out);
+    const std::map<std::string, nlohmann::json> statuses = statusesOf(run.out);
+    ASSERT_FALSE(statuses.empty()) << "allocation " << nth << "\n" << run.out;
+    for (const auto& [name, status] : statuses) {
+        const std::string text = status["text"].get<std::string>();
+        const nlohmann::json& before = expected.at(name);
+        const bool asNormal =
+            status["code"] == before["code"] && originOf(text) == originOf(before["text"].get<std::string>());
+        if (status["code"].get<int>() >= 0 || asNormal || isBareCode(text))
+            continue;
+        const bool named =
+            std::any_of(statuses.begin(), statuses.end(),
+                        [&](const auto& channel) {
+                            return text.find("channel \"" + channel.first + "\"") != std::string::npos;
+                        }) ||
+            text.find("channel \"_") != std::string::npos;
+        EXPECT_TRUE(named) << "allocation " << nth << ": channel " << name
+                           << " fails naming no channel: " << text;
+    }
+}
+
 class tTaskAllocationSweep : public ::testing::TestWithParam<std::string> {
 protected:
     static void SetUpTestSuite() {
@@ -95,6 +152,8 @@ protected:
                 EXPECT_EQ(run.rc, normal.rc);
                 return;
             }
+            if (!persistent)
+                expectFailuresSayWhere(run, normal, nth);
             const bool same = run.rc == normal.rc && withoutTexts(run.out) == withoutTexts(normal.out);
             const bool reported = run.rc != 0 && (run.out + run.err).find("-50352") != std::string::npos;
             ASSERT_TRUE(same || reported) << "allocation " << nth << (persistent ? " on" : "")

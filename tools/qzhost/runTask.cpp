@@ -314,9 +314,15 @@ void print(const std::string& path, const std::vector<tChannelResult>& results, 
     }
 }
 
-// A task the host could not set up (the allocator refused, say): what the host reported.
-[[noreturn]] void setUpFailed(const tStatus2& status) {
-    throw tTaskFileError(0, "the task cannot be set up: " + nQZTRAX100::renderStatus(status));
+// A task the host could not set up (the allocator refused, say): the part of the set-up and what the
+// host reported.
+[[noreturn]] void setUpFailed(const std::string& part, const tStatus2& status) {
+    throw tTaskFileError(0, "the task cannot be set up: " + part + ": " + nQZTRAX100::renderStatus(status));
+}
+
+void stopOnFailure(const std::string& part, const tStatus2& status) {
+    if (status.isFatal())
+        setUpFailed(part, status);
 }
 
 // The host's text of a file's text; a failed copy is reported as the allocator's refusal.
@@ -336,32 +342,31 @@ void setUp(tTask& task, const tTaskFile& file) {
     tStatus2 status;
     if (file.hostURL)
         task.setHostURL(hostText(*file.hostURL, status), status);
+    stopOnFailure("the host address", status);
     for (const tTaskDevice& device : file.devices) {
+        const std::string ofDevice = "device \"" + device.name + "\"";
         tSimulatedDevice* made = task.addDevice(hostText(device.name, status), status);
         if (!made)
-            setUpFailed(status);
+            setUpFailed(ofDevice, status);
         for (const tTaskDeviceChannel& channel : device.channels) {
+            const std::string ofChannel = "physical channel \"" + device.name + "/" + channel.physical + "\"";
             const tText physical = hostText(channel.physical, status);
-            if (status.isFatal())
-                setUpFailed(status);
             tSimulatedChannelKind kind;
             if (channel.kind && simulatedChannelKindFromName(channel.kind->c_str(), kind))
                 made->addPhysicalChannel(physical, kind, status);
-            if (status.isFatal())
-                setUpFailed(status);
+            stopOnFailure(ofChannel, status);
             for (const tTaskSetting& setting : channel.settings) {
                 tStatus2 refusal;
                 made->setPhysicalChannelDefault(physical, setting.attributeID, looseValue(setting), refusal);
                 if (refusal.getCode() == nQZCABA100::kErrorOutOfMemory)
-                    setUpFailed(refusal);
+                    setUpFailed("device setting " + setting.key + " of " + ofChannel, refusal);
                 if (refusal.isFatal())
                     throw tTaskFileError(setting.line, "device setting " + setting.key +
                                                            " refused: " + nQZTRAX100::renderStatus(refusal));
             }
             if (channel.samples)
                 made->setPhysicalChannelSamples(physical, *channel.samples, status);
-            if (status.isFatal())
-                setUpFailed(status);
+            stopOnFailure("the samples of " + ofChannel, status);
         }
     }
     for (const tTaskScale& scale : file.scales) {
@@ -386,17 +391,20 @@ void setUp(tTask& task, const tTaskFile& file) {
                 if (!into->push_back(v) && status.isNotFatal())
                     QZ_RAISE(status, nQZCABA100::kErrorOutOfMemory, nullptr);
         task.addScale(stored, status);
+        stopOnFailure("scale \"" + scale.name + "\"", status);
     }
     // Devices that only channels name are made as they are named.
     for (const tTaskChannel& channel : file.channels)
-        if (!channel.physical.empty())
+        if (!channel.physical.empty()) {
             task.addDevice(hostText(deviceOf(channel.physical), status), status);
+            stopOnFailure("device \"" + deviceOf(channel.physical) + "\" of channel \"" + channel.name + "\"",
+                          status);
+        }
     for (const tTaskTeds& teds : file.teds) {
         task.addDevice(hostText(deviceOf(teds.physical), status), status);
         task.addTedsBitstream(hostText(teds.physical, status), teds.bytes, teds.legacy ? 1 : 0, status);
+        stopOnFailure("the TEDS data sheet of \"" + teds.physical + "\"", status);
     }
-    if (status.isFatal())
-        setUpFailed(status);
 }
 
 // The physical channels of each device the file declares, by folded device name; a channel
@@ -533,9 +541,15 @@ std::vector<tChannelResult> runChannels(const tTaskFile& file) {
     }
     tStatus2 verification;
     task.verify(verification);
-    for (tChannelResult& result : results)
+    for (tChannelResult& result : results) {
         if (result.status.isNotFatal())
             readChannel(task, result);
+        // What the tool itself could not do for the channel (copy its name, say) names it too.
+        if (result.status.isFatal()) {
+            tStatus2 scratch;
+            nameChannel(hostText(result.entry->name, scratch), result.status);
+        }
+    }
     return results;
 }
 

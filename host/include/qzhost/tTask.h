@@ -24,6 +24,11 @@ constexpr int32_t kTaskUsageClassName = nQZPLOV100::kUsageClassName;
 constexpr int32_t kTaskUsagePhysicalChannel = nQZPLOV100::kUsagePhysicalChannel;
 constexpr int32_t kTaskUsageBrokerStatus = nQZPLOV100::kUsageBrokerStatus;
 
+// A status that is not success names the channel, unless its description names one already (a
+// bare code gets a description of its own); code and origin stay, and what cannot be allocated is
+// left out. Every operation of the task on a channel ends with it.
+QZHOST_API void nameChannel(const tText& channel, nQZTRAX100::tStatus2& status);
+
 // The host's task: its simulated devices, its storage session and its channels, each channel a
 // stack of module experts over a device channel expert. The task is the accessor of every expert
 // it attaches (the owner of their attributes) and answers the casts to iChannelTaskFacade and
