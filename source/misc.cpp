@@ -416,6 +416,16 @@ bool isAnyAttributeUnverified(iChannelExpert* expert, tStatus2& status) {
     return false;
 }
 
+std::pair<double, double> spanOf(const tVector<double>& points) {
+    double smallest = points[0];
+    double largest = points[0];
+    for (double point : points) {
+        smallest = point < smallest ? point : smallest;
+        largest = point > largest ? point : largest;
+    }
+    return {smallest, largest};
+}
+
 void checkLimitsWithinTableRange(const tAttribute<double>& first, const tAttribute<double>& second,
                                  const nQZCABS100::tVector<double>& points,
                                  const tCaseInsensitiveBasicString& channelName, const char* component,
@@ -429,15 +439,7 @@ void checkLimitsWithinTableRange(const tAttribute<double>& first, const tAttribu
         raiseRangeError(status, kErrorValueOutOfRange, component, source, line, description);
         return;
     }
-    // The ends of the sorted points; no copy needed for them.
-    double smallest = points[0];
-    double largest = points[0];
-    for (double point : points) {
-        if (point < smallest)
-            smallest = point;
-        if (point > largest)
-            largest = point;
-    }
+    const auto [smallest, largest] = spanOf(points);
     const tAttribute<double>* offending = nullptr;
     for (const tAttribute<double>* attribute : {&first, &second}) {
         const double value = attribute->getDesiredValue();

@@ -204,6 +204,9 @@ void reportValueOutsideRange(double value, int32_t attributeID, double minimum, 
 // in that order) not yet processed. A null expert has none.
 bool isAnyAttributeUnverified(nQZHLX200::iChannelExpert* expert, nQZTRAX100::tStatus2& status);
 
+// The smallest and the largest of points, which are not empty (no copy sorted for them).
+std::pair<double, double> spanOf(const nQZCABS100::tVector<double>& points);
+
 // -200077 with a range description for the first of the two attributes whose desired value lies
 // outside [smallest, largest] of the points, raised with the caller's origin. An empty list of
 // points gives -200077 as well, naming the first attribute (with its desired value) and the

@@ -375,15 +375,10 @@ void tAIcustomScaleExpert::verifyRange(tStatus2& status) {
 // them: the values refused are not what the user wrote, so the error says which setting took them
 // there.
 void tAIcustomScaleExpert::nameCalibrationBehindRefusedRange(tStatus2& status) {
-    const int32_t conversion = _systemCal ? _systemCal->limitConversionID() : 0;
     auto* description = nQZKOB100::kobCast<nQZPLOV100::tGenericStatusDescription>(
         const_cast<nQZTRAX100::iStatus2Description*>(status.getDescription()));
-    if (conversion == 0 || status.isNotFatal() || !description)
-        return;
-    tStatus2 scratch;
-    description->set(nQZPLOV100::kUsageProblem,
-                     u"the channel's limits as the system calibration converts them", scratch);
-    description->setWithAttributeID(nQZPLOV100::kUsagePropertyID, conversion, scratch);
+    if (_systemCal && status.isFatal() && description)
+        _systemCal->describeLimitConversion(*description);
 }
 
 void tAIcustomScaleExpert::verifyCompression(tStatus2& status) {

@@ -72,12 +72,7 @@ void tAOcustomScaleExpert::limitsFromTable(tStatus2& status) {
     const tDoubleList& scaled = _scaleTable.getXCoordinates();
     if (status.isFatal() || scaled.empty())
         return;
-    double low = scaled[0];
-    double high = scaled[0];
-    for (double v : scaled) {
-        low = v < low ? v : low;
-        high = v > high ? v : high;
-    }
+    const auto [low, high] = spanOf(scaled);
     _limitVerifying.setScaledLimits(low, high);
     _limitVerifying.setCoercedScaledLimits(low, high);
 }

@@ -116,11 +116,19 @@ void tSystemCalExpert::initializeAttributes(tStatus2& status) {
 
 // ---- single values ----
 
-int32_t tSystemCalExpert::limitConversionID() const {
+bool tSystemCalExpert::describeLimitConversion(nQZPLOV100::tGenericStatusDescription& description) const {
     if (_active == 0 || !_activeExpression)
-        return 0;
-    return _activeExpression == &_polynomial ? static_cast<int32_t>(kAttrSysCalReverseCoeffs)
-                                             : static_cast<int32_t>(kAttrSysCalTablePreScaled);
+        return false;
+    tStatus2 scratch;
+    description.set(nQZPLOV100::kUsageProblem,
+                    u"the channel's limits as the system calibration converts them", scratch);
+    if (_activeExpression == &_polynomial) {
+        description.setWithAttributeID(nQZPLOV100::kUsagePropertyID, kAttrSysCalReverseCoeffs, scratch);
+    } else {
+        description.setWithAttributeID(nQZPLOV100::kUsagePropertyID, kAttrSysCalTablePreScaled, scratch);
+        description.setWithAttributeID(nQZPLOV100::kUsagePropertyID, kAttrSysCalTableScaled, scratch);
+    }
+    return true;
 }
 
 bool tSystemCalExpert::activeTable(const tDoubleList*& x, const tDoubleList*& y) const {
@@ -328,8 +336,25 @@ void tSystemCalExpert::verifyLimits(tStatus2& status) {
     if (status.isFatal() || (_maximum.getValidMark() == 1 && _minimum.getValidMark() == 1))
         return;
     const bool table = _active == 1 && _activeExpression == &_table;
-    pushUserRange(*this, _maximum, _minimum, table ? &_table.getYValues() : nullptr, _lowerMaximum,
-                  _lowerMinimum, _rangeReversed, QZ_ORIGIN, status);
+    if (!pushUserRange(*this, _maximum, _minimum, table ? &_table.getYValues() : nullptr, _lowerMaximum,
+                       _lowerMinimum, _rangeReversed, QZ_ORIGIN, status) &&
+        table)
+        nameTableBehindRefusedLimits(status);
+}
+
+void tSystemCalExpert::nameTableBehindRefusedLimits(tStatus2& status) {
+    const tDoubleList& scaled = _table.getYValues();
+    auto* description = nQZKOB100::kobCast<nQZPLOV100::tGenericStatusDescription>(
+        const_cast<nQZTRAX100::iStatus2Description*>(status.getDescription()));
+    if (status.getCode() != kErrorValueOutOfRange || scaled.empty() || !description)
+        return;
+    const auto [smallest, largest] = spanOf(scaled);
+    bool outside = false;
+    for (const auto* limit : {&_minimum, &_maximum})
+        outside = outside || limit->getDesiredValue() < smallest || limit->getDesiredValue() > largest;
+    tStatus2 scratch;
+    if (outside)
+        description->setWithAttributeID(nQZPLOV100::kUsagePropertyID, kAttrSysCalTableScaled, scratch);
 }
 
 // ---- chain building ----

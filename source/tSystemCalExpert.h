@@ -67,9 +67,10 @@ public:
     void setScaleExpressionInputs(nQZVRQL200::iInputExpression* input);
     bool isActive() const { return _active == 1; }
     const nQZVRQL200::iInputExpression* getActiveExpression() const { return _activeExpression; }
-    // The setting through which the calibration set up takes the channel's limits into the units
-    // below (the reverse coefficients, or the table's pre-scaled values); 0 while none does.
-    int32_t limitConversionID() const;
+    // The settings through which the calibration set up takes the channel's limits into the units
+    // below (the reverse coefficients, or the table), added to a description with what they did;
+    // false while none does.
+    bool describeLimitConversion(nQZPLOV100::tGenericStatusDescription& description) const;
 
     static const tOwnAttribute kAttributes[];
 
@@ -77,6 +78,8 @@ private:
     // The checks of an enabled calibration and the expression it sets up.
     void verifyCalibration(nQZTRAX100::tStatus2& status);
     void verifyLimits(nQZTRAX100::tStatus2& status);
+    // A limit outside the table's scaled values was refused: the error names them.
+    void nameTableBehindRefusedLimits(nQZTRAX100::tStatus2& status);
     // 8855 through the committing setter, unless it holds the value in state 1 with nothing to commit.
     void setApplied(uint32_t value, nQZTRAX100::tStatus2& status);
     // The report of a setting the enabled calibration is missing (usage 122 names it).

@@ -411,6 +411,17 @@ tExpertContract aiScaled(const char* name, std::vector<tSample> samples, const t
             .scales = {scale}};
 }
 
+// The analog-input custom scale over the device's volts with the calibration it embeds applied over
+// the stored scale; the user's range is the calibration's.
+tExpertContract calibratedOver(const char* name, std::vector<tSample> samples, const tStoredScale& scale,
+                               const std::vector<tDeviceSetting>& calibration, double minimum,
+                               double maximum) {
+    tExpertContract row = aiScaled(name, std::move(samples), scale, minimum, maximum);
+    row.userSettings = fromScale(kAttrVoltageUnits, kAttrAiCustomScaleName, scale.name,
+                                 joined(calibration, range(kAttrMin, minimum, kAttrMax, maximum)));
+    return row;
+}
+
 // A type J thermocouple under the analog-input custom scale.
 tExpertContract onThermocouple(const char* name, std::vector<tSample> samples, const tStoredScale& scale,
                                double minimum, double maximum) {
@@ -570,16 +581,14 @@ const tExpertContract kExperts[] = {
     aiScaled("AIcustomScaleTable", {{0.005, 25.0, 1e-12}, {-0.0025, 2.5, 1e-12}}, kTable, -10.0, 30.0),
     // Over the table scale, the calibration it embeds on the first request of a calibration
     // attribute doubles the scaled values.
-    {.name = "AIcustomScaleCalibrated",
-     .expertClass = kAIcustomScaleClass,
-     .rangeInitializer = kAIcustomScaleRanges,
-     .exportOrder = kAIcustomScaleExport,
-     .samples = {{0.005, 50.0, 1e-12}, {-0.0025, 5.0, 1e-12}},
-     .reinitialization = kAIcustomScaleReinitialization,
-     .userSettings = fromScale(kAttrVoltageUnits, kAttrAiCustomScaleName, u"table",
-                               joined(calibrated(kScaleTypePolynomial, kDoublingCoefficients),
-                                      range(kAttrMin, -20.0, kAttrMax, 60.0))),
-     .scales = {kTable}},
+    calibratedOver("AIcustomScaleCalibrated", {{0.005, 50.0, 1e-12}, {-0.0025, 5.0, 1e-12}}, kTable,
+                   calibrated(kScaleTypePolynomial, kDoublingCoefficients), -20.0, 60.0),
+    // Over 2x + 1, a calibration table that takes 0.9 to 9 and 1.1 to 11.
+    calibratedOver("AIcustomScaleCalibratedByTable", {{0.005, 10.1, 1e-12}, {-0.0025, 9.95, 1e-12}},
+                   kTwicePlusOne,
+                   calibrated(kScaleTypeTable, {{kAttrSysCalTablePreScaled, std::vector<double>{1.1, 0.9}},
+                                                {kAttrSysCalTableScaled, std::vector<double>{11.0, 9.0}}}),
+                   9.2, 10.8),
     // Degrees Celsius of a type J thermocouple, the junction at 25 degC, into degrees Fahrenheit.
     onThermocouple(
         "AIcustomScaleOnThermocouple", {{kJ100 - kJ25, 212.0, 0.09}, {0.0, 77.0, 0.09}},

@@ -520,6 +520,19 @@ TEST_F(SystemCalTest, AnEnabledCalibrationIsChecked) {
     }
 }
 
+// The user's limits outside the calibration table's scaled values are refused naming them.
+TEST_F(SystemCalTest, LimitsBeyondTheTableNameItsScaledValues) {
+    enable(kScaleTypeTable);
+    set(kAttrSysCalTablePreScaled, std::vector<double>{1.0, 2.0});
+    set(kAttrSysCalTableScaled, std::vector<double>{10.0, 20.0});
+    set(kAttrMin, 5.0);
+    set(kAttrMax, 15.0);
+    const tStatus2 status = verifyFailure();
+    EXPECT_EQ(status.getCode(), kErrorValueOutOfRange);
+    nQZTEST::expectNames(status, "value 5 of kAttrMin (6110) is outside [10, 20]");
+    nQZTEST::expectNames(status, "attribute kAttrSysCalTableScaled (8862)");
+}
+
 // Limits the calibration converted and the custom scale refuses are not what the user wrote: the
 // error names the calibration's setting that took them there.
 TEST_F(SystemCalTest, ARangeRefusedAsTheCalibrationConvertedItNamesTheConversion) {
