@@ -7,13 +7,14 @@
 //      {{attribute ID, a setting of the device's channels the expert needs}, ...}},
 // and, where the table does not fit as it stands, the device's physical channel when it is not ai0;
 // an expert that names no range initializer has null there and is checked for its own values in
-// their defaults instead. Every case runs on it: created by name with its range initializer's
-// defaults (every row of the initializer served by getAttribute), a second initialisation, no
-// channel, a failed status on entry, the export order, the conversion of samples with the defaults, no NaN or
-// infinity in any of its double attributes, 0, negative and huge values in each of them through to
-// the samples, and the allocation sweep over creation, verification, chain
-// building and scaling. The module is loaded as the host loads it, so the experts are reached through the
-// host's interfaces only.
+// their defaults instead. A row may add the user's settings and the custom scales stored for its
+// channel (the same class in several rows, each with a name of its own). Every case runs on it:
+// created by name with its range initializer's defaults (every row of the initializer served by
+// getAttribute), a second initialisation, no channel, a failed status on entry, the export order,
+// the conversion of samples with the defaults, no NaN or infinity in any of its double attributes,
+// 0, negative and huge values in each of them and in each number of its stored scales through to
+// the samples, and the allocation sweep over creation, verification, chain building and scaling. The module
+// is loaded as the host loads it, so the experts are reached through the host's interfaces only.
 //
 // The checked list at the end holds every concrete channel expert the module registers to its
 // other rows: a stacking rule (host/task/expertStacking.cpp) and an example in examples/ with its
