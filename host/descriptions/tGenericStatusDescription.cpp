@@ -97,6 +97,7 @@ constexpr tUsageLabel kUsageLabels[] = {
     {kUsagePhysicalChannel, "physical channel "},
     {kUsageBrokerStatus, "broker status "},
     {kUsageProblem, "problem "},
+    {kUsageUsedChannel, "used channel "},
 };
 
 void appendLabel(int32_t usage, nQZCABS100::tWideString& text, tStatus2& status) {

@@ -42,6 +42,7 @@ struct tAbout {
     const tText* physical = nullptr;
     int32_t brokerStatus = 0;
     const char* problem = nullptr;
+    const tText* used = nullptr;
 };
 
 void raiseAbout(int32_t code, const tAbout& about, tStatus2& status, int32_t line) {
@@ -59,6 +60,8 @@ void raiseAbout(int32_t code, const tAbout& about, tStatus2& status, int32_t lin
         description.set(kTaskUsageBrokerStatus, about.brokerStatus, scratch);
     if (about.problem)
         description.set(nQZPLOV100::kUsageProblem, toUtf16(about.problem).c_str(), scratch);
+    if (about.used)
+        description.set(kTaskUsageUsedChannel, *about.used, scratch);
     if (about.channel)
         description.set(nQZPLOV100::kUsageChannelName, *about.channel, scratch);
     nQZTRAX100::raiseStatus(status, code, kComponent, kSource, line, &description);
@@ -166,7 +169,9 @@ struct tTask::tChannel {
     std::vector<double> samples;
     bool hasSamples = false;
     tStatus2 status;
+    tStatus2 failure; // what its caller could not do for it
     uint32_t pass = 0;
+    bool verifying = false; // its status is the last verification's, not this one's
 };
 
 void nameChannel(const tText& channel, tStatus2& status) {
@@ -326,6 +331,38 @@ void tTask::addChannel(const tText& name, const tText& physicalChannel,
     // Whichever layer refused to make it (the device, an expert, the allocator), the user learns
     // which channel it was.
     nameChannel(name, status);
+    // A name taken already is the other channel's, which stays as it is.
+    if (status.isNotFatal())
+        _failedChannels.erase(foldedKey(name));
+    else if (!name.allocationFailed() && !_find(name))
+        setChannelFailure(toU16(name), status);
+}
+
+void tTask::setChannelFailure(const std::u16string& name, const tStatus2& failure) {
+    if (failure.isNotFatal() || name.empty())
+        return;
+    const std::u16string key = foldedKey(name.data(), name.size());
+    if (const auto found = _channelIndex.find(key); found != _channelIndex.end()) {
+        merge(found->second->failure, failure);
+        // The task's last verification no longer holds: the next read of any channel verifies it
+        // again, and this channel and its users fail.
+        for (const auto& each : _channels)
+            if (each->scaler) {
+                each->scaler->removeReference();
+                each->scaler = nullptr;
+            }
+        return;
+    }
+    merge(_failedChannels[key], failure);
+}
+
+const tStatus2* tTask::_declaredFailure(const tText& name) const {
+    // Hidden and task-made channels were never the user's: their errors pass as they are.
+    if (const tChannel* channel = _find(name))
+        return !channel->hidden && !channel->madeByTask && channel->status.isFatal() ? &channel->status
+                                                                                     : nullptr;
+    const auto failed = _failedChannels.find(foldedKey(name));
+    return failed == _failedChannels.end() ? nullptr : &failed->second;
 }
 
 void tTask::_addChannel(const tText& name, const tText& physicalChannel,
@@ -674,7 +711,11 @@ void tTask::_makeRequiredChannels() {
     for (size_t i = 0; i < _required.size();) {
         tRequired& required = *_required[i];
         tStatus2 outcome;
-        if (!_find(required.name))
+        // A channel declared and not made is no device channel to make in its place.
+        if (const auto failed = _failedChannels.find(foldedKey(required.name));
+            failed != _failedChannels.end())
+            merge(outcome, failed->second);
+        else if (!_find(required.name))
             _addChannel(required.name, required.name, {}, false, true, outcome);
         if (tChannel* made = _find(required.name)) {
             // The uses were noted when the users came; the names move over without a copy.
@@ -715,6 +756,7 @@ void tTask::_verifyInOrder(tChannel& channel, uint32_t pass, tStatus2& status) {
         return;
     // Marked first, so that channels using each other end the walk.
     channel.pass = pass;
+    channel.verifying = true;
     const auto uses = _usesIndex.find(foldedKey(channel.name));
     // A used channel whose name could not be copied would go unverified before this one.
     tStatus2 copy;
@@ -731,22 +773,35 @@ void tTask::_verifyInOrder(tChannel& channel, uint32_t pass, tStatus2& status) {
         }
     }
     _verifyOne(channel, copy);
+    channel.verifying = false;
     merge(status, channel.status);
 }
 
 void tTask::_verifyOne(tChannel& channel, const tStatus2& before) {
     tStatus2 outcome;
     merge(outcome, before);
+    merge(outcome, channel.failure);
     tAbout about;
     about.channel = &channel.name;
     // A channel it uses that could not be made, or that failed its verification (just before this
-    // one), leaves it nothing to measure with.
+    // one), leaves it nothing to measure with. One the user declared has its own report: this one
+    // says it failed.
     if (const auto uses = _usesIndex.find(foldedKey(channel.name)); uses != _usesIndex.end())
         for (const tText& name : uses->second) {
-            if (const tRequired* required = _findRequired(name))
+            // One that uses this one in turn is not verified yet: the experts refuse the circle.
+            const tChannel* used = _find(name);
+            if (used && used->verifying)
+                continue;
+            if (const tStatus2* failed = _declaredFailure(name)) {
+                tAbout aboutUse = about;
+                aboutUse.used = &name;
+                aboutUse.problem = "the channel it uses failed";
+                QZ_RAISE_ABOUT(failed->getCode(), aboutUse, outcome);
+            } else if (const tRequired* required = _findRequired(name)) {
                 merge(outcome, required->failure);
-            else if (const tChannel* used = _find(name); used && used != &channel)
+            } else if (used) {
                 merge(outcome, used->status);
+            }
         }
     for (tChannel::tExpert& expert : channel.experts)
         expert.expert->verifyConfiguration(outcome);

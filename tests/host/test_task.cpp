@@ -605,23 +605,72 @@ TEST_F(tTaskTest, AChannelThatCannotBeMadeFailsItsUsersOnly) {
     EXPECT_EQ(again.getCode(), 0) << rendered(again);
 }
 
-// A channel whose verification fails leaves its users nothing to measure with: they fail with its
-// status (the allocator refusing a hidden cold-junction channel's step, say), the others go on.
-TEST_F(tTaskTest, AUsedChannelThatFailsItsVerificationFailsItsUsers) {
+// A channel the user declared that failed its verification, could not be made, or that its caller
+// could not finish leaves its users nothing to measure with: they fail with its code, saying so
+// and naming it (the allocator refusing a step of it, say); the others go on.
+TEST_F(tTaskTest, AUsedChannelThatFailsFailsItsUsersWithItsCode) {
+    enum tHow { kRefusedInVerification, kNeverMade, kUnfinished };
+    for (const tHow how : {kRefusedInVerification, kNeverMade, kUnfinished}) {
+        SCOPED_TRACE(how);
+        tTask task;
+        tStatus2 status;
+        task.addDevice(u"Dev1", status);
+        tStatus2 failure;
+        task.addChannel(u"cjc", u"Dev1/ai1",
+                        {how == kNeverMade ? "nQZTEST::tNoSuchExpert" : kTestExpertClass}, failure);
+        // 50 V for the device.
+        if (how == kRefusedInVerification)
+            task.setAttribute(u"cjc", kAttrMax, 100.0, failure);
+        if (how == kUnfinished) {
+            task.setAttribute(u"cjc", kAttrThermocoupleType, int64_t{kThermocoupleTypeK}, failure);
+            task.setChannelFailure(u"cjc", failure);
+        }
+        task.addChannel(u"tc", u"Dev1/ai0", {kTestExpertClass}, status);
+        task.addChannel(u"fine", u"Dev1/ai2", {kTestExpertClass}, status);
+        task.setAttribute(u"tc", kAttrCjcChannel, std::u16string(u"cjc"), status);
+        ASSERT_EQ(status.getCode(), 0) << rendered(status);
+        const int32_t code = how == kRefusedInVerification ? kErrorValueOutOfRange
+                             : how == kNeverMade           ? kErrorTaskExpertClassUnusable
+                                                           : kErrorTaskAttributeUnknown;
+        EXPECT_EQ(failure.getCode(), how == kRefusedInVerification ? 0 : code) << rendered(failure);
+        task.verify(status);
+        EXPECT_EQ(status.getCode(), code) << rendered(status);
+        const std::string user = rendered(*task.getChannelStatus(u"tc"));
+        EXPECT_EQ(task.getChannelStatus(u"tc")->getCode(), code) << user;
+        EXPECT_NE(user.find("problem \"the channel it uses failed\"; used channel \"cjc\"; channel \"tc\""),
+                  std::string::npos)
+            << user;
+        EXPECT_EQ(task.getScaler(u"tc"), nullptr);
+        EXPECT_EQ(task.getChannelStatus(u"fine")->getCode(), 0);
+        EXPECT_NE(task.getScaler(u"fine"), nullptr);
+        if (how != kNeverMade) {
+            EXPECT_EQ(task.getChannelStatus(u"cjc")->getCode(), code);
+        }
+    }
+}
+
+// A channel made after it could not be made serves its users, and a name taken already fails no
+// channel; a channel marked as failed after the task was verified fails its users' next reads too.
+TEST_F(tTaskTest, AFailureLastsUntilTheChannelIsMade) {
+    tStatus2 failure;
+    task.addChannel(u"cjc", u"Dev1/ai1", {"nQZTEST::tNoSuchExpert"}, failure);
     task.addChannel(u"tc", u"Dev1/ai0", {kTestExpertClass}, status);
-    task.addChannel(u"cjc", u"Dev1/ai1", {kTestExpertClass}, status);
-    task.addChannel(u"fine", u"Dev1/ai2", {kTestExpertClass}, status);
     task.setAttribute(u"tc", kAttrCjcChannel, std::u16string(u"cjc"), status);
-    // 50 V for the device.
-    task.setAttribute(u"cjc", kAttrMax, 100.0, status);
-    ASSERT_EQ(status.getCode(), 0) << rendered(status);
+    task.addChannel(u"cjc", u"Dev1/ai1", {kTestExpertClass}, status);
+    tStatus2 twice;
+    task.addChannel(u"cjc", u"Dev1/ai3", {kTestExpertClass}, twice);
+    EXPECT_EQ(twice.getCode(), kErrorOperationNotSupported);
+    task.setSamples(u"cjc", {5.0}, status);
     task.verify(status);
-    EXPECT_EQ(status.getCode(), kErrorValueOutOfRange) << rendered(status);
-    EXPECT_EQ(task.getChannelStatus(u"cjc")->getCode(), kErrorValueOutOfRange);
-    EXPECT_EQ(task.getChannelStatus(u"tc")->getCode(), kErrorValueOutOfRange);
-    EXPECT_EQ(task.getScaler(u"tc"), nullptr);
-    EXPECT_EQ(task.getChannelStatus(u"fine")->getCode(), 0);
-    EXPECT_NE(task.getScaler(u"fine"), nullptr);
+    ASSERT_EQ(status.getCode(), 0) << rendered(status);
+    EXPECT_EQ(task.convertSamples(u"tc", {1.0}, status), (std::vector<double>{12.0}));
+
+    task.setChannelFailure(u"cjc", failure);
+    for (const char16_t* channel : {u"cjc", u"tc"}) {
+        tStatus2 reading;
+        EXPECT_TRUE(task.readSamples(channel, reading).empty());
+        EXPECT_EQ(reading.getCode(), kErrorTaskExpertClassUnusable) << rendered(reading);
+    }
 }
 
 // A scaler the factory refuses knows no channel; the task names it.

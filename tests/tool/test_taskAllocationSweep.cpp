@@ -62,17 +62,77 @@ std::vector<std::string> sweptFiles() {
     std::vector<std::string> files = nQZTEST::exampleTaskFiles(QZ_SOURCE_DIR);
     files.push_back("tests/tool/device_only.json");
     files.push_back("tests/tool/channel_errors.json");
+    files.push_back("tests/tool/rosette_errors.json");
     return files;
 }
 
-// The channels of the json output by name, with their statuses.
-std::map<std::string, nlohmann::json> statusesOf(const std::string& out) {
-    std::map<std::string, nlohmann::json> statuses;
+// The channels of the json output by name, whole or only their statuses.
+std::map<std::string, nlohmann::json> channelsOf(const std::string& out) {
+    std::map<std::string, nlohmann::json> channels;
     const nlohmann::json parsed = nlohmann::json::parse(out, nullptr, false);
     if (parsed.is_object())
         for (const nlohmann::json& channel : parsed["channels"])
-            statuses[channel["name"].get<std::string>()] = channel["status"];
+            channels[channel["name"].get<std::string>()] = channel;
+    return channels;
+}
+
+std::map<std::string, nlohmann::json> statusesOf(const std::string& out) {
+    std::map<std::string, nlohmann::json> statuses = channelsOf(out);
+    for (auto& [name, channel] : statuses)
+        channel = nlohmann::json(channel["status"]);
     return statuses;
+}
+
+// The task's channels that each channel uses, as the file names them: a calculated channel's
+// inputs, a thermocouple's cold-junction channel.
+std::map<std::string, std::vector<std::string>> usesOf(const std::string& path) {
+    std::map<std::string, std::vector<std::string>> uses;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return uses;
+    const nlohmann::json parsed = nlohmann::json::parse(readAll(file), nullptr, false);
+    if (!parsed.is_object() || !parsed.contains("channels"))
+        return uses;
+    for (const nlohmann::json& channel : parsed["channels"]) {
+        if (!channel.contains("set"))
+            continue;
+        std::vector<std::string>& used = uses[channel["name"].get<std::string>()];
+        const nlohmann::json& set = channel["set"];
+        if (const auto inputs = set.find("kAttrCalculatedInputChannels"); inputs != set.end())
+            for (const nlohmann::json& input : *inputs)
+                used.push_back(input.get<std::string>());
+        if (const auto cjc = set.find("kAttrCjcChannel"); cjc != set.end())
+            used.push_back(cjc->get<std::string>());
+    }
+    return uses;
+}
+
+// A channel using one of the file's channels that failed gives its normal results (the used
+// channel failed after it was used, in its own read) or fails with that channel's code: never as
+// though the file did not declare it (-88361), nor with values made without it.
+void expectUsersFailWithUsedChannels(const tRun& run, const tRun& normal,
+                                     const std::map<std::string, std::vector<std::string>>& uses,
+                                     uint64_t nth) {
+    if (run.rc == nQZHOST::kExitUnusable)
+        return;
+    const std::map<std::string, nlohmann::json> expected = channelsOf(normal.out);
+    const std::map<std::string, nlohmann::json> channels = channelsOf(run.out);
+    for (const auto& [user, used] : uses) {
+        const auto channel = channels.find(user);
+        if (channel == channels.end() || expected.at(user)["status"]["code"].get<int>() < 0 ||
+            channel->second == expected.at(user))
+            continue;
+        const nlohmann::json& status = channel->second["status"];
+        for (const std::string& name : used) {
+            const auto failed = channels.find(name);
+            if (failed == channels.end() || failed->second["status"]["code"].get<int>() >= 0)
+                continue;
+            EXPECT_EQ(status["code"], failed->second["status"]["code"])
+                << "allocation " << nth << ": channel " << user << " using the failed channel " << name
+                << ": " << status["text"].get<std::string>();
+            break;
+        }
+    }
 }
 
 // Where the text says it was raised.
@@ -135,6 +195,7 @@ protected:
         runTask(path); // what the module makes once and keeps
         const tRun normal = runTask(path);
         ASSERT_NE(normal.out, "");
+        const std::map<std::string, std::vector<std::string>> uses = usesOf(path);
         for (uint64_t nth = 1;; ++nth) {
             ASSERT_LT(nth, 100000u) << "the run never completes";
             const int64_t live = kepLiveAllocationCount();
@@ -154,6 +215,7 @@ protected:
             }
             if (!persistent)
                 expectFailuresSayWhere(run, normal, nth);
+            expectUsersFailWithUsedChannels(run, normal, uses, nth);
             const bool same = run.rc == normal.rc && withoutTexts(run.out) == withoutTexts(normal.out);
             const bool reported = run.rc != 0 && (run.out + run.err).find("-50352") != std::string::npos;
             ASSERT_TRUE(same || reported) << "allocation " << nth << (persistent ? " on" : "")

@@ -443,7 +443,7 @@ void refuseUndeclared(const tTaskChannel& entry, const tDeclaredChannels& declar
 }
 
 // Builds the channel and writes its settings; its first error stops it.
-void makeChannel(tTask& task, const tDeclaredChannels& declared, tChannelResult& result) {
+void buildChannel(tTask& task, const tDeclaredChannels& declared, tChannelResult& result) {
     const tTaskChannel& entry = *result.entry;
     result.line = entry.line;
     refuseUndeclared(entry, declared, result.status);
@@ -462,6 +462,14 @@ void makeChannel(tTask& task, const tDeclaredChannels& declared, tChannelResult&
         result.line = entry.line;
     if (entry.samples)
         task.setSamples(name, *entry.samples, result.status);
+}
+
+// A channel that failed here fails for the task too: the channels using it must not measure with
+// what it was before its settings.
+void makeChannel(tTask& task, const tDeclaredChannels& declared, tChannelResult& result) {
+    buildChannel(task, declared, result);
+    if (result.status.isFatal())
+        task.setChannelFailure(toUtf16(result.entry->name), result.status);
 }
 
 void readChannel(tTask& task, tChannelResult& result) {

@@ -23,6 +23,7 @@ constexpr int32_t kTaskUsageAttributeID = nQZPLOV100::kUsagePropertyID;
 constexpr int32_t kTaskUsageClassName = nQZPLOV100::kUsageClassName;
 constexpr int32_t kTaskUsagePhysicalChannel = nQZPLOV100::kUsagePhysicalChannel;
 constexpr int32_t kTaskUsageBrokerStatus = nQZPLOV100::kUsageBrokerStatus;
+constexpr int32_t kTaskUsageUsedChannel = nQZPLOV100::kUsageUsedChannel;
 
 // A status that is not success names the channel, unless its description names one already (a
 // bare code gets a description of its own); code and origin stay, and what cannot be allocated is
@@ -81,6 +82,11 @@ public:
     // expertStacking.h) given a null device expert; it reads as many scans as the channels it uses.
     void addChannel(const tText& name, const tText& physicalChannel,
                     const std::vector<std::string>& expertClasses, nQZTRAX100::tStatus2& status);
+    // A channel its caller could not finish (a setting refused, its physical channel not
+    // declared): made or not, its verifications fail with that failure from then on, and so do
+    // those of the channels using it, for it. A channel that addChannel could not make is noted
+    // so already. The name as the caller has it: no copy that the allocator could refuse.
+    void setChannelFailure(const std::u16string& name, const nQZTRAX100::tStatus2& failure);
     // deleteChannel down the stack, then every module expert deleted through its class.
     void removeChannel(const tText& name, nQZTRAX100::tStatus2& status);
     // The task's channels in creation order; hidden ones only when asked for.
@@ -106,6 +112,9 @@ public:
     // (buildScalingChain), then the top expert's input (output) expression gives the channel's
     // new scaler. A failing channel does not stop the others; each keeps its outcome
     // (getChannelStatus) and the status gets the first error.
+    // A channel using one that was declared (added, not made by the task) and failed to be made or
+    // verified fails with that channel's code, naming both and saying the channel it uses failed;
+    // a used name that no channel declares gives kErrorTaskChannelUnknown.
     void verify(nQZTRAX100::tStatus2& status);
     // The same for one channel and what it uses.
     void verifyChannel(const tText& name, nQZTRAX100::tStatus2& status);
@@ -186,6 +195,8 @@ private:
 
     tChannel* _find(const tText& name) const;
     tChannel* _findOrRaise(const tText& name, nQZTRAX100::tStatus2& status) const;
+    // Why a declared channel of that name failed (its making or its last verification), or null.
+    const nQZTRAX100::tStatus2* _declaredFailure(const tText& name) const;
     tRequired* _findRequired(const tText& name);
     void _addChannel(const tText& name, const tText& physicalChannel,
                      const std::vector<std::string>& expertClasses, bool hidden, bool madeByTask,
@@ -220,6 +231,8 @@ private:
     std::unordered_map<std::u16string, tChannel*> _channelIndex;
     mutable tChannel* _lastFound = nullptr;
     std::unordered_map<std::u16string, tRequired*> _requiredIndex;
+    // By folded name: why each channel declared and not made failed.
+    std::unordered_map<std::u16string, nQZTRAX100::tStatus2> _failedChannels;
     // By user: the names of the channels and required channels it uses.
     std::unordered_map<std::u16string, std::vector<tText>> _usesIndex;
     // The task's scans (one column per device channel), kept while no samples or channels change.

@@ -35,6 +35,8 @@ constexpr int32_t kUsageClassName = 1001;
 constexpr int32_t kUsagePhysicalChannel = 1002;
 constexpr int32_t kUsageBrokerStatus = 1003;
 constexpr int32_t kUsageProblem = 1004;
+// A channel that the channel an error is about uses.
+constexpr int32_t kUsageUsedChannel = 1005;
 
 struct tUsageAndDataType {
     int32_t usage;
