@@ -190,27 +190,6 @@ void tAIcustomScaleExpert::initializeAttributes(tStatus2& status) {
     tCustomScaleExpert::initializeAttributes(status);
 }
 
-// ---- the scale ----
-
-void tAIcustomScaleExpert::setLinearScaling(double slope, double intercept, tStatus2& status) {
-    _scale.setLinear(slope, intercept, status);
-}
-
-void tAIcustomScaleExpert::setMapRangesScaling(const tDoubleList& preScaled, const tDoubleList& scaled,
-                                               tStatus2& status) {
-    _scale.setMapRanges(preScaled, scaled, status);
-}
-
-void tAIcustomScaleExpert::setPolynomialScaling(const tDoubleList& reverse, const tDoubleList& forward,
-                                                tStatus2& status) {
-    _scale.setPolynomial(reverse, forward, status);
-}
-
-void tAIcustomScaleExpert::setTableScaling(const tDoubleList& preScaled, const tDoubleList& scaled,
-                                           tStatus2& status) {
-    _scale.setTable(preScaled, scaled, _scaleName.getCurrentValue(), _channelName, status);
-}
-
 void tAIcustomScaleExpert::describeMeasurementType(nQZPLOV100::tGenericStatusDescription& description) {
     tStatus2 scratch;
     description.setAttributeAndCorrespondingValue(kAttrUsageType, _measurementType, scratch);
@@ -424,15 +403,7 @@ nQZVRQL200::iInputExpression* tAIcustomScaleExpert::getInputExpression(int32_t& 
         if (status.isFatal())
             return nullptr;
     }
-    nQZHLX200::iInputProviderExpert* provider = requireLowerInputProvider(_lowerExpert, status);
-    if (!provider)
-        return nullptr;
-    nQZVRQL200::iInputExpression* lower = provider->getInputExpression(changed, status);
-    if (status.isFatal())
-        return nullptr;
-    if (isRangeChanged())
-        changed = 1;
-    nQZVRQL200::iInputExpression* result = _scale.chain(lower, _preConversion == 1, _fromScale == 1, status);
+    nQZVRQL200::iInputExpression* result = tInputCustomScaleExpert::getInputExpression(changed, status);
     if (!calibration || !result)
         return result;
     _systemCal->setScaleExpressionInputs(result);
@@ -451,17 +422,15 @@ void tAIcustomScaleExpert::convertToPhysical(double& value, int32_t, int32_t coe
         unitsConversion(factor, offset, status);
         value = status.isFatal() ? 0.0 : factor * value + offset;
     }
-    if (_fromScale == 1 && !_scale.up(value, _scaleType, coerce, status))
-        return;
-    if (_rangeReversed == 1)
-        inverted = inverted == 0 ? 1 : 0;
+    if (scaleUp(value, coerce, status))
+        toggleWhenReversed(inverted);
 }
 
 void tAIcustomScaleExpert::convertToElectrical(double& value, int32_t, int32_t coerce, int32_t& inverted,
                                                tStatus2& status) {
     if (status.isFatal())
         return;
-    if (_fromScale == 1 && !_scale.down(value, _scaleType, coerce, status))
+    if (!scaleDown(value, coerce, status))
         return;
     if (_preConversion == 1) {
         double factor = 1.0;
@@ -469,8 +438,7 @@ void tAIcustomScaleExpert::convertToElectrical(double& value, int32_t, int32_t c
         unitsConversion(factor, offset, status);
         value = status.isFatal() ? 0.0 : value * (1.0 / factor) - offset / factor;
     }
-    if (_rangeReversed == 1)
-        inverted = inverted == 0 ? 1 : 0;
+    toggleWhenReversed(inverted);
 }
 
 double tAIcustomScaleExpert::scale(double value, int32_t limitRole, int32_t direction, int32_t coerce,

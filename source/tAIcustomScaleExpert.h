@@ -3,8 +3,7 @@
 #include <cstdint>
 
 #include "qzcaba/namedConstants.h"
-#include "tCustomScaleExpert.h"
-#include "tInputCustomScale.h"
+#include "tInputCustomScaleExpert.h"
 #include "tOwnAttributeTable.h"
 
 namespace nQZTOVK100 {
@@ -18,8 +17,8 @@ class tSystemCalExpert;
 // compression settings, and a system calibration embedded above it once one of its attributes is
 // asked for. The input chain is the lower expression, the units conversion, the custom scale, the
 // system calibration, each where it applies.
-class tAIcustomScaleExpert : public tCustomScaleExpert {
-    QZ_REGISTERED_OBJECT(tAIcustomScaleExpert, tCustomScaleExpert)
+class tAIcustomScaleExpert : public tInputCustomScaleExpert {
+    QZ_REGISTERED_OBJECT(tAIcustomScaleExpert, tInputCustomScaleExpert)
 
 public:
     using tUnitsAttribute = nQZHLX200::tAttributeEnum<int32_t>;
@@ -28,8 +27,6 @@ public:
     ~tAIcustomScaleExpert() override;
 
     // --- tTovkan's ---
-    bool isInputProvider() override { return true; }
-    bool isOutputProvider() override { return false; }
     void initializeAttributes(nQZTRAX100::tStatus2& status) override;
     void convertToPhysical(double& value, int32_t limitRole, int32_t coerce, int32_t& inverted,
                            nQZTRAX100::tStatus2& status) override;
@@ -41,13 +38,6 @@ public:
 
     // --- tCustomScaleExpert's ---
     void determineUnits(nQZTRAX100::tStatus2& status) override;
-    void setLinearScaling(double slope, double intercept, nQZTRAX100::tStatus2& status) override;
-    void setMapRangesScaling(const tDoubleList& preScaled, const tDoubleList& scaled,
-                             nQZTRAX100::tStatus2& status) override;
-    void setPolynomialScaling(const tDoubleList& reverse, const tDoubleList& forward,
-                              nQZTRAX100::tStatus2& status) override;
-    void setTableScaling(const tDoubleList& preScaled, const tDoubleList& scaled,
-                         nQZTRAX100::tStatus2& status) override;
     void describeMeasurementType(nQZPLOV100::tGenericStatusDescription& description) override;
     tScaleNameAttribute& getScaleNameAttribute() override { return _scaleName; }
     int32_t getAlternateUnitsFlag(nQZTRAX100::tStatus2& status) override;
@@ -86,8 +76,6 @@ private:
     void verifyCompression(nQZTRAX100::tStatus2& status);
     // Native to chosen units (into the scale's pre-scaled units for 10065).
     void unitsConversion(double& factor, double& offset, nQZTRAX100::tStatus2& status);
-
-    tInputCustomScale _scale;
 
     tUnitsAttribute _voltageUnits{nQZCABA100::kAttrVoltageUnits};
     tUnitsAttribute _voltageUnitsSecond{nQZCABA100::kAttrVoltageUnitsSecond};

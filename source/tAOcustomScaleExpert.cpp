@@ -247,8 +247,7 @@ void tAOcustomScaleExpert::convertToPhysical(double& value, int32_t, int32_t coe
                status.isFatal()) {
         return;
     }
-    if (_rangeReversed == 1)
-        inverted = inverted == 0 ? 1 : 0;
+    toggleWhenReversed(inverted);
 }
 
 void tAOcustomScaleExpert::convertToElectrical(double& value, int32_t, int32_t coerce, int32_t& inverted,
@@ -264,8 +263,7 @@ void tAOcustomScaleExpert::convertToElectrical(double& value, int32_t, int32_t c
                status.isFatal()) {
         return;
     }
-    if (_rangeReversed == 1)
-        inverted = inverted == 0 ? 1 : 0;
+    toggleWhenReversed(inverted);
 }
 
 // ---- attributes ----

@@ -77,27 +77,6 @@ void tCIcustomScaleExpert::initializeAttributes(tStatus2& status) {
     tCustomScaleExpert::initializeAttributes(status);
 }
 
-// ---- the scale ----
-
-void tCIcustomScaleExpert::setLinearScaling(double slope, double intercept, tStatus2& status) {
-    _scale.setLinear(slope, intercept, status);
-}
-
-void tCIcustomScaleExpert::setMapRangesScaling(const tDoubleList& preScaled, const tDoubleList& scaled,
-                                               tStatus2& status) {
-    _scale.setMapRanges(preScaled, scaled, status);
-}
-
-void tCIcustomScaleExpert::setPolynomialScaling(const tDoubleList& reverse, const tDoubleList& forward,
-                                                tStatus2& status) {
-    _scale.setPolynomial(reverse, forward, status);
-}
-
-void tCIcustomScaleExpert::setTableScaling(const tDoubleList& preScaled, const tDoubleList& scaled,
-                                           tStatus2& status) {
-    _scale.setTable(preScaled, scaled, _scaleName.getCurrentValue(), _channelName, status);
-}
-
 void tCIcustomScaleExpert::describeMeasurementType(nQZPLOV100::tGenericStatusDescription& description) {
     tStatus2 scratch;
     description.setAttributeAndCorrespondingValue(kAttrCiUsageType, _measurementType, scratch);
@@ -292,18 +271,6 @@ void tCIcustomScaleExpert::buildScalingChain(tStatus2& status) {
     nameChannelInFailure(_channelName, status);
 }
 
-nQZVRQL200::iInputExpression* tCIcustomScaleExpert::getInputExpression(int32_t& changed, tStatus2& status) {
-    nQZHLX200::iInputProviderExpert* provider = requireLowerInputProvider(_lowerExpert, status);
-    if (!provider)
-        return nullptr;
-    nQZVRQL200::iInputExpression* lower = provider->getInputExpression(changed, status);
-    if (status.isFatal())
-        return nullptr;
-    if (isRangeChanged())
-        changed = 1;
-    return _scale.chain(lower, _preConversion == 1, _fromScale == 1, status);
-}
-
 // ---- single values: through the units conversion and the scale, as the chain ----
 
 void tCIcustomScaleExpert::convertToPhysical(double& value, int32_t, int32_t coerce, int32_t& inverted,
@@ -313,23 +280,20 @@ void tCIcustomScaleExpert::convertToPhysical(double& value, int32_t, int32_t coe
     const nQZVRQL200::tInputLinearScaleExpression& units = _scale.unitsConversion();
     if (_preConversion == 1)
         value = units.getM() * value + units.getB();
-    if (_fromScale == 1 && !_scale.up(value, _scaleType, coerce, status))
-        return;
-    if (_rangeReversed == 1)
-        inverted = inverted == 0 ? 1 : 0;
+    if (scaleUp(value, coerce, status))
+        toggleWhenReversed(inverted);
 }
 
 void tCIcustomScaleExpert::convertToElectrical(double& value, int32_t, int32_t coerce, int32_t& inverted,
                                                tStatus2& status) {
     if (status.isFatal())
         return;
-    if (_fromScale == 1 && !_scale.down(value, _scaleType, coerce, status))
+    if (!scaleDown(value, coerce, status))
         return;
     const nQZVRQL200::tInputLinearScaleExpression& units = _scale.unitsConversion();
     if (_preConversion == 1)
         value = (value - units.getB()) / units.getM();
-    if (_rangeReversed == 1)
-        inverted = inverted == 0 ? 1 : 0;
+    toggleWhenReversed(inverted);
 }
 
 // ---- attributes ----

@@ -3,8 +3,7 @@
 #include <cstdint>
 
 #include "qzcaba/namedConstants.h"
-#include "tCustomScaleExpert.h"
-#include "tInputCustomScale.h"
+#include "tInputCustomScaleExpert.h"
 #include "tOwnAttributeTable.h"
 
 namespace nQZTOVK100 {
@@ -16,8 +15,8 @@ namespace nQZTOVK100 {
 // values 2184, 2177, 2325, 2321 go down in metres or degrees and come back in the chosen units.
 // The input chain is the lower expression, the units conversion, the custom scale, where each
 // applies.
-class tCIcustomScaleExpert : public tCustomScaleExpert {
-    QZ_REGISTERED_OBJECT(tCIcustomScaleExpert, tCustomScaleExpert)
+class tCIcustomScaleExpert : public tInputCustomScaleExpert {
+    QZ_REGISTERED_OBJECT(tCIcustomScaleExpert, tInputCustomScaleExpert)
 
 public:
     using tUnitsAttribute = nQZHLX200::tAttributeEnum<int32_t>;
@@ -26,8 +25,6 @@ public:
     ~tCIcustomScaleExpert() override;
 
     // --- tTovkan's ---
-    bool isInputProvider() override { return true; }
-    bool isOutputProvider() override { return false; }
     void initializeAttributes(nQZTRAX100::tStatus2& status) override;
     // Through the units conversion and the scale, as the input chain converts.
     void convertToPhysical(double& value, int32_t limitRole, int32_t coerce, int32_t& inverted,
@@ -38,13 +35,6 @@ public:
 
     // --- tCustomScaleExpert's ---
     void determineUnits(nQZTRAX100::tStatus2& status) override;
-    void setLinearScaling(double slope, double intercept, nQZTRAX100::tStatus2& status) override;
-    void setMapRangesScaling(const tDoubleList& preScaled, const tDoubleList& scaled,
-                             nQZTRAX100::tStatus2& status) override;
-    void setPolynomialScaling(const tDoubleList& reverse, const tDoubleList& forward,
-                              nQZTRAX100::tStatus2& status) override;
-    void setTableScaling(const tDoubleList& preScaled, const tDoubleList& scaled,
-                         nQZTRAX100::tStatus2& status) override;
     void describeMeasurementType(nQZPLOV100::tGenericStatusDescription& description) override;
     tScaleNameAttribute& getScaleNameAttribute() override { return _scaleName; }
     int32_t getAlternateUnitsFlag(nQZTRAX100::tStatus2&) override { return 0; }
@@ -53,11 +43,8 @@ public:
     void verifyConfiguration(nQZTRAX100::tStatus2& status) override;
     void buildScalingChain(nQZTRAX100::tStatus2& status) override;
     void exportUserDesiredValues(nQZKOB100::iObjectWriter& writer, nQZTRAX100::tStatus2& status) override;
-    nQZVRQL200::iInputExpression* getInputExpression(int32_t& changed, nQZTRAX100::tStatus2& status) override;
     // Its own attributes only: the connection is the lower expert's.
     nQZHLX200::tAttributeBase* getAttribute(int32_t attributeID, nQZTRAX100::tStatus2& status) override;
-
-    const tInputCustomScale& getScale() const { return _scale; }
 
     static const tOwnAttribute kAttributes[];
 
@@ -75,7 +62,6 @@ private:
     void verifyValues(nQZTRAX100::tStatus2& status);
     void readValuesBack(nQZTRAX100::tStatus2& status);
 
-    tInputCustomScale _scale;
     tUnitsAttribute _frequencyUnits{nQZCABA100::kAttrCiFrequencyUnits};
     tUnitsAttribute _timeUnits{nQZCABA100::kAttrCiTimeUnits};
     tUnitsAttribute _angleUnits{nQZCABA100::kAttrCiAngleUnits};

@@ -116,6 +116,12 @@ protected:
     // limits where they were refused.
     void nameScaleInRefusedRange(nQZTRAX100::tStatus2& status);
 
+    // While the conversion reverses the order of the limits, the caller's inverted flag toggles.
+    void toggleWhenReversed(int32_t& inverted) const {
+        if (_rangeReversed == 1)
+            inverted = inverted == 0 ? 1 : 0;
+    }
+
     // Whether the chain step converted the lower range into _scaledMaximum and _scaledMinimum.
     bool hasScaledRange() const { return _scaledRangeTaken; }
     // -200212 for a units attribute that does not serve the measurement type.
