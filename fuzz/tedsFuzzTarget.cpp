@@ -349,8 +349,9 @@ void setByUser(nQZTEST::tTedsStubExpert& stub, int32_t attributeID, tStatus2& st
         flag->setAttributeValue(nQZHLX200::kAttributeStateUser, flag->getCurrentValue(), status);
 }
 
-// The bridge's units attributes take the data sheet's units as their default whatever their state,
-// and no committal strategy runs for that: they are neither the user's nor the refusing one here.
+// The bridge's units attributes take the data sheet's units as their default, and no committal
+// strategy runs for that, so one that refuses every commit would not keep its value: they are
+// never the refusing one here (a user's choice of them stays, and is checked).
 bool unitsAttribute(int32_t attributeID) {
     return attributeID == kAttrForceUnits || attributeID == kAttrPressureUnits ||
            attributeID == kAttrTorqueUnits;
@@ -371,7 +372,7 @@ tStubSetup setUp(nQZTEST::tTedsStubExpert& stub, const tTedsBytes& bytes) {
     tStatus2 status;
     initializeRanges(stub, status);
     for (size_t i = 0; i < ids.size() && i < 32; ++i) {
-        if ((mask >> i & 1u) == 0 || unitsAttribute(ids[i]))
+        if ((mask >> i & 1u) == 0)
             continue;
         setByUser(stub, ids[i], status);
         setup.byUser.push_back(ids[i]);

@@ -3,6 +3,7 @@
 #include "qzcaba/namedConstants.h"
 #include "qzhlx/expertInterfaces.h"
 #include "qzhlx/tAttribute.h"
+#include "qzplov/tGenericStatusDescription.h"
 #include "qztrax/tStatus2.h"
 #include "tedsTemplateReaders.h"
 
@@ -33,6 +34,18 @@ constexpr tBridgeUnits kUnits[] = {
     {12, kUsagePressureBridge, kAttrPressureUnits, kUnitsPascals},
     {13, kUsagePressureBridge, kAttrPressureUnits, kUnitsPsi},
 };
+
+// Only the custom scale above the bridge holds its units.
+void raiseUnitsMissing(int32_t attributeID, tStatus2& status) {
+    nQZPLOV100::tGenericStatusDescription description;
+    description.setWithAttributeID(nQZPLOV100::kUsagePropertyID, attributeID, status);
+    description.set(nQZPLOV100::kUsageProblem,
+                    u"a force, pressure or torque bridge with a data sheet needs the analog-input custom "
+                    u"scale above it, which holds its units",
+                    status);
+    // Without memory for the description the status holds -50352, which wins.
+    QZ_RAISE(status, kErrorRequiredObjectMissing, &description);
+}
 
 } // namespace
 
@@ -80,11 +93,18 @@ void tTedsBridgeSensor::configureExpert(nQZHLX200::iChannelExpert& channel, tSta
     if (status.isFatal())
         return;
     if (!attribute) {
-        QZ_RAISE(status, kErrorRequiredObjectMissing, nullptr);
+        raiseUnitsMissing(units->attributeID, status);
         return;
     }
-    // The sensor's native units, which a user's choice is converted from.
+    // The sensor's native units, which a user's choice is converted from; that choice stays the
+    // user's, whether it came before the data sheet or after.
+    nQZHLX200::tAttribute<int32_t> before(*attribute);
     attribute->setDefaultValue(units->value, status);
+    if (before.getState() != nQZHLX200::kAttributeStateUser || status.isFatal())
+        return;
+    attribute->setAttributeValue(nQZHLX200::kAttributeStateUser, before.getDesiredValue(), status);
+    if (status.isFatal())
+        attribute->restoreFromSnapshot(before);
 }
 
 } // namespace nQZTOVK100

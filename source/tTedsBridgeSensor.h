@@ -14,8 +14,10 @@ public:
     tTedsBridgeSensor(const tTedsBytes& bytes, uint32_t measurementType, nQZTRAX100::tStatus2& status);
 
     // After the configuration and the impedance, the units attribute of the measurement type takes
-    // the data sheet's physical units as its default, whatever its state (none for a plain bridge).
-    // Units of another quantity give -200756, a missing units attribute -89000.
+    // the data sheet's physical units as its default (none for a plain bridge): without a user's
+    // choice they are its value, state 0; a user's choice keeps its value and state 1 and is
+    // converted from them. Units of another quantity give -200756, a missing units attribute
+    // (no custom scale above the bridge) -89000 naming it.
     void configureExpert(nQZHLX200::iChannelExpert& channel, nQZTRAX100::tStatus2& status) override;
 
     // The configuration of the template's 2-bit bridge type: quarter, half or full; false for 3.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,25 @@ std::vector<uint8_t> sampleSheet(const std::string& name) {
             return sheet.bytes;
     ADD_FAILURE() << "no sample sheet " << name;
     return {};
+}
+
+std::vector<uint8_t> exampleSheet(const std::string& name) {
+    for (const nQZTEST::tTedsSheet& sheet : nQZTEST::tedsExampleSheets())
+        if (sheet.name == name)
+            return sheet.bytes;
+    ADD_FAILURE() << "no example sheet " << name;
+    return {};
+}
+
+// A full bridge of 350 ohm, 0 to 1000 in the unit code over -2 to 2 mV/V.
+std::vector<uint8_t> bridgeSheet(uint32_t unitCode) {
+    nQZTEST::tTedsEncoder e;
+    e.beginTemplate(33).bits(8, 6, unitCode).float32(14, 0.0f).float32(46, 1000.0f).bits(78, 2, 0);
+    e.conRes(80, 11, -0.002, -1.0, 0.001).conRes(91, 11, 0.002, -1.0, 0.001).bits(102, 2, 2);
+    e.conRes(104, 18, 350.0, 1.0, 0.1).endTemplate(209);
+    e.endChain();
+    EXPECT_FALSE(e.failed()) << e.error();
+    return e.bytes();
 }
 
 class TEDSExpertTest : public nQZTEST::ExpertTaskTest {
@@ -314,6 +334,123 @@ TEST_F(TEDSExpertTest, SettingsWaitForTheChannelsExpertAndTheTargetGoesWithTheCh
         EXPECT_EQ(expert.getTargetExpert(), nullptr);
     }
     EXPECT_EQ(status.getCode(), 0) << renderStatus(status);
+}
+
+// A force, pressure or torque bridge under the custom scale: the data sheet's units become the
+// units attribute's default, the native units the custom scale converts from. A user's choice of
+// units keeps its value and state whether it was written before the channel's data sheet was
+// read (as a task file writes it) or after, and the channel reads in it; without one the channel
+// reads in the data sheet's units.
+struct tBridgeUnitsCase {
+    const char* what;
+    int32_t measurementType;
+    std::vector<uint8_t> (*sheet)();
+    int32_t unitsAttribute;
+    int32_t sheetUnits;
+    int32_t chosen; // 0: none
+    bool chosenFirst;
+    double factor; // chosen units per the sheet's
+    std::vector<double> volts;
+    std::vector<double> inSheetUnits; // at 5 V of excitation
+};
+
+class TEDSBridgeUnitsTest : public TEDSExpertTest, public ::testing::WithParamInterface<tBridgeUnitsCase> {};
+
+TEST_P(TEDSBridgeUnitsTest, TheUsersUnitsAreConvertedFromTheDataSheets) {
+    const tBridgeUnitsCase& c = GetParam();
+    store(c.sheet());
+    // The custom scale learns the quantity from the device channel, as the host configures it.
+    setDeviceDefault(u"ai0", kAttrUsageType, int64_t{c.measurementType});
+    build(c.measurementType, true);
+    if (c.chosen != 0 && c.chosenFirst) {
+        set(c.unitsAttribute, int64_t{c.chosen});
+        ASSERT_EQ(teds->getTargetExpert(), nullptr) << "the data sheet was read before the user's units";
+    }
+    set(kAttrExcitationSource, int64_t{kValueInternal});
+    ASSERT_TRUE(teds->isSetUp());
+    set(kAttrExcitationValue, 5.0);
+    if (c.chosen != 0 && !c.chosenFirst)
+        set(c.unitsAttribute, int64_t{c.chosen});
+
+    auto& units = own<int32_t>(c.unitsAttribute);
+    EXPECT_EQ(units.getDefaultValue(), c.sheetUnits);
+    EXPECT_EQ(units.getCurrentValue(), c.chosen != 0 ? c.chosen : c.sheetUnits);
+    EXPECT_EQ(units.getState(), c.chosen != 0 ? kAttributeStateUser : kAttributeStateDefault);
+
+    const auto [low, high] = std::minmax_element(c.inSheetUnits.begin(), c.inSheetUnits.end());
+    set(kAttrMin, *low * c.factor);
+    set(kAttrMax, *high * c.factor);
+    verify();
+    const std::vector<double> values = convert(c.volts);
+    ASSERT_EQ(values.size(), c.inSheetUnits.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+        const double expected = c.inSheetUnits[i] * c.factor;
+        EXPECT_NEAR(values[i], expected, 1e-6 * std::max(1.0, std::fabs(expected))) << i;
+    }
+}
+
+constexpr double kPoundsPerNewton = 0.2248089431;
+constexpr double kPascalsPerPsi = 6894.757293;
+constexpr double kInchOuncesPerNewtonMeter = 141.6119323;
+
+std::vector<uint8_t> newtonsSheet() {
+    return bridgeSheet(4);
+}
+std::vector<uint8_t> pascalsSheet() {
+    return bridgeSheet(12);
+}
+std::vector<uint8_t> newtonMetersSheet() {
+    return bridgeSheet(10);
+}
+// 0 to 100 psi over 0 to 2 mV/V, +0.5 psi at half the span.
+std::vector<uint8_t> psiTableSheet() {
+    return exampleSheet("teds-bridge-table.ted");
+}
+
+const std::vector<double> kBridgeVolts = {-0.008, 0.0, 0.004, 0.008};
+const std::vector<double> kBridgeReadings = {100.0, 500.0, 700.0, 900.0};
+const std::vector<double> kTableVolts = {0.0, 0.0025, 0.005, 0.0075, 0.01};
+const std::vector<double> kTableReadings = {0.0, 25.25, 50.5, 75.25, 100.0};
+
+const tBridgeUnitsCase kBridgeUnitsCases[] = {
+    {"ForceInNewtons", kUsageForceBridge, newtonsSheet, kAttrForceUnits, kUnitsNewtons, 0, false, 1.0,
+     kBridgeVolts, kBridgeReadings},
+    {"ForceInPoundsChosenFirst", kUsageForceBridge, newtonsSheet, kAttrForceUnits, kUnitsNewtons,
+     kUnitsPounds, true, kPoundsPerNewton, kBridgeVolts, kBridgeReadings},
+    {"ForceInPoundsChosenAfter", kUsageForceBridge, newtonsSheet, kAttrForceUnits, kUnitsNewtons,
+     kUnitsPounds, false, kPoundsPerNewton, kBridgeVolts, kBridgeReadings},
+    {"PressureInPsi", kUsagePressureBridge, psiTableSheet, kAttrPressureUnits, kUnitsPsi, 0, false, 1.0,
+     kTableVolts, kTableReadings},
+    {"PressureInPascalsChosenFirst", kUsagePressureBridge, psiTableSheet, kAttrPressureUnits, kUnitsPsi,
+     kUnitsPascals, true, kPascalsPerPsi, kTableVolts, kTableReadings},
+    {"PressureInPascalsChosenAfter", kUsagePressureBridge, psiTableSheet, kAttrPressureUnits, kUnitsPsi,
+     kUnitsPascals, false, kPascalsPerPsi, kTableVolts, kTableReadings},
+    {"PressureInTheSheetsUnitsChosen", kUsagePressureBridge, psiTableSheet, kAttrPressureUnits, kUnitsPsi,
+     kUnitsPsi, true, 1.0, kTableVolts, kTableReadings},
+    // The custom scale's own default is psi: the sheet's pascals replace it.
+    {"PascalSheetAlone", kUsagePressureBridge, pascalsSheet, kAttrPressureUnits, kUnitsPascals, 0, false, 1.0,
+     kBridgeVolts, kBridgeReadings},
+    {"PascalSheetInPsiChosenFirst", kUsagePressureBridge, pascalsSheet, kAttrPressureUnits, kUnitsPascals,
+     kUnitsPsi, true, 1.0 / kPascalsPerPsi, kBridgeVolts, kBridgeReadings},
+    {"TorqueInInchOuncesChosenFirst", kUsageTorqueBridge, newtonMetersSheet, kAttrTorqueUnits,
+     kUnitsNewtonMeters, kUnitsInchOunces, true, kInchOuncesPerNewtonMeter, kBridgeVolts, kBridgeReadings},
+};
+
+INSTANTIATE_TEST_SUITE_P(Units, TEDSBridgeUnitsTest, ::testing::ValuesIn(kBridgeUnitsCases),
+                         [](const ::testing::TestParamInfo<tBridgeUnitsCase>& c) {
+                             return std::string(c.param.what);
+                         });
+
+// A force bridge with no custom scale above it has nowhere to keep its units: the set-up fails
+// with -89000 naming the units attribute, what it needs and the channel.
+TEST_F(TEDSExpertTest, AForceBridgeAloneSaysItNeedsTheCustomScale) {
+    store(newtonsSheet());
+    build(kUsageForceBridge);
+    const tStatus2 status = request(kAttrUsageType);
+    EXPECT_EQ(status.getCode(), kErrorRequiredObjectMissing) << renderStatus(status);
+    nQZTEST::expectNames(status, "kAttrForceUnits (12149)");
+    nQZTEST::expectNames(status, "custom scale above it");
+    EXPECT_FALSE(teds->isSetUp());
 }
 
 } // namespace

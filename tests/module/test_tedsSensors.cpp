@@ -347,9 +347,11 @@ TEST_F(TedsSensorTest, BridgeConfigurationImpedanceAndUnits) {
         tTedsStubExpert fresh;
         tStatus2 status;
         fresh.initializeRangesByName(status);
-        // A user's choice of units: the data sheet's units become the default whatever its state.
-        fresh.attribute<tAttribute<int32_t>>(kAttrPressureUnits)
-            ->setAttributeValue(kAttributeStateUser, kUnitsBar, status);
+        // A user's choice of pressure units: the data sheet's units become its default (the units
+        // it is converted from), and the choice stays, valid mark clear so that it is checked again.
+        auto* pressure = fresh.attribute<tAttribute<int32_t>>(kAttrPressureUnits);
+        pressure->setAttributeValue(kAttributeStateUser, kUnitsBar, status);
+        pressure->setValidMark(1);
         tTedsBridgeSensor sensor(sheet({bridge(c.unitCode, 0)}), c.measurementType, status);
         ASSERT_EQ(status.getCode(), 0) << c.what << renderStatus(status);
         sensor.configureExpert(fresh, status);
@@ -370,16 +372,25 @@ TEST_F(TedsSensorTest, BridgeConfigurationImpedanceAndUnits) {
         }
         ASSERT_EQ(status.getCode(), 0) << c.what << renderStatus(status);
         auto* units = fresh.attribute<tAttribute<int32_t>>(c.attributeID);
-        EXPECT_EQ(units->getCurrentValue(), c.value) << c.what;
+        const bool chosen = c.attributeID == kAttrPressureUnits;
         EXPECT_EQ(units->getDefaultValue(), c.value) << c.what;
-        EXPECT_EQ(units->getState(), kAttributeStateDefault) << c.what;
+        EXPECT_EQ(units->getCurrentValue(), chosen ? kUnitsBar : c.value) << c.what;
+        EXPECT_EQ(units->getDesiredValue(), chosen ? kUnitsBar : c.value) << c.what;
+        EXPECT_EQ(units->getState(), chosen ? kAttributeStateUser : kAttributeStateDefault) << c.what;
+        EXPECT_EQ(units->getValidMark(), 0) << c.what;
     }
 
-    // Without the units attribute; with bridge type 3.
+    // Without the units attribute (no custom scale above): it is named; with bridge type 3.
     stub.removeAttribute(kAttrForceUnits);
     tStatus2 status;
     tTedsBridgeSensor sensor(sheet({bridge(4)}), kUsageForceBridge, status);
-    configure(sensor, kErrorRequiredObjectMissing);
+    sensor.configureExpert(stub, status);
+    EXPECT_EQ(status.getCode(), kErrorRequiredObjectMissing);
+    EXPECT_STREQ(status.getSource(), "source/tTedsBridgeSensor");
+    EXPECT_NE(renderStatus(status).find("kAttrForceUnits (12149)"), std::string::npos)
+        << renderStatus(status);
+    EXPECT_NE(renderStatus(status).find("custom scale above it"), std::string::npos) << renderStatus(status);
+    status.clear();
     tTedsBridgeSensor typeThree(sheet({bridge(4, 3)}), kUsageForceBridge, status);
     EXPECT_EQ(status.getCode(), kErrorTedsValueNotSupported);
     EXPECT_STREQ(status.getSource(), "source/tTedsBridgeSensor");

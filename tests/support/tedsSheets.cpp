@@ -203,6 +203,8 @@ std::vector<tTedsSheet> tedsSampleSheets() {
     // one left out in the stub.
     sheets.push_back(withBasicTeds("stub-strain-gage", {0x0F, 0x01, 0, 0, 10, 0}, 35));
     sheets.push_back(withBasicTeds("stub-bridge", {0x00, 0x00, 0x08, 0, 0, 45}, 33));
+    // The bridge in newtons whose force units the user chose.
+    sheets.push_back(withBasicTeds("stub-bridge-users-units", {0x00, 0x00, 0x40, 0, 0, 0}, 33));
     sheets.push_back(withBasicTeds("stub-thermocouple", {0x02, 0, 0, 0, 3, 0}, 36));
     return sheets;
 }
