@@ -30,20 +30,16 @@ using tText = nQZCABS100::tCaseInsensitiveBasicString;
 
 constexpr char kTEDSClass[] = "nQZTOVK100::tTEDSExpert";
 
-std::vector<uint8_t> sampleSheet(const std::string& name) {
-    for (const nQZTEST::tTedsSheet& sheet : nQZTEST::tedsSampleSheets())
+std::vector<uint8_t> sheetNamed(const std::vector<nQZTEST::tTedsSheet>& sheets, const std::string& name) {
+    for (const nQZTEST::tTedsSheet& sheet : sheets)
         if (sheet.name == name)
             return sheet.bytes;
-    ADD_FAILURE() << "no sample sheet " << name;
+    ADD_FAILURE() << "no data sheet " << name;
     return {};
 }
 
-std::vector<uint8_t> exampleSheet(const std::string& name) {
-    for (const nQZTEST::tTedsSheet& sheet : nQZTEST::tedsExampleSheets())
-        if (sheet.name == name)
-            return sheet.bytes;
-    ADD_FAILURE() << "no example sheet " << name;
-    return {};
+std::vector<uint8_t> sampleSheet(const std::string& name) {
+    return sheetNamed(nQZTEST::tedsSampleSheets(), name);
 }
 
 // A full bridge of 350 ohm, 0 to 1000 in the unit code over -2 to 2 mV/V.
@@ -404,7 +400,7 @@ std::vector<uint8_t> newtonMetersSheet() {
 }
 // 0 to 100 psi over 0 to 2 mV/V, +0.5 psi at half the span.
 std::vector<uint8_t> psiTableSheet() {
-    return exampleSheet("teds-bridge-table.ted");
+    return sheetNamed(nQZTEST::tedsExampleSheets(), "teds-bridge-table.ted");
 }
 
 const std::vector<double> kBridgeVolts = {-0.008, 0.0, 0.004, 0.008};
