@@ -157,25 +157,23 @@ constexpr tOwnAttribute tAIcustomScaleExpert::kAttributes[] = {
 };
 
 namespace {
-constexpr tOwnAttributeTable kTable(tAIcustomScaleExpert::kAttributes);
-}
+constexpr tCustomScaleDeclaration kDeclaration = declareCustomScaleExpert<tAIcustomScaleExpert>(
+    kRangeInitializer, kAttrUsageType, tAIcustomScaleExpert::kAttributes);
+constexpr const tOwnAttributeTable& kTable = kDeclaration.attributes;
+} // namespace
 
 QZ_DEFINE_CLASS(tAIcustomScaleExpert)
 
-tAIcustomScaleExpert::tAIcustomScaleExpert() = default;
+tAIcustomScaleExpert::tAIcustomScaleExpert() : tInputCustomScaleExpert(kDeclaration) {}
 
 tAIcustomScaleExpert::~tAIcustomScaleExpert() {
     delete _systemCal;
 }
 
-void tAIcustomScaleExpert::getAttributeRangeInitializerClassName(nQZCABS100::tNarrowString& name) {
-    name.assign(kRangeInitializer);
-}
-
 void tAIcustomScaleExpert::initializeAttributes(tStatus2& status) {
     if (status.isFatal())
         return;
-    if (prepareOwnAttributes(this, kTable, status)) {
+    if (prepareOwnAttributes(status)) {
         _auxiliary.setDefaultValue(0u, status);
         _tedsSensorPresent.setDefaultValue(0u, status);
         _voltageDbReference.setDefaultValue(1.0, status);
@@ -187,12 +185,7 @@ void tAIcustomScaleExpert::initializeAttributes(tStatus2& status) {
                 _voltageDbReference.setRange(range, kRangeFinite);
         }
     }
-    tCustomScaleExpert::initializeAttributes(status);
-}
-
-void tAIcustomScaleExpert::describeMeasurementType(nQZPLOV100::tGenericStatusDescription& description) {
-    tStatus2 scratch;
-    description.setAttributeAndCorrespondingValue(kAttrUsageType, _measurementType, scratch);
+    initializeConnectionAndRanges(status);
 }
 
 int32_t tAIcustomScaleExpert::getAlternateUnitsFlag(tStatus2& status) {
@@ -204,12 +197,8 @@ int32_t tAIcustomScaleExpert::getAlternateUnitsFlag(tStatus2& status) {
 void tAIcustomScaleExpert::determineUnits(tStatus2& status) {
     if (status.isFatal())
         return;
-    _unitsAttributeID = 0;
-    auto* usage = attributeCast<tAttribute<int32_t>>(
-        requireNonNull(findAttributeIn(_lowerExpert, kAttrUsageType, status), status));
-    if (!usage)
+    if (!readMeasurementType(status))
         return;
-    _measurementType = usage->getAttributeValueRef(status);
     for (const tPlainUnits& plain : kPlainUnits) {
         auto& units = static_cast<tUnitsAttribute&>(*kTable.find(this, plain.attributeID));
         verifyUnitsAttribute(units, kUnitsFromCustomScale, _measurementType, plain.firstType, status,
@@ -339,10 +328,8 @@ void tAIcustomScaleExpert::verifyRange(tStatus2& status) {
         return;
     _lowerMaximum = attributeCast<tAttribute<double>>(findAttributeIn(_lowerExpert, kAttrMax, status));
     _lowerMinimum = attributeCast<tAttribute<double>>(findAttributeIn(_lowerExpert, kAttrMin, status));
-    const bool fromTable =
-        _fromScale == 1 && (_scaleType == kScaleTypeTable || _scaleType == kScaleTypeMapRanges);
-    if (pushUserRange(*this, _maximum, _minimum, fromTable ? &_scale.table().getYValues() : nullptr,
-                      _lowerMaximum, _lowerMinimum, _rangeReversed, QZ_ORIGIN, status))
+    if (pushUserRange(*this, _maximum, _minimum, limitPoints(_scale.table().getYValues()), _lowerMaximum,
+                      _lowerMinimum, _rangeReversed, QZ_ORIGIN, status))
         markRangeChanged();
     else {
         nameCalibrationBehindRefusedRange(status);
@@ -473,7 +460,7 @@ void tAIcustomScaleExpert::exportUserDesiredValues(nQZKOB100::iObjectWriter& wri
         return;
     if (_systemCal)
         _systemCal->exportUserDesiredValues(writer, status);
-    exportOwnAttributes(this, kTable, writer, status);
+    tCustomScaleExpert::exportUserDesiredValues(writer, status);
 }
 
 tAttributeBase* tAIcustomScaleExpert::getAttribute(int32_t attributeID, tStatus2& status) {
@@ -501,7 +488,7 @@ tAttributeBase* tAIcustomScaleExpert::getAttribute(int32_t attributeID, tStatus2
             createSystemCalExpert(attributeID, status);
         return _systemCal ? _systemCal->getAttribute(attributeID, status) : nullptr;
     }
-    return tTovkan::getAttribute(attributeID, status);
+    return getConnectionAttribute(attributeID, status);
 }
 
 void tAIcustomScaleExpert::createSystemCalExpert(int32_t requestedID, tStatus2& status) {

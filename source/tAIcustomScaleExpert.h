@@ -34,11 +34,9 @@ public:
                              nQZTRAX100::tStatus2& status) override;
     // "Frequency" for a frequency channel, else "Voltage", then the terminal lists.
     void updateConnectionInfo(nQZTRAX100::tStatus2& status) override;
-    void getAttributeRangeInitializerClassName(nQZCABS100::tNarrowString& name) override;
 
     // --- tCustomScaleExpert's ---
     void determineUnits(nQZTRAX100::tStatus2& status) override;
-    void describeMeasurementType(nQZPLOV100::tGenericStatusDescription& description) override;
     tScaleNameAttribute& getScaleNameAttribute() override { return _scaleName; }
     int32_t getAlternateUnitsFlag(nQZTRAX100::tStatus2& status) override;
 

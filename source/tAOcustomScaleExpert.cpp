@@ -19,10 +19,6 @@ constexpr char kRangeInitializer[] = "nQZTOVK100::tAOcustomScaleAttributeRangeIn
 // Scaled values closer than this are one value: the inverse of the scale would divide by nothing.
 constexpr double kDistinctScaled = 1e-7;
 
-bool isTableType(int32_t scaleType) {
-    return scaleType == kScaleTypeTable || scaleType == kScaleTypeMapRanges;
-}
-
 } // namespace
 
 // In export order, after 4488 and 6447; reset and bound in the same order.
@@ -34,25 +30,15 @@ constexpr tOwnAttribute tAOcustomScaleExpert::kAttributes[] = {
 };
 
 namespace {
-constexpr tOwnAttributeTable kTable(tAOcustomScaleExpert::kAttributes);
+constexpr tCustomScaleDeclaration kDeclaration = declareCustomScaleExpert<tAOcustomScaleExpert>(
+    kRangeInitializer, kAttrAoUsageType, tAOcustomScaleExpert::kAttributes);
 }
 
 QZ_DEFINE_CLASS(tAOcustomScaleExpert)
 
-tAOcustomScaleExpert::tAOcustomScaleExpert() = default;
+tAOcustomScaleExpert::tAOcustomScaleExpert() : tCustomScaleExpert(kDeclaration) {}
 
 tAOcustomScaleExpert::~tAOcustomScaleExpert() = default;
-
-void tAOcustomScaleExpert::getAttributeRangeInitializerClassName(nQZCABS100::tNarrowString& name) {
-    name.assign(kRangeInitializer);
-}
-
-void tAOcustomScaleExpert::initializeAttributes(tStatus2& status) {
-    if (status.isFatal())
-        return;
-    prepareOwnAttributes(this, kTable, status);
-    tCustomScaleExpert::initializeAttributes(status);
-}
 
 // ---- the scale ----
 
@@ -142,22 +128,13 @@ void tAOcustomScaleExpert::loadTable(const tDoubleList& preScaled, const tDouble
     activate(_scaleTable);
 }
 
-void tAOcustomScaleExpert::describeMeasurementType(nQZPLOV100::tGenericStatusDescription& description) {
-    tStatus2 scratch;
-    description.setAttributeAndCorrespondingValue(kAttrAoUsageType, _measurementType, scratch);
-}
-
 // ---- units ----
 
 void tAOcustomScaleExpert::determineUnits(tStatus2& status) {
     if (status.isFatal())
         return;
-    _unitsAttributeID = 0;
-    auto* usage = attributeCast<tAttribute<int32_t>>(
-        requireNonNull(findAttributeIn(_lowerExpert, kAttrAoUsageType, status), status));
-    if (!usage)
+    if (!readMeasurementType(status))
         return;
-    _measurementType = usage->getAttributeValueRef(status);
     verifyUnitsAttribute(_voltageUnits, kUnitsFromCustomScale, _measurementType, kValueVoltage, status);
     verifyUnitsAttribute(_currentUnits, kUnitsFromCustomScale, _measurementType, kValueCurrent, status);
     if (_unitsAttributeID != 0)
@@ -193,9 +170,8 @@ void tAOcustomScaleExpert::verifyRange(tStatus2& status) {
     if (status.isFatal() || (_maximum.getValidMark() == 1 && _minimum.getValidMark() == 1))
         return;
     // A table's limits are its scaled values, the x of the output table.
-    const tDoubleList* points =
-        _fromScale == 1 && isTableType(_scaleType) ? &_scaleTable.getXCoordinates() : nullptr;
-    if (!pushRangeWhenBothSet(_maximum, _minimum, points, QZ_ORIGIN, status))
+    if (!pushRangeWhenBothSet(_maximum, _minimum, limitPoints(_scaleTable.getXCoordinates()), QZ_ORIGIN,
+                              status))
         return;
     _maximum.setValidMark(1);
     _minimum.setValidMark(1);
@@ -209,7 +185,7 @@ void tAOcustomScaleExpert::buildScalingChain(tStatus2& status) {
     takeScaledRange(_maximum, _minimum, status);
     // The limits follow the range of every build, not only the one that loaded the scale.
     if (status.isNotFatal() && _fromScale == 1) {
-        if (isTableType(_scaleType))
+        if (isTableScale())
             limitsFromTable(status);
         else
             limitsFromRange(status);
@@ -264,20 +240,6 @@ void tAOcustomScaleExpert::convertToElectrical(double& value, int32_t, int32_t c
         return;
     }
     toggleWhenReversed(inverted);
-}
-
-// ---- attributes ----
-
-void tAOcustomScaleExpert::exportUserDesiredValues(nQZKOB100::iObjectWriter& writer, tStatus2& status) {
-    if (status.isFatal())
-        return;
-    exportOwnAttributes(this, kTable, writer, status);
-}
-
-tAttributeBase* tAOcustomScaleExpert::getAttribute(int32_t attributeID, tStatus2& status) {
-    if (status.isFatal())
-        return nullptr;
-    return findOwnAttribute(this, kTable, attributeID);
 }
 
 } // namespace nQZTOVK100

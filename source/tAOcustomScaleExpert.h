@@ -29,13 +29,11 @@ public:
     // --- tTovkan's ---
     bool isInputProvider() override { return false; }
     bool isOutputProvider() override { return true; }
-    void initializeAttributes(nQZTRAX100::tStatus2& status) override;
     // Device values into the channel's units and back, through the scale alone.
     void convertToPhysical(double& value, int32_t limitRole, int32_t coerce, int32_t& inverted,
                            nQZTRAX100::tStatus2& status) override;
     void convertToElectrical(double& value, int32_t limitRole, int32_t coerce, int32_t& inverted,
                              nQZTRAX100::tStatus2& status) override;
-    void getAttributeRangeInitializerClassName(nQZCABS100::tNarrowString& name) override;
 
     // --- tCustomScaleExpert's: each loader makes the limit-verifying expression the active one ---
     void determineUnits(nQZTRAX100::tStatus2& status) override;
@@ -46,18 +44,14 @@ public:
                               nQZTRAX100::tStatus2& status) override;
     void setTableScaling(const tDoubleList& preScaled, const tDoubleList& scaled,
                          nQZTRAX100::tStatus2& status) override;
-    void describeMeasurementType(nQZPLOV100::tGenericStatusDescription& description) override;
     tScaleNameAttribute& getScaleNameAttribute() override { return _scaleName; }
     int32_t getAlternateUnitsFlag(nQZTRAX100::tStatus2&) override { return 0; }
 
     // --- Host interfaces ---
     void verifyConfiguration(nQZTRAX100::tStatus2& status) override;
     void buildScalingChain(nQZTRAX100::tStatus2& status) override;
-    void exportUserDesiredValues(nQZKOB100::iObjectWriter& writer, nQZTRAX100::tStatus2& status) override;
     nQZVRQL200::iOutputExpression* getOutputExpression(int32_t& changed,
                                                        nQZTRAX100::tStatus2& status) override;
-    // Its own attributes only: the connection is the lower expert's.
-    nQZHLX200::tAttributeBase* getAttribute(int32_t attributeID, nQZTRAX100::tStatus2& status) override;
 
     const nQZVRQL200::tOutputLimitVerifyingExpression& getLimitVerifyingExpression() const {
         return _limitVerifying;

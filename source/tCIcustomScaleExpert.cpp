@@ -32,10 +32,6 @@ size_t lowerIndex(int32_t attributeID) {
                                           : 3;
 }
 
-bool isTableType(int32_t scaleType) {
-    return scaleType == kScaleTypeTable || scaleType == kScaleTypeMapRanges;
-}
-
 } // namespace
 
 // In export order after 6302 and 6447; reset and bound in the same order.
@@ -57,42 +53,23 @@ constexpr tOwnAttribute tCIcustomScaleExpert::kAttributes[] = {
 };
 
 namespace {
-constexpr tOwnAttributeTable kTable(tCIcustomScaleExpert::kAttributes);
+constexpr tCustomScaleDeclaration kDeclaration = declareCustomScaleExpert<tCIcustomScaleExpert>(
+    kRangeInitializer, kAttrCiUsageType, tCIcustomScaleExpert::kAttributes);
 }
 
 QZ_DEFINE_CLASS(tCIcustomScaleExpert)
 
-tCIcustomScaleExpert::tCIcustomScaleExpert() = default;
+tCIcustomScaleExpert::tCIcustomScaleExpert() : tInputCustomScaleExpert(kDeclaration) {}
 
 tCIcustomScaleExpert::~tCIcustomScaleExpert() = default;
-
-void tCIcustomScaleExpert::getAttributeRangeInitializerClassName(nQZCABS100::tNarrowString& name) {
-    name.assign(kRangeInitializer);
-}
-
-void tCIcustomScaleExpert::initializeAttributes(tStatus2& status) {
-    if (status.isFatal())
-        return;
-    prepareOwnAttributes(this, kTable, status);
-    tCustomScaleExpert::initializeAttributes(status);
-}
-
-void tCIcustomScaleExpert::describeMeasurementType(nQZPLOV100::tGenericStatusDescription& description) {
-    tStatus2 scratch;
-    description.setAttributeAndCorrespondingValue(kAttrCiUsageType, _measurementType, scratch);
-}
 
 // ---- units ----
 
 void tCIcustomScaleExpert::determineUnits(tStatus2& status) {
     if (status.isFatal())
         return;
-    _unitsAttributeID = 0;
-    auto* usage = attributeCast<tAttribute<int32_t>>(
-        requireNonNull(findAttributeIn(_lowerExpert, kAttrCiUsageType, status), status));
-    if (!usage)
+    if (!readMeasurementType(status))
         return;
-    _measurementType = usage->getAttributeValueRef(status);
     const struct {
         tUnitsAttribute& units;
         int32_t serves;
@@ -234,9 +211,7 @@ void tCIcustomScaleExpert::verifyConfiguration(tStatus2& status) {
     }
     if (status.isNotFatal() && (_maximum.getValidMark() == 0 || _minimum.getValidMark() == 0)) {
         // A table's limits are its scaled values, the y of the input table.
-        const tDoubleList* points =
-            _fromScale == 1 && isTableType(_scaleType) ? &_scale.table().getYValues() : nullptr;
-        pushRangeWhenBothSet(_maximum, _minimum, points, QZ_ORIGIN, status);
+        pushRangeWhenBothSet(_maximum, _minimum, limitPoints(_scale.table().getYValues()), QZ_ORIGIN, status);
         markRangeChanged();
     }
     nameChannelInFailure(_channelName, status);
@@ -294,18 +269,6 @@ void tCIcustomScaleExpert::convertToElectrical(double& value, int32_t, int32_t c
     if (_preConversion == 1)
         value = (value - units.getB()) / units.getM();
     toggleWhenReversed(inverted);
-}
-
-// ---- attributes ----
-
-void tCIcustomScaleExpert::exportUserDesiredValues(nQZKOB100::iObjectWriter& writer, tStatus2& status) {
-    exportOwnAttributes(this, kTable, writer, status);
-}
-
-tAttributeBase* tCIcustomScaleExpert::getAttribute(int32_t attributeID, tStatus2& status) {
-    if (status.isFatal())
-        return nullptr;
-    return findOwnAttribute(this, kTable, attributeID);
 }
 
 } // namespace nQZTOVK100

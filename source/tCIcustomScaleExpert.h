@@ -25,26 +25,20 @@ public:
     ~tCIcustomScaleExpert() override;
 
     // --- tTovkan's ---
-    void initializeAttributes(nQZTRAX100::tStatus2& status) override;
     // Through the units conversion and the scale, as the input chain converts.
     void convertToPhysical(double& value, int32_t limitRole, int32_t coerce, int32_t& inverted,
                            nQZTRAX100::tStatus2& status) override;
     void convertToElectrical(double& value, int32_t limitRole, int32_t coerce, int32_t& inverted,
                              nQZTRAX100::tStatus2& status) override;
-    void getAttributeRangeInitializerClassName(nQZCABS100::tNarrowString& name) override;
 
     // --- tCustomScaleExpert's ---
     void determineUnits(nQZTRAX100::tStatus2& status) override;
-    void describeMeasurementType(nQZPLOV100::tGenericStatusDescription& description) override;
     tScaleNameAttribute& getScaleNameAttribute() override { return _scaleName; }
     int32_t getAlternateUnitsFlag(nQZTRAX100::tStatus2&) override { return 0; }
 
     // --- Host interfaces ---
     void verifyConfiguration(nQZTRAX100::tStatus2& status) override;
     void buildScalingChain(nQZTRAX100::tStatus2& status) override;
-    void exportUserDesiredValues(nQZKOB100::iObjectWriter& writer, nQZTRAX100::tStatus2& status) override;
-    // Its own attributes only: the connection is the lower expert's.
-    nQZHLX200::tAttributeBase* getAttribute(int32_t attributeID, nQZTRAX100::tStatus2& status) override;
 
     static const tOwnAttribute kAttributes[];
 

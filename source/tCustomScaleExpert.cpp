@@ -50,14 +50,47 @@ bool copyList(nQZCABS100::tVector<double>& to, const nQZCABS100::tVector<double>
 
 QZ_DEFINE_CLASS(tCustomScaleExpert)
 
-tCustomScaleExpert::tCustomScaleExpert() = default;
+tCustomScaleExpert::tCustomScaleExpert(const tCustomScaleDeclaration& declaration)
+    : _declaration(declaration) {}
 
 tCustomScaleExpert::~tCustomScaleExpert() {
     int32_t fresh = 0;
     releaseInstance(_stringPack, fresh);
 }
 
+void* tCustomScaleExpert::declaredSelf() {
+    if (!_self)
+        _self = ___CPPVOXDynamicCast(_declaration.classID);
+    return _self;
+}
+
+void tCustomScaleExpert::getAttributeRangeInitializerClassName(nQZCABS100::tNarrowString& name) {
+    name.assign(_declaration.rangeInitializer);
+}
+
+void tCustomScaleExpert::describeMeasurementType(tGenericStatusDescription& description) {
+    tStatus2 scratch;
+    description.setAttributeAndCorrespondingValue(_declaration.measurementTypeID, _measurementType, scratch);
+}
+
+bool tCustomScaleExpert::readMeasurementType(tStatus2& status) {
+    _unitsAttributeID = 0;
+    auto* usage = attributeCast<tAttribute<int32_t>>(
+        requireNonNull(findAttributeIn(_lowerExpert, _declaration.measurementTypeID, status), status));
+    if (!usage)
+        return false;
+    _measurementType = usage->getAttributeValueRef(status);
+    return true;
+}
+
 void tCustomScaleExpert::initializeAttributes(tStatus2& status) {
+    if (status.isFatal())
+        return;
+    prepareOwnAttributes(status);
+    initializeConnectionAndRanges(status);
+}
+
+void tCustomScaleExpert::initializeConnectionAndRanges(tStatus2& status) {
     if (status.isFatal())
         return;
     if (_initialized == 1) {
@@ -331,9 +364,11 @@ nQZHLX200::tAttributeBase* tCustomScaleExpert::findAttribute(int32_t attributeID
     return found;
 }
 
-bool tCustomScaleExpert::prepareOwnAttributes(void* self, const tOwnAttributeTable& table, tStatus2& status) {
+bool tCustomScaleExpert::prepareOwnAttributes(tStatus2& status) {
     if (status.isFatal())
         return false;
+    void* self = declaredSelf();
+    const tOwnAttributeTable& table = _declaration.attributes;
     tScaleNameAttribute& name = getScaleNameAttribute();
     if (_initialized == 1) {
         name.resetAttributeToDefaultAndCommit(status);
@@ -352,24 +387,28 @@ bool tCustomScaleExpert::prepareOwnAttributes(void* self, const tOwnAttributeTab
     return true;
 }
 
-void tCustomScaleExpert::exportOwnAttributes(void* self, const tOwnAttributeTable& table,
-                                             nQZKOB100::iObjectWriter& writer, tStatus2& status) {
+void tCustomScaleExpert::exportUserDesiredValues(nQZKOB100::iObjectWriter& writer, tStatus2& status) {
     if (status.isFatal())
         return;
     getScaleNameAttribute().exportUserDesiredValue(writer, status);
     _unitsText.exportUserDesiredValue(writer, status);
-    table.exportDesired(self, writer, status);
+    _declaration.attributes.exportDesired(declaredSelf(), writer, status);
     if (_lowerExpert)
         _lowerExpert->exportUserDesiredValues(writer, status);
 }
 
-tAttributeBase* tCustomScaleExpert::findOwnAttribute(void* self, const tOwnAttributeTable& table,
-                                                     int32_t attributeID) {
+tAttributeBase* tCustomScaleExpert::findOwnAttribute(int32_t attributeID) {
     if (attributeID == getScaleNameAttribute().getID())
         return &getScaleNameAttribute();
     if (attributeID == _unitsText.getID())
         return &_unitsText;
-    return table.find(self, attributeID);
+    return _declaration.attributes.find(declaredSelf(), attributeID);
+}
+
+tAttributeBase* tCustomScaleExpert::getAttribute(int32_t attributeID, tStatus2& status) {
+    if (status.isFatal())
+        return nullptr;
+    return findOwnAttribute(attributeID);
 }
 
 void tCustomScaleExpert::takeScaledRange(tAttribute<double>& maximum, tAttribute<double>& minimum,

@@ -13,6 +13,24 @@
 
 namespace nQZTOVK100 {
 
+// What a concrete custom-scale expert tells its base: its class, its range initializer, the lower
+// expert's attribute that says what the channel measures, and its attribute table (in the order of
+// export, after the scale name and 6447).
+struct tCustomScaleDeclaration {
+    const nQZKOB100::tClassID* classID;
+    const char* rangeInitializer;
+    int32_t measurementTypeID;
+    tOwnAttributeTable attributes;
+};
+
+// The declaration; its table is checked as it compiles (tOwnAttributeTable).
+template <class E, uint32_t kCount>
+consteval tCustomScaleDeclaration declareCustomScaleExpert(const char* rangeInitializer,
+                                                           int32_t measurementTypeID,
+                                                           const tOwnAttribute (&rows)[kCount]) {
+    return {&E::classID, rangeInitializer, measurementTypeID, tOwnAttributeTable(rows)};
+}
+
 // Base of the experts that put a named stored custom scale on a channel. At verification it
 // retrieves the scale named by the expert's scale-name attribute, checks it by kind and hands it
 // to the expert's own scale expressions; it keeps the units bookkeeping the experts share (which
@@ -28,7 +46,6 @@ public:
         nQZHLX200::tAttribute<tText, nQZHLX200::tScaleNameAttributeSerializationStrategy>;
     using tDoubleList = nQZCABS100::tVector<double>;
 
-    tCustomScaleExpert();
     ~tCustomScaleExpert() override;
 
     // --- Own operations, after tTovkan's, in slot order ---
@@ -45,16 +62,17 @@ public:
     // The pairs sorted by pre-scaled value.
     virtual void setTableScaling(const tDoubleList& preScaled, const tDoubleList& scaled,
                                  nQZTRAX100::tStatus2& status) = 0;
-    virtual void describeMeasurementType(nQZPLOV100::tGenericStatusDescription& description) = 0;
+    // The lower expert's measurement-type attribute with the measurement type.
+    virtual void describeMeasurementType(nQZPLOV100::tGenericStatusDescription& description);
     virtual tScaleNameAttribute& getScaleNameAttribute() = 0;
     // Nonzero when the channel may use the alternate units 12516; 0 on a failed status.
     virtual int32_t getAlternateUnitsFlag(nQZTRAX100::tStatus2& status) = 0;
 
     // --- tTovkan's ---
-    // First call: the connection attributes checked and owned, the range initializer applied; the
-    // expert is initialised only when that succeeded (a failure runs the first call again). Later
-    // calls reset the connection attributes.
+    // The expert's own attributes (prepareOwnAttributes), then the connection attributes and the
+    // range initializer (initializeConnectionAndRanges).
     void initializeAttributes(nQZTRAX100::tStatus2& status) override;
+    void getAttributeRangeInitializerClassName(nQZCABS100::tNarrowString& name) override;
     // The scale retrieved when its name changed, the units determined and checked, 6447 written.
     void verifyConfiguration(nQZTRAX100::tStatus2& status) override;
     // While the range changed: the lower expert's coerced range converted into scaled units.
@@ -64,6 +82,10 @@ public:
     // Own attributes first (connection attributes only for voltage and frequency channels; the
     // others take the connection of the expert below), then the lower expert's; -200233 is absence.
     nQZHLX200::tAttributeBase* findAttribute(int32_t attributeID, nQZTRAX100::tStatus2& status) override;
+    // The scale name, 6447 and the rows of the declaration, then the lower expert's values.
+    void exportUserDesiredValues(nQZKOB100::iObjectWriter& writer, nQZTRAX100::tStatus2& status) override;
+    // Its own attributes only: the connection is the lower expert's.
+    nQZHLX200::tAttributeBase* getAttribute(int32_t attributeID, nQZTRAX100::tStatus2& status) override;
 
     int32_t getScaleType() const { return _scaleType; }
     int32_t getMeasurementType() const { return _measurementType; }
@@ -73,6 +95,10 @@ public:
     bool isFromScale() const { return _fromScale == 1; }
     bool isPreConverting() const { return _preConversion == 1; }
     bool isRangeReversed() const { return _rangeReversed == 1; }
+    // A table or map ranges: the range lies within its scaled values.
+    bool isTableScale() const {
+        return _scaleType == nQZCABA100::kScaleTypeTable || _scaleType == nQZCABA100::kScaleTypeMapRanges;
+    }
 
     // The value looked up in a scale table from the list `from` into `to`, over the stored pairs
     // whichever way they run; a value outside from's span is clamped to its nearer end with coerce,
@@ -81,6 +107,8 @@ public:
                                  int32_t coerce, nQZTRAX100::tStatus2& status);
 
 protected:
+    explicit tCustomScaleExpert(const tCustomScaleDeclaration& declaration);
+
     // The units check of one units attribute served by the types firstType and secondType (0 for
     // none); alternateUnits is the alternate value the attribute may take (0 for none).
     void verifyUnitsAttribute(nQZHLX200::tAttribute<int32_t>& units, int32_t fromScaleValue,
@@ -91,16 +119,27 @@ protected:
     void verifyRawUnitsAttribute(nQZHLX200::tAttribute<int32_t>& units, nQZTRAX100::tStatus2& status);
     nQZDUNK100::iStringResource* newStringResource(const nQZKOB100::tClass& record, int32_t& code);
 
-    // The scale name, 6447 and the rows of the derived expert's table (self is the derived object):
-    // at the first initialisation checked and owned (true when that succeeded, for the derived
-    // expert's own defaults), at a later one reset to their defaults (false).
-    bool prepareOwnAttributes(void* self, const tOwnAttributeTable& table, nQZTRAX100::tStatus2& status);
-    // The scale name, 6447 and the table's rows exported, then the lower expert's values.
-    void exportOwnAttributes(void* self, const tOwnAttributeTable& table, nQZKOB100::iObjectWriter& writer,
-                             nQZTRAX100::tStatus2& status);
-    // The scale name, 6447 or the table's row of that ID; null for any other.
-    nQZHLX200::tAttributeBase* findOwnAttribute(void* self, const tOwnAttributeTable& table,
-                                                int32_t attributeID);
+    // The scale name, 6447 and the rows of the declaration: at the first initialisation checked and
+    // owned (true when that succeeded, for the derived expert's own defaults), at a later one reset
+    // to their defaults (false).
+    bool prepareOwnAttributes(nQZTRAX100::tStatus2& status);
+    // First call: the connection attributes checked and owned, the range initializer applied; the
+    // expert is initialised only when that succeeded (a failure runs the first call again). Later
+    // calls reset the connection attributes.
+    void initializeConnectionAndRanges(nQZTRAX100::tStatus2& status);
+    // The scale name, 6447 or the declaration's row of that ID; null for any other.
+    nQZHLX200::tAttributeBase* findOwnAttribute(int32_t attributeID);
+    // The connection attributes as tTovkan serves them (8649, 8652, 8653); null for any other.
+    nQZHLX200::tAttributeBase* getConnectionAttribute(int32_t attributeID, nQZTRAX100::tStatus2& status) {
+        return tTovkan::getAttribute(attributeID, status);
+    }
+    // The lower expert's measurement type, with the units attribute ID cleared; false (-89000)
+    // when the lower expert has no such attribute.
+    bool readMeasurementType(nQZTRAX100::tStatus2& status);
+    // The points a limit must lie within: those of the table while the units come from one; else null.
+    const tDoubleList* limitPoints(const tDoubleList& points) const {
+        return _fromScale == 1 && isTableScale() ? &points : nullptr;
+    }
     // The range the chain step converted, written into the expert's limits, both marked valid.
     void takeScaledRange(nQZHLX200::tAttribute<double>& maximum, nQZHLX200::tAttribute<double>& minimum,
                          nQZTRAX100::tStatus2& status);
@@ -160,8 +199,12 @@ private:
     void writeUnitsText(nQZTRAX100::tStatus2& status);
     // A description with the scale name (145) and the channel name.
     void raiseAboutScale(int32_t code, const tText& name, nQZTRAX100::tStatus2& status);
+    // The derived object, as the declaration's table addresses it.
+    void* declaredSelf();
 
     bool _scaledRangeTaken = false;
+    const tCustomScaleDeclaration& _declaration;
+    void* _self = nullptr;
 };
 
 } // namespace nQZTOVK100

@@ -6,8 +6,6 @@ namespace nQZTOVK100 {
 
 using nQZTRAX100::tStatus2;
 
-tInputCustomScaleExpert::tInputCustomScaleExpert() = default;
-
 tInputCustomScaleExpert::~tInputCustomScaleExpert() = default;
 
 void tInputCustomScaleExpert::setLinearScaling(double slope, double intercept, tStatus2& status) {

@@ -33,7 +33,8 @@ public:
     nQZVRQL200::iInputExpression* getInputExpression(int32_t& changed, nQZTRAX100::tStatus2& status) override;
 
 protected:
-    tInputCustomScaleExpert();
+    explicit tInputCustomScaleExpert(const tCustomScaleDeclaration& declaration)
+        : tCustomScaleExpert(declaration) {}
     ~tInputCustomScaleExpert() override;
 
     // A value through the scale, when the units come from it, up to scaled values or down to
