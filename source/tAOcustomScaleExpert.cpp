@@ -1,7 +1,6 @@
 #include "tAOcustomScaleExpert.h"
 
 #include "misc.h"
-#include "qzplov/tGenericStatusDescription.h"
 #include "tUnitsConversion.h"
 
 namespace nQZTOVK100 {
@@ -113,11 +112,8 @@ void tAOcustomScaleExpert::loadTable(const tDoubleList& preScaled, const tDouble
     sortPairedVectors(sorted, none);
     for (size_t i = 0; i + 1 < sorted.size(); ++i) {
         if (sorted[i + 1] - sorted[i] < kDistinctScaled) {
-            tStatus2 scratch;
-            nQZPLOV100::tGenericStatusDescription description;
-            description.set(nQZPLOV100::kUsageScaleName, _scaleName.getCurrentValue(), scratch);
-            description.set(nQZPLOV100::kUsageChannelName, _channelName, scratch);
-            QZ_RAISE(status, kErrorTableScaledNotDistinct, &description);
+            raiseNamingScale(kErrorTableScaledNotDistinct, _scaleName.getCurrentValue(), _channelName,
+                             QZ_ORIGIN, status);
             return;
         }
     }

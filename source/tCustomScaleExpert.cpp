@@ -119,12 +119,18 @@ void tCustomScaleExpert::initializeConnectionAndRanges(tStatus2& status) {
         _initialized = 1;
 }
 
-void tCustomScaleExpert::raiseAboutScale(int32_t code, const tText& name, tStatus2& status) {
+void tCustomScaleExpert::raiseNamingScale(int32_t code, const tText& scaleName, const tText& channelName,
+                                          const char* component, const char* source, int32_t line,
+                                          tStatus2& status) {
     tStatus2 scratch;
     tGenericStatusDescription description;
-    description.set(kUsageScaleName, name, scratch);
-    description.set(nQZPLOV100::kUsageChannelName, _channelName, scratch);
-    QZ_RAISE(status, code, &description);
+    description.set(kUsageScaleName, scaleName, scratch);
+    description.set(nQZPLOV100::kUsageChannelName, channelName, scratch);
+    nQZTRAX100::raiseStatus(status, code, component, source, line, &description);
+}
+
+void tCustomScaleExpert::raiseAboutScale(int32_t code, const tText& name, tStatus2& status) {
+    raiseNamingScale(code, name, _channelName, QZ_ORIGIN, status);
 }
 
 void tCustomScaleExpert::retrieveScale(const tText& name, tStatus2& status) {

@@ -105,6 +105,11 @@ public:
     // else -200077 (no description) and false.
     static bool lookUpScaleTable(double& value, const tDoubleList& from, const tDoubleList& to,
                                  int32_t coerce, nQZTRAX100::tStatus2& status);
+    // The code with a description naming the scale (145) and the channel; the report carries the
+    // caller's origin.
+    static void raiseNamingScale(int32_t code, const tText& scaleName, const tText& channelName,
+                                 const char* component, const char* source, int32_t line,
+                                 nQZTRAX100::tStatus2& status);
 
 protected:
     explicit tCustomScaleExpert(const tCustomScaleDeclaration& declaration);

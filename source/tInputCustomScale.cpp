@@ -2,7 +2,6 @@
 
 #include "misc.h"
 #include "qzcaba/namedConstants.h"
-#include "qzplov/tGenericStatusDescription.h"
 #include "tCustomScaleExpert.h"
 #include "tUnitsConversion.h"
 
@@ -58,11 +57,8 @@ void tInputCustomScale::setTable(const tDoubleList& preScaled, const tDoubleList
     for (size_t i = 0; i + 1 < preScaled.size(); ++i) {
         const double difference = preScaled[i] - preScaled[i + 1];
         if ((difference < 0.0 ? -difference : difference) < kDistinctPreScaled) {
-            tStatus2 scratch;
-            nQZPLOV100::tGenericStatusDescription description;
-            description.set(nQZPLOV100::kUsageScaleName, scaleName, scratch);
-            description.set(nQZPLOV100::kUsageChannelName, channelName, scratch);
-            QZ_RAISE(status, kErrorTablePreScaledNotDistinct, &description);
+            tCustomScaleExpert::raiseNamingScale(kErrorTablePreScaledNotDistinct, scaleName, channelName,
+                                                 QZ_ORIGIN, status);
             return;
         }
     }
