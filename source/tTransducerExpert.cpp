@@ -199,7 +199,7 @@ void tTransducerExpert::convertToElectrical(double& value, int32_t limitRole, in
         !keepWithin(converted, bounds.physicalLow, bounds.physicalHigh, coerce, bounds.code, status))
         return;
     if (_tedsLinearExpression)
-        converted = normalizedToElectrical(_tedsLinearExpression->scaleReverse(converted, status), status);
+        converted = normalizedToElectrical(reverseThroughTedsMapping(converted, limitRole, status), status);
     else
         electricalFromPhysical(converted, limitRole, coerce, status);
     if (status.isFatal())
@@ -421,8 +421,10 @@ int32_t tTransducerExpert::convertLimitsDown(double& maximum, double& minimum, t
     if (status.isFatal())
         return -1;
     if (_tedsLinearExpression) {
-        maximum = normalizedToElectrical(reverseThroughTedsMapping(_maximum, maximum, status), status);
-        minimum = normalizedToElectrical(reverseThroughTedsMapping(_minimum, minimum, status), status);
+        maximum =
+            normalizedToElectrical(reverseThroughTedsMapping(maximum, kLimitRoleMaximum, status), status);
+        minimum =
+            normalizedToElectrical(reverseThroughTedsMapping(minimum, kLimitRoleMinimum, status), status);
         return -1;
     }
     int32_t inverted = 0;
@@ -539,8 +541,7 @@ void tTransducerExpert::explainUnconvertedLimit(const tAttribute<double>& limit,
         status.setDescription(&description);
 }
 
-double tTransducerExpert::reverseThroughTedsMapping(const tAttribute<double>& limit, double value,
-                                                    tStatus2& status) {
+double tTransducerExpert::reverseThroughTedsMapping(double value, int32_t limitRole, tStatus2& status) {
     if (status.isFatal())
         return value;
     const double mapped = _tedsLinearExpression->scaleReverse(value, status);
@@ -551,7 +552,11 @@ double tTransducerExpert::reverseThroughTedsMapping(const tAttribute<double>& li
     nQZPLOV100::tGenericStatusDescriptionWithF64 description;
     description.set(nQZPLOV100::kUsageProblem, u"the data sheet's scale has no electrical value for it",
                     scratch);
-    description.setAttributeAndCorrespondingValue(limit.getID(), limit.getDesiredValue(), scratch);
+    if (limitRole == kLimitRoleMaximum || limitRole == kLimitRoleMinimum)
+        description.setAttributeAndCorrespondingValue(
+            (limitRole == kLimitRoleMaximum ? _maximum : _minimum).getID(), value, scratch);
+    else
+        description.set(nQZPLOV100::kUsageAttributeValue, value, scratch);
     description.set(nQZPLOV100::kUsageChannelName, _channelName, scratch);
     if (scratch.isNotFatal())
         status.setDescription(&description);

@@ -328,10 +328,10 @@ protected:
     // lets through) gets the range description: its value, its ID, the bounds and the channel.
     void explainUnconvertedLimit(const nQZHLX200::tAttribute<double>& limit, int32_t limitRole,
                                  nQZTRAX100::tStatus2& status);
-    // A limit's value through the attached TEDS mapping's reverse; where the mapping has no value for it
-    // (0 in mapping 1), -200077 naming the limit, its value and the channel.
-    double reverseThroughTedsMapping(const nQZHLX200::tAttribute<double>& limit, double value,
-                                     nQZTRAX100::tStatus2& status);
+    // A value through the attached TEDS mapping's reverse; where the mapping has none for it (0 in
+    // mapping 1), -200077 naming the limit of that role (else the value alone), the value and the
+    // channel. The range push and single values share it.
+    double reverseThroughTedsMapping(double value, int32_t limitRole, nQZTRAX100::tStatus2& status);
     // Value within [low, high]: clamped with coerce; outside without coerce the code, and false.
     static bool keepWithin(double& value, double low, double high, int32_t coerce, int32_t code,
                            nQZTRAX100::tStatus2& status);

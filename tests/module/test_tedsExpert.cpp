@@ -273,6 +273,42 @@ TEST_F(TEDSExpertTest, ALimitTheDataSheetsScaleCannotReachIsNamed) {
     EXPECT_NE(renderStatus(status).find("channel \"ch0\""), std::string::npos) << renderStatus(status);
 }
 
+// A single value converted down through the same mapping gets the same report: the limit of its
+// role (or the value alone for any other role), the value and the channel.
+TEST_F(TEDSExpertTest, ASingleValueTheDataSheetsScaleCannotReachIsNamed) {
+    store(sampleSheet("resistance"));
+    build(kUsageResistance);
+    ASSERT_EQ(request().getCode(), 0);
+    // Verification attaches the mapping; these limits lie within the device's 10 V at 1 mA.
+    set(kAttrMin, -57.0);
+    set(kAttrMax, -50.5);
+    const tStatus2 verified = verification();
+    ASSERT_EQ(verified.getCode(), 0) << renderStatus(verified);
+    const struct {
+        int32_t limitRole;
+        const char* named;
+    } cases[] = {
+        {tTEDSExpert::kLimitRoleMaximum, "attribute kAttrMax (6109) = 0"},
+        {tTEDSExpert::kLimitRoleMinimum, "attribute kAttrMin (6110) = 0"},
+        {1, "value 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named);
+        int32_t inverted = 0;
+        tStatus2 status;
+        teds->scale(0.0, c.limitRole, tTEDSExpert::kScaleDownFromHere, 0, inverted, status);
+        EXPECT_EQ(status.getCode(), kErrorValueOutOfRange) << renderStatus(status);
+        nQZTEST::expectNames(status, c.named);
+        nQZTEST::expectNames(status, "the data sheet's scale has no electrical value for it");
+    }
+    // A value the mapping reaches converts as before: R = m / y - b ohms at 1 mA.
+    int32_t inverted = 0;
+    tStatus2 status;
+    EXPECT_NEAR(teds->scale(-55.0, 1, tTEDSExpert::kScaleDownFromHere, 0, inverted, status),
+                (3.75e6 / -55.0 + 75000.0) * 1e-3, 1e-9);
+    EXPECT_EQ(status.getCode(), 0) << renderStatus(status);
+}
+
 // An RTD data sheet with a negative A (float coefficients, select 7) fails verification naming A.
 TEST_F(TEDSExpertTest, AnRtdWhoseAIsNotPositiveFailsNamingA) {
     nQZTEST::tTedsEncoder e;
