@@ -456,7 +456,10 @@ void tTask::_addChannel(const tText& name, const tText& physicalChannel,
     for (const std::string& className : expertClasses) {
         tChannel::tExpert made;
         int32_t bare = 0;
-        made.record = nQZKOB100::tClass::forName(className.c_str(), bare);
+        if (className == _unregisteredClass)
+            bare = nQZCABA100::kErrorClassNotRegistered;
+        else
+            made.record = nQZKOB100::tClass::forName(className.c_str(), bare);
         if (bare == 0) {
             made.object = made.record.newInstance(bare);
             // A creator that gives nothing and says nothing ran out of memory.

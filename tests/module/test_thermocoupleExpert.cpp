@@ -81,12 +81,6 @@ public:
 const auto gSensorClass = nQZTEST::registerTestClass<tCjcSensorExpert>(kSensorClass);
 const auto gFlaglessClass = nQZTEST::registerTestClass<tFlaglessExpert>(kFlaglessClass);
 
-bool isRegistered(const char* className) {
-    int32_t bare = 0;
-    nQZKOB100::tClass::forName(className, bare);
-    return bare == 0;
-}
-
 // ---- reading what the task and the statuses say ----
 
 std::u16string text(const nQZCABS100::tCaseInsensitiveBasicString& value) {
@@ -856,15 +850,16 @@ protected:
     }
 };
 
+// The task makes no cold-junction expert, as if its class were not registered.
 TEST_F(BuiltInCjcChannelTest, WithoutTheColdJunctionExpertTheUserIsToldClearly) {
-    if (isRegistered(kCjcExpertClass))
-        GTEST_SKIP() << "the cold-junction expert serves the hidden channel now";
+    task.treatClassAsUnregistered(kCjcExpertClass);
     addThermocouple({kThermocoupleClass}, u"D1/ai0");
     tStatus2 status;
     task.setAttribute(u"temp0", kAttrCjcSource, int64_t{kValueInternal}, status);
     EXPECT_EQ(status.getCode(), kErrorTaskExpertClassUnusable) << renderStatus(status);
     const std::string rendered = renderStatus(status);
     EXPECT_NE(rendered.find("\"nQZTOVK100::tCJCExpert\""), std::string::npos) << rendered;
+    EXPECT_NE(rendered.find("not registered"), std::string::npos) << rendered;
     EXPECT_NE(rendered.find("\"temp0\""), std::string::npos) << rendered;
     EXPECT_NE(rendered.find("\"_D1/cj\""), std::string::npos) << rendered;
     // Nothing changed.

@@ -148,6 +148,9 @@ public:
     // Whether setChannelFlag named the channel, and with what.
     bool getChannelFlag(const tText& channel, int32_t& flag) const;
     tDeviceSession& getSession() { return _session; }
+    // From now on the task makes no expert of the class, as if it were not registered: a test sees
+    // what a missing class does to a stack (a hidden channel's) while the class is registered.
+    void treatClassAsUnregistered(std::string className) { _unregisteredClass = std::move(className); }
 
     // tObject
     using nQZKOB100::tObject::___CPPVOXDynamicCast;
@@ -233,6 +236,8 @@ private:
     std::unordered_map<std::u16string, tRequired*> _requiredIndex;
     // By folded name: why each channel declared and not made failed.
     std::unordered_map<std::u16string, nQZTRAX100::tStatus2> _failedChannels;
+    // The class treatClassAsUnregistered named; none when empty.
+    std::string _unregisteredClass;
     // By user: the names of the channels and required channels it uses.
     std::unordered_map<std::u16string, std::vector<tText>> _usesIndex;
     // The task's scans (one column per device channel), kept while no samples or channels change.
