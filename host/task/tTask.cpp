@@ -313,7 +313,14 @@ tTask::tChannel* tTask::_findOrRaise(const tText& name, tStatus2& status) const 
     if (!channel) {
         tAbout about;
         about.channel = &name;
-        QZ_RAISE_ABOUT(nQZCABA100::kErrorTaskChannelUnknown, about, status);
+        // A name declared and not made is no unknown one: its caller learns why it is missing.
+        const auto failed = _failedChannels.find(foldedKey(name));
+        if (failed != _failedChannels.end()) {
+            about.problem = "the channel could not be made";
+            QZ_RAISE_ABOUT(failed->second.getCode(), about, status);
+        } else {
+            QZ_RAISE_ABOUT(nQZCABA100::kErrorTaskChannelUnknown, about, status);
+        }
     }
     return channel;
 }
@@ -801,7 +808,15 @@ void tTask::_verifyOne(tChannel& channel, const tStatus2& before) {
                 aboutUse.problem = "the channel it uses failed";
                 QZ_RAISE_ABOUT(failed->getCode(), aboutUse, outcome);
             } else if (const tRequired* required = _findRequired(name)) {
-                merge(outcome, required->failure);
+                // No channel has the name: the report names this channel and the one it lacks,
+                // not the device channel the task tried to make of it.
+                if (required->failure.getCode() == nQZCABA100::kErrorTaskChannelUnknown) {
+                    tAbout aboutUse = about;
+                    aboutUse.used = &name;
+                    QZ_RAISE_ABOUT(nQZCABA100::kErrorTaskChannelUnknown, aboutUse, outcome);
+                } else {
+                    merge(outcome, required->failure);
+                }
             } else if (used) {
                 merge(outcome, used->status);
             }

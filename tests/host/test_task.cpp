@@ -583,8 +583,10 @@ TEST_F(tTaskTest, AChannelThatCannotBeMadeFailsItsUsersOnly) {
     ASSERT_EQ(status.getCode(), 0) << rendered(status);
     task.verify(status);
     EXPECT_EQ(status.getCode(), kErrorTaskChannelUnknown);
-    EXPECT_NE(rendered(*task.getChannelStatus(u"tc")).find("\"nowhere\""), std::string::npos)
-        << rendered(*task.getChannelStatus(u"tc"));
+    // The user and the name it lacks, not a device channel of that name.
+    const std::string missing = rendered(*task.getChannelStatus(u"tc"));
+    EXPECT_NE(missing.find(": used channel \"nowhere\"; channel \"tc\" ("), std::string::npos) << missing;
+    EXPECT_EQ(missing.find("physical"), std::string::npos) << missing;
     EXPECT_EQ(task.getChannelStatus(u"fine")->getCode(), 0);
     EXPECT_NE(task.getScaler(u"fine"), nullptr);
     EXPECT_EQ(task.getScaler(u"tc"), nullptr);
@@ -671,6 +673,45 @@ TEST_F(tTaskTest, AFailureLastsUntilTheChannelIsMade) {
         EXPECT_TRUE(task.readSamples(channel, reading).empty());
         EXPECT_EQ(reading.getCode(), kErrorTaskExpertClassUnusable) << rendered(reading);
     }
+}
+
+// Calls on a name whose channel could not be made, or that its caller could not finish before it
+// was made, report that failure; a name never declared stays unknown. Made after all, it serves them.
+TEST_F(tTaskTest, CallsOnAChannelThatCouldNotBeMadeReportWhy) {
+    tStatus2 failure;
+    task.addChannel(u"unmade", u"Dev1/ai0", {"nQZTEST::tNoSuchExpert"}, failure);
+    ASSERT_EQ(failure.getCode(), kErrorTaskExpertClassUnusable);
+    tStatus2 unfinished;
+    task.setAttribute(u"noted", kAttrMax, 1.0, unfinished);
+    task.setChannelFailure(u"noted", failure);
+    const std::pair<const char*, std::function<void(const char16_t*, tStatus2&)>> calls[] = {
+        {"setAttribute",
+         [&](const char16_t* name, tStatus2& s) { task.setAttribute(name, kAttrMax, 1.0, s); }},
+        {"getAttribute", [&](const char16_t* name, tStatus2& s) { task.getAttribute(name, kAttrMax, s); }},
+        {"getAttributeKind",
+         [&](const char16_t* name, tStatus2& s) { task.getAttributeKind(name, kAttrMax, s); }},
+        {"verifyChannel", [&](const char16_t* name, tStatus2& s) { task.verifyChannel(name, s); }},
+        {"setSamples", [&](const char16_t* name, tStatus2& s) { task.setSamples(name, {1.0}, s); }},
+        {"readSamples", [&](const char16_t* name, tStatus2& s) { task.readSamples(name, s); }},
+        {"removeChannel", [&](const char16_t* name, tStatus2& s) { task.removeChannel(name, s); }},
+    };
+    for (const auto& [what, call] : calls) {
+        SCOPED_TRACE(what);
+        for (const char16_t* name : {u"unmade", u"noted"}) {
+            tStatus2 failed;
+            call(name, failed);
+            EXPECT_EQ(failed.getCode(), kErrorTaskExpertClassUnusable) << rendered(failed);
+            const std::string expected =
+                "problem \"the channel could not be made\"; channel \"" + nQZHOST::toUtf8(tText(name)) + "\"";
+            EXPECT_NE(rendered(failed).find(expected), std::string::npos) << rendered(failed);
+        }
+        tStatus2 unknown;
+        call(u"nowhere", unknown);
+        EXPECT_EQ(unknown.getCode(), kErrorTaskChannelUnknown) << rendered(unknown);
+    }
+    task.addChannel(u"unmade", u"Dev1/ai0", {kTestExpertClass}, status);
+    task.setAttribute(u"unmade", kAttrMax, 1.0, status);
+    EXPECT_EQ(status.getCode(), 0) << rendered(status);
 }
 
 // A scaler the factory refuses knows no channel; the task names it.

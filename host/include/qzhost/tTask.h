@@ -43,7 +43,8 @@ QZHOST_API void nameChannel(const tText& channel, nQZTRAX100::tStatus2& status);
 //     task.verify(status);     // every expert top-down, every chain bottom-up, then the scaler
 //     std::vector<double> t = task.convertSamples(u"temp0", {0.0, 0.004096}, status);
 //     task.removeChannel(u"temp0", status);   // or let the task go
-// Errors of the task itself: kErrorTaskChannelUnknown (no such channel or physical channel),
+// Errors of the task itself: kErrorTaskChannelUnknown (no such channel or physical channel; a
+// name whose addChannel failed gives that failure's code instead, saying it could not be made),
 // kErrorTaskAttributeUnknown (the stack has no attribute of that ID), kErrorTaskExpertClassUnusable
 // (an expert class not registered, not creatable or not an expert), kErrorTaskStackImpossible (an
 // expert on a layer it cannot take its input from, see expertStacking.h), kErrorStreamTypeMismatch
@@ -114,7 +115,8 @@ public:
     // (getChannelStatus) and the status gets the first error.
     // A channel using one that was declared (added, not made by the task) and failed to be made or
     // verified fails with that channel's code, naming both and saying the channel it uses failed;
-    // a used name that no channel declares gives kErrorTaskChannelUnknown.
+    // a used name that no channel declares gives kErrorTaskChannelUnknown, naming it as the
+    // channel used.
     void verify(nQZTRAX100::tStatus2& status);
     // The same for one channel and what it uses.
     void verifyChannel(const tText& name, nQZTRAX100::tStatus2& status);
