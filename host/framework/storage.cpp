@@ -2,6 +2,7 @@
 
 #include <map>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <vector>
 
@@ -204,10 +205,14 @@ void tMemoryStorageSession::findScale(const tCaseInsensitiveBasicString& name, t
         QZ_RAISE(status, nQZCABA100::kErrorOutOfMemory, nullptr);
 }
 
+// Writers copy first and change the session under its lock alone, so that no reader sees an
+// entry half written.
+
 bool tMemoryStorageSession::setHostURL(const tCaseInsensitiveBasicString& url) {
     tCaseInsensitiveBasicString copy(url);
     if (copy.allocationFailed())
         return false;
+    std::unique_lock<std::shared_mutex> guard(_state->lock);
     _state->url.swap(copy);
     return true;
 }
@@ -217,6 +222,7 @@ bool tMemoryStorageSession::addDevice(const nQZKOB100::tGUID& component,
     tCaseInsensitiveBasicString copy(name);
     if (copy.allocationFailed())
         return false;
+    std::unique_lock<std::shared_mutex> guard(_state->lock);
     _state->devices.emplace_back(component, tCaseInsensitiveBasicString());
     _state->devices.back().second.swap(copy);
     return true;
@@ -228,7 +234,9 @@ bool tMemoryStorageSession::addScale(const tScaleSpecification& scale) {
         copy.forwardCoefficients.allocationFailed() || copy.reverseCoefficients.allocationFailed() ||
         copy.rawValues.allocationFailed() || copy.scaledValues.allocationFailed())
         return false;
-    _state->scales[toKey(scale.name)] = std::move(copy);
+    const std::u16string key = toKey(scale.name);
+    std::unique_lock<std::shared_mutex> guard(_state->lock);
+    _state->scales[key] = std::move(copy);
     return true;
 }
 

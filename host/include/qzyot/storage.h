@@ -118,7 +118,8 @@ public:
     void findScale(const tCaseInsensitiveBasicString& name, tScaleSpecification& scale,
                    tStatus2& status) override;
 
-    // Each false when a copy could not be made; the session is then as it was.
+    // Each false when a copy could not be made; the session is then as it was. Each takes the
+    // session's lock for writing: not for a thread that holds it for reading.
     bool setHostURL(const tCaseInsensitiveBasicString& url);
     bool addDevice(const nQZKOB100::tGUID& component, const tCaseInsensitiveBasicString& name);
     bool addScale(const tScaleSpecification& scale);
