@@ -277,7 +277,11 @@ void tTask::addTedsBitstream(const tText& physicalChannel, const std::vector<uin
     nQZYOT100::tURL url;
     if (physicalChannel.allocationFailed())
         QZ_RAISE(status, nQZCABA100::kErrorOutOfMemory, nullptr);
-    _storage.getHostURL(url, status);
+    {
+        // As every reader of the session: a writer on another thread may be changing the address.
+        nQZYOT100::tStorageSessionReaderWithLock reader(&_storage, status);
+        reader.getHostURL(url, status);
+    }
     if (status.isFatal())
         return;
     const tText address = url.getIPv4NetworkAddressPortion();
